@@ -1,0 +1,114 @@
+#include "decoder/opcode_table.h"
+
+#include <algorithm>
+#include <array>
+
+namespace p18dis {
+namespace {
+
+using enum Operands;
+
+constexpr StateChange kAwaitMovffDestination{true, SecondWord::PendingMovffDestination, false, false};
+constexpr StateChange kAwaitCallTarget{true, SecondWord::PendingLongTarget, true, true};
+constexpr StateChange kAwaitGotoTarget{true, SecondWord::PendingLongTarget, true, false};
+constexpr StateChange kAwaitLfsrLiteral{true, SecondWord::PendingLfsrLiteral, true, false};
+
+constexpr std::string_view kUnknown = "; UNKNOWN INSTRUCTION: ";
+constexpr std::string_view kNopWithCode = "; NOP with Code ";
+
+constexpr std::array kRows = std::to_array<OpcodeRow>({
+    {0x0000, 0x0000, "NOP", None},
+    {0x0001, 0x0002, "", RawWord, {}, kUnknown},
+    {0x0003, 0x0003, "SLEEP", None},
+    {0x0004, 0x0004, "CLRWDT", None},
+    {0x0005, 0x0005, "PUSH", None},
+    {0x0006, 0x0006, "POP", None},
+    {0x0007, 0x0007, "DAW", None},
+    {0x0008, 0x0008, "TBLRD*", None},
+    {0x0009, 0x0009, "TBLRD*+", None},
+    {0x000A, 0x000A, "TBLRD*-", None},
+    {0x000B, 0x000B, "TBLRD+*", None},
+    {0x000C, 0x000C, "TBLWT*", None},
+    {0x000D, 0x000D, "TBLWT*+", None},
+    {0x000E, 0x000E, "TBLWT*-", None},
+    {0x000F, 0x000F, "TBLWT+*", None},
+    {0x0010, 0x0011, "RETFIE", FastFlag},
+    {0x0012, 0x0013, "RETURN", FastFlag},
+    {0x0014, 0x00FE, "", RawWord, {}, kUnknown},
+    {0x00FF, 0x00FF, "RESET", None},
+    {0x0100, 0x010F, "MOVLB", Literal},
+    {0x0110, 0x01FF, "", RawWord, {}, kUnknown},
+    {0x0200, 0x03FF, "MULWF", FileAccess},
+    {0x0400, 0x07FF, "DECF", FileDestinationAccess},
+    {0x0800, 0x08FF, "SUBLW", Literal},
+    {0x0900, 0x09FF, "IORLW", Literal},
+    {0x0A00, 0x0AFF, "XORLW", Literal},
+    {0x0B00, 0x0BFF, "ANDLW", Literal},
+    {0x0C00, 0x0CFF, "RETLW", Literal},
+    {0x0D00, 0x0DFF, "MULLW", Literal},
+    {0x0E00, 0x0EFF, "MOVLW", Literal},
+    {0x0F00, 0x0FFF, "ADDLW", Literal},
+    {0x1000, 0x13FF, "IORWF", FileDestinationAccess},
+    {0x1400, 0x17FF, "ANDWF", FileDestinationAccess},
+    {0x1800, 0x1BFF, "XORWF", FileDestinationAccess},
+    {0x1C00, 0x1FFF, "COMF", FileDestinationAccess},
+    {0x2000, 0x23FF, "ADDWFC", FileDestinationAccess},
+    {0x2400, 0x27FF, "ADDWF", FileDestinationAccess},
+    {0x2800, 0x2BFF, "INCF", FileDestinationAccess},
+    {0x2C00, 0x2FFF, "DECFSZ", FileDestinationAccess},
+    {0x3000, 0x33FF, "RRCF", FileDestinationAccess},
+    {0x3400, 0x37FF, "RLCF", FileDestinationAccess},
+    {0x3800, 0x3BFF, "SWAPF", FileDestinationAccess},
+    {0x3C00, 0x3FFF, "INCFSZ", FileDestinationAccess},
+    {0x4000, 0x43FF, "RRNCF", FileDestinationAccess},
+    {0x4400, 0x47FF, "RLNCF", FileDestinationAccess},
+    {0x4800, 0x4BFF, "INFSNZ", FileDestinationAccess},
+    {0x4C00, 0x4FFF, "DCFSNZ", FileDestinationAccess},
+    {0x5000, 0x53FF, "MOVF", FileDestinationAccess},
+    {0x5400, 0x57FF, "SUBFWB", FileDestinationAccess},
+    {0x5800, 0x5BFF, "SUBWFB", FileDestinationAccess},
+    {0x5C00, 0x5FFF, "SUBWF", FileDestinationAccess},
+    {0x6000, 0x61FF, "CPFSLT", FileAccess},
+    {0x6200, 0x63FF, "CPFSEQ", FileAccess},
+    {0x6400, 0x65FF, "CPFSGT", FileAccess},
+    {0x6600, 0x67FF, "TSTFSZ", FileAccess},
+    {0x6800, 0x69FF, "SETF", FileAccess},
+    {0x6A00, 0x6BFF, "CLRF", FileAccess},
+    {0x6C00, 0x6DFF, "NEGF", FileAccess},
+    {0x6E00, 0x6FFF, "MOVWF", FileAccess},
+    {0x7000, 0x7FFF, "BTG", FileBitAccess},
+    {0x8000, 0x8FFF, "BSF", FileBitAccess},
+    {0x9000, 0x9FFF, "BCF", FileBitAccess},
+    {0xA000, 0xAFFF, "BTFSS", FileBitAccess},
+    {0xB000, 0xBFFF, "BTFSC", FileBitAccess},
+    {0xC000, 0xCFFF, "MOVFF", MovffSource, kAwaitMovffDestination},
+    {0xD000, 0xD7FF, "BRA", LongBranch},
+    {0xD800, 0xDFFF, "RCALL", LongBranch},
+    {0xE000, 0xE0FF, "BZ", ShortBranch},
+    {0xE100, 0xE1FF, "BNZ", ShortBranch},
+    {0xE200, 0xE2FF, "BC", ShortBranch},
+    {0xE300, 0xE3FF, "BNC", ShortBranch},
+    {0xE400, 0xE4FF, "BOV", ShortBranch},
+    {0xE500, 0xE5FF, "BNOV", ShortBranch},
+    {0xE600, 0xE6FF, "BN", ShortBranch},
+    {0xE700, 0xE7FF, "BNN", ShortBranch},
+    {0xE800, 0xEBFF, "", RawWord, {}, kUnknown},
+    {0xEC00, 0xEDFF, "CALL", LongJumpLabel, kAwaitCallTarget},
+    {0xEE00, 0xEE3F, "LFSR", LfsrPrefix, kAwaitLfsrLiteral},
+    {0xEE40, 0xEEFF, "", RawWord, {}, kUnknown},
+    {0xEF00, 0xEFFF, "GOTO", LongJumpLabel, kAwaitGotoTarget},
+    {0xF000, 0xFFFF, "", RawWord, {}, kNopWithCode},
+});
+
+}  // namespace
+
+std::span<const OpcodeRow> OpcodeRows() { return kRows; }
+
+const OpcodeRow& FindOpcode(std::uint16_t word) {
+  // The rows tile 0000h..FFFFh, so the last row starting at or below `word` holds it.
+  const auto after = std::upper_bound(kRows.begin(), kRows.end(), word,
+                                      [](std::uint16_t w, const OpcodeRow& row) { return w < row.first; });
+  return *(after - 1);
+}
+
+}  // namespace p18dis

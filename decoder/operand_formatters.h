@@ -1,0 +1,46 @@
+// Formatters for the operands of PIC18 instructions. Each returns a fresh
+// text and accepts every input value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace p18dis {
+
+// ",F" when bit 9 (the destination bit d) is set, else ",W".
+std::string DestinationSuffix(std::uint32_t word);
+
+// ",BANKED" when bit 8 (the access bit a) is set, else ",A".
+std::string AccessSuffix(std::uint32_t word);
+
+// "FAST" when `value & mask` is non-zero, else empty.
+std::string FastText(std::uint32_t value, std::uint32_t mask);
+
+// The low byte as H'..' followed by two tabs and its decimal value as a comment.
+std::string LiteralText(std::uint32_t word);
+
+// Label of a conditional branch: bits 7..0 are a signed offset from the next word.
+std::string ShortBranchTarget(std::uint32_t word, std::int32_t currentAddress);
+
+// Label of BRA and RCALL: bits 10..0 are a signed offset from the next word.
+std::string LongBranchTarget(std::uint32_t word, std::int32_t currentAddress);
+
+// The 20-bit word address of GOTO and CALL (without "L_"): bits 11..0 of the
+// second word above the low byte of the first.
+std::string LongJumpTarget(std::uint32_t secondWord, std::uint32_t firstWord);
+
+// "FSRn,H'kkk'" of LFSR: register from bits 5..4 of the first word, the 12-bit
+// literal from bits 3..0 of the first word above the low byte of the second.
+std::string LfsrOperands(std::uint32_t firstWord, std::uint32_t secondWord);
+
+// A word that is no instruction, as a data directive with its two bytes in
+// memory order (low byte first) and a comment that ends with the word itself.
+std::string RawWordText(std::uint32_t word, std::string_view comment);
+
+// Signed offsets of the relative branches, as ShortBranchTarget and
+// LongBranchTarget read them.
+std::int32_t ShortBranchOffset(std::uint32_t word);
+std::int32_t LongBranchOffset(std::uint32_t word);
+
+}  // namespace p18dis

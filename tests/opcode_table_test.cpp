@@ -1,0 +1,39 @@
+#include "decoder/opcode_table.h"
+
+#include <gtest/gtest.h>
+
+namespace p18dis {
+namespace {
+
+TEST(OpcodeTableTest, RowsCoverEveryWordExactlyOnce) {
+  std::uint32_t next = 0;
+  for (const OpcodeRow& row : OpcodeRows()) {
+    ASSERT_EQ(row.first, next) << "gap or overlap before row " << row.mnemonic;
+    ASSERT_LE(row.first, row.last);
+    next = row.last + 1u;
+  }
+  EXPECT_EQ(next, 0x10000u);
+}
+
+TEST(OpcodeTableTest, FindsTheRowOfEachWord) {
+  for (std::uint32_t word = 0; word <= 0xFFFF; ++word) {
+    const OpcodeRow& row = FindOpcode(static_cast<std::uint16_t>(word));
+    ASSERT_LE(row.first, word);
+    ASSERT_GE(row.last, word);
+  }
+}
+
+TEST(OpcodeTableTest, WordsOutsideTheInstructionSetAreUnknown) {
+  const std::pair<std::uint16_t, std::uint16_t> unknown[] = {
+      {0x0001, 0x0002}, {0x0014, 0x00FE}, {0x0110, 0x01FF}, {0xE800, 0xEBFF}, {0xEE40, 0xEEFF}};
+  for (const auto& [first, last] : unknown) {
+    for (std::uint32_t word = first; word <= last; ++word) {
+      const OpcodeRow& row = FindOpcode(static_cast<std::uint16_t>(word));
+      ASSERT_EQ(row.operands, Operands::RawWord) << std::hex << word;
+      ASSERT_EQ(row.comment, "; UNKNOWN INSTRUCTION: ") << std::hex << word;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace p18dis
