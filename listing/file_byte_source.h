@@ -1,0 +1,28 @@
+// A file opened read-only as a byte source, closed on every path.
+#pragma once
+
+#include <string>
+
+#include "listing/byte_source.h"
+
+namespace p18dis {
+
+class FileByteSource : public ByteSource {
+ public:
+  // Opens `fileName` for reading; raises ListingError with the user's
+  // message when it cannot.
+  explicit FileByteSource(const std::string& fileName);
+  FileByteSource(const FileByteSource&) = delete;
+  FileByteSource& operator=(const FileByteSource&) = delete;
+  // Closes the file if Close() was not reached, as after a failure.
+  ~FileByteSource() override;
+
+  std::size_t Read(char* buffer, std::size_t capacity) override;
+  // Closes the file and reports a failure to do so.
+  void Close();
+
+ private:
+  int descriptor_;
+};
+
+}  // namespace p18dis

@@ -1,0 +1,21 @@
+// Lists the program words of an Intel HEX file as PIC18 assembler lines,
+// one per instruction, in the order of the data records.
+#pragma once
+
+#include <string>
+
+#include "decoder/decoder_state.h"
+#include "listing/byte_source.h"
+#include "listing/line_sink.h"
+
+namespace p18dis {
+
+// Reads the named file to its end and appends its listing lines to `sink`.
+// A failure to open, read or convert raises ListingError; the lines
+// appended before it stay appended, and the file is closed either way.
+void ListHexFile(const std::string& fileName, LineSink& sink, DecoderState& state);
+
+// The same for text from any byte source.
+void ListHexText(ByteSource& source, LineSink& sink, DecoderState& state);
+
+}  // namespace p18dis

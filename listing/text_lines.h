@@ -1,0 +1,37 @@
+// Splits a byte source into text lines: LF or CR LF ends a line, any other
+// CR is dropped, Ctrl-Z ends the text, and a last line needs no terminator.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listing/byte_source.h"
+
+namespace p18dis {
+
+class TextLines {
+ public:
+  // Lines are handed out cut to their first `keptLength` characters; the
+  // rest of a long line is skipped as it streams by, so memory stays flat
+  // however long a line is.
+  TextLines(ByteSource& source, std::size_t keptLength);
+
+  // The next line, valid until the next call; false at the end of the text.
+  bool Next(std::string_view& line);
+
+ private:
+  bool Refill();
+  void Keep(const char* begin, const char* end);
+
+  ByteSource& source_;
+  std::size_t keptLength_;
+  std::vector<char> buffer_;
+  const char* position_ = nullptr;
+  const char* filled_ = nullptr;
+  std::string held_;  // a line whose text spans buffer fills or holds stray CRs
+  bool ended_ = false;
+};
+
+}  // namespace p18dis

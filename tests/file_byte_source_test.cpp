@@ -1,0 +1,72 @@
+#include "listing/file_byte_source.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include "listing/listing_error.h"
+#include "support/test_support.h"
+
+namespace p18dis {
+namespace {
+
+using testing::OpenDescriptorCount;
+using testing::ScratchDirectory;
+
+TEST(FileByteSourceTest, ClosesTheFileOnEveryPath) {
+  ScratchDirectory directory;
+  const std::string good = directory.Write("good.hex", ":020000002A0EC6\n");
+  const std::string bad = directory.Write("bad.hex", ":020000002A0EC6\n:0G000000\n");
+  const int before = OpenDescriptorCount();
+  for (int i = 0; i < 100; ++i) {
+    DecoderState state;
+    EXPECT_EQ(testing::ListFile(good, state).failure, "");
+    EXPECT_NE(testing::ListFile(bad, state).failure, "");
+    EXPECT_EQ(testing::ListFile((directory.path() / "missing.hex").string(), state).failure, "File not found");
+    EXPECT_EQ(testing::ListFile(directory.path().string(), state).failure, "I/O error 21");
+  }
+  EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
+// Allows no further descriptors to be opened, for one test.
+class DescriptorLimit {
+ public:
+  DescriptorLimit() {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit tight = saved_;
+    tight.rlim_cur = 0;
+    setrlimit(RLIMIT_NOFILE, &tight);
+  }
+  ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+TEST(FileByteSourceTest, ReportsTooManyOpenFiles) {
+  ScratchDirectory directory;
+  const std::string good = directory.Write("good.hex", ":020000002A0EC6\n");
+  std::string failure;
+  {
+    DescriptorLimit limit;
+    try {
+      FileByteSource source(good);
+    } catch (const ListingError& error) {
+      failure = error.what();
+    }
+  }
+  EXPECT_EQ(failure, "Too many open files");
+}
+
+TEST(FileByteSourceTest, ReadsTheWholeFile) {
+  ScratchDirectory directory;
+  const std::string contents(100'000, 'q');
+  FileByteSource source(directory.Write("q.txt", contents));
+  std::string read;
+  char buffer[4096];
+  while (const std::size_t count = source.Read(buffer, sizeof buffer)) read.append(buffer, count);
+  source.Close();
+  EXPECT_EQ(read, contents);
+}
+
+}  // namespace
+}  // namespace p18dis

@@ -1,0 +1,91 @@
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "listing/byte_source.h"
+#include "listing/list_hex_file.h"
+#include "listing/listing_error.h"
+
+namespace p18dis::testing {
+namespace {
+
+template <typename ListFunction>
+ListingResult Collect(ListFunction list) {
+  CollectingSink sink;
+  ListingResult result;
+  try {
+    list(sink);
+  } catch (const ListingError& failure) {
+    result.failure = failure.what();
+  }
+  result.lines = std::move(sink.lines);
+  return result;
+}
+
+}  // namespace
+
+ListingResult ListText(std::string_view text, DecoderState& state) {
+  return Collect([&](LineSink& sink) {
+    MemoryByteSource source(text);
+    ListHexText(source, sink, state);
+  });
+}
+
+ListingResult ListText(std::string_view text) {
+  DecoderState state;
+  return ListText(text, state);
+}
+
+ListingResult ListFile(const std::string& fileName, DecoderState& state) {
+  return Collect([&](LineSink& sink) { ListHexFile(fileName, sink, state); });
+}
+
+ScratchDirectory::ScratchDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "p18dis-test-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch directory");
+  path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ScratchDirectory::Write(const std::string& name, std::string_view contents) const {
+  const auto file = path_ / name;
+  std::ofstream(file, std::ios::binary).write(contents.data(), static_cast<std::streamsize>(contents.size()));
+  return file.string();
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> SplitLines(std::string_view text, std::string_view terminator) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const auto end = text.find(terminator);
+    EXPECT_NE(end, std::string_view::npos) << "last line without terminator";
+    if (end == std::string_view::npos) break;
+    lines.emplace_back(text.substr(0, end));
+    text.remove_prefix(end + terminator.size());
+  }
+  return lines;
+}
+
+std::filesystem::path SourcePath(const std::string& relative) {
+  return std::filesystem::path(P18DIS_SOURCE_DIR) / relative;
+}
+
+int OpenDescriptorCount() {
+  const std::filesystem::directory_iterator entries("/proc/self/fd");
+  // The iterator holds one descriptor of its own while it runs.
+  return static_cast<int>(std::distance(begin(entries), end(entries))) - 1;
+}
+
+}  // namespace p18dis::testing

@@ -1,0 +1,53 @@
+// Helpers shared by the tests: collecting listing lines, scratch
+// directories and files, and the project's own sample files.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decoder/decoder_state.h"
+#include "listing/line_sink.h"
+
+namespace p18dis::testing {
+
+class CollectingSink : public LineSink {
+ public:
+  void Append(std::string_view line) override { lines.emplace_back(line); }
+  std::vector<std::string> lines;
+};
+
+// What a listing produced: its lines and, if it failed, the message.
+struct ListingResult {
+  std::vector<std::string> lines;
+  std::string failure;  // empty when the listing succeeded
+};
+
+// Lists `text` as the contents of a HEX file.
+ListingResult ListText(std::string_view text, DecoderState& state);
+ListingResult ListText(std::string_view text);
+ListingResult ListFile(const std::string& fileName, DecoderState& state);
+
+// A fresh directory, removed with everything in it when the object goes.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Writes `contents` to the file `name` inside the directory and returns its path.
+  std::string Write(const std::string& name, std::string_view contents) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadBytes(const std::filesystem::path& file);
+std::vector<std::string> SplitLines(std::string_view text, std::string_view terminator);
+std::filesystem::path SourcePath(const std::string& relative);
+int OpenDescriptorCount();
+
+}  // namespace p18dis::testing
