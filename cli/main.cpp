@@ -1,0 +1,189 @@
+// p18dis-list: the listing of an Intel HEX file on standard output or in a
+// file, for scripts and batch work.
+#include <fcntl.h>
+#include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "cli/line_writer.h"
+#include "cli/output_error.h"
+#include "cli/replacing_file.h"
+#include "decoder/decoder_state.h"
+#include "listing/list_hex_file.h"
+#include "listing/listing_error.h"
+
+namespace p18dis {
+namespace {
+
+constexpr const char* kProgram = "p18dis-list";
+constexpr const char* kUsage = "Usage: p18dis-list [-o OUT] FILE.hex\n";
+constexpr const char* kHelp =
+    "Usage: p18dis-list [OPTION]... FILE.hex\n"
+    "Disassemble the PIC18 program words of an Intel HEX file.\n"
+    "\n"
+    "  -o, --output=OUT  write the listing to OUT, lines ended by CR LF, instead of\n"
+    "                    standard output with lines ended by LF; a regular OUT is\n"
+    "                    replaced only when the whole file was listed\n"
+    "  -h, --help        show this help and exit\n"
+    "      --version     show the version and exit\n"
+    "\n"
+    "When the file cannot be read or holds a malformed field, the lines listed\n"
+    "before the failure go to standard output (to OUT itself when OUT is a device\n"
+    "or a pipe), the message to standard error, and the exit status is 1.\n"
+    "Wrong usage gives exit status 2.\n";
+
+struct Options {
+  std::string input;
+  std::optional<std::string> output;
+};
+
+void Report(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
+
+int Fail(const std::string& message) {
+  Report(message);
+  return 1;
+}
+
+// Help and version go through stdio; a full disk must not pass unnoticed.
+int Printed() { return std::fflush(stdout) == 0 ? 0 : Fail(std::string("cannot write standard output: ") + std::strerror(errno)); }
+
+int UsageError() {
+  std::fputs(kUsage, stderr);
+  std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+  return 2;
+}
+
+// Returns the exit status when the command line asks for no listing.
+std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
+  enum { kVersion = 256 };
+  static const option kLongOptions[] = {
+      {"output", required_argument, nullptr, 'o'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, kVersion},
+      {nullptr, 0, nullptr, 0},
+  };
+  opterr = 0;  // getopt would name the program by its full path
+  int choice;
+  while ((choice = getopt_long(argc, argv, ":o:h", kLongOptions, nullptr)) != -1) {
+    switch (choice) {
+      case 'o': options.output = optarg; break;
+      case 'h': std::fputs(kHelp, stdout); return Printed();
+      case kVersion: std::printf("%s %s\n", kProgram, P18DIS_VERSION); return Printed();
+      case ':': Report("option '" + std::string(argv[optind - 1]) + "' requires an argument"); return UsageError();
+      default:
+        if (optopt != 0) Report(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
+        else Report("unrecognized option '" + std::string(argv[optind - 1]) + "'");
+        return UsageError();
+    }
+  }
+  if (options.output && options.output->empty()) {
+    Report("the output file name is empty");
+    return UsageError();
+  }
+  if (argc - optind != 1) {
+    if (argc - optind == 0) std::fprintf(stderr, "%s: missing FILE\n", kProgram);
+    else std::fprintf(stderr, "%s: only one FILE at a time\n", kProgram);
+    return UsageError();
+  }
+  options.input = argv[optind];
+  return std::nullopt;
+}
+
+// Lists into `writer`; on a listing failure the lines so far are flushed
+// before the message is reported.
+std::optional<std::string> ListInto(const std::string& input, LineWriter& writer) {
+  DecoderState state;
+  try {
+    ListHexFile(input, writer, state);
+  } catch (const ListingError& failure) {
+    try {
+      writer.Flush();
+    } catch (const OutputError& writeFailure) {
+      Report(writeFailure.what());
+    }
+    return failure.what();
+  }
+  writer.Flush();
+  return std::nullopt;
+}
+
+// The lines of a failed listing, written with CR LF into the temporary file,
+// go to standard output with LF.
+void CopyToStandardOutput(int descriptor) {
+  if (::lseek(descriptor, 0, SEEK_SET) < 0) ThrowOutputError("cannot read back the listing", errno);
+  char chunk[1 << 16];
+  std::string lines;
+  for (;;) {
+    const ssize_t count = ::read(descriptor, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) ThrowOutputError("cannot read back the listing", errno);
+    if (count == 0) return;
+    lines.clear();
+    for (ssize_t i = 0; i < count; ++i) {
+      if (chunk[i] != '\r') lines += chunk[i];
+    }
+    WriteAll(STDOUT_FILENO, lines, "standard output");
+  }
+}
+
+int ListToStandardOutput(const std::string& input) {
+  LineWriter writer(STDOUT_FILENO, "standard output", "\n");
+  const auto failure = ListInto(input, writer);
+  return failure ? Fail(*failure) : 0;
+}
+
+bool IsExistingNonRegular(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+// A device or a pipe cannot be replaced: it takes the lines as they come.
+int ListToDevice(const std::string& input, const std::string& output) {
+  const std::string name = "\"" + output + "\"";
+  const int descriptor = ::open(output.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) ThrowOutputError("cannot open " + name, errno);
+  LineWriter writer(descriptor, name, "\r\n");
+  std::optional<std::string> failure;
+  try {
+    failure = ListInto(input, writer);
+  } catch (...) {
+    ::close(descriptor);
+    throw;
+  }
+  if (::close(descriptor) != 0) ThrowOutputError("cannot write " + name, errno);
+  return failure ? Fail(*failure) : 0;
+}
+
+int ListToFile(const std::string& input, const std::string& output) {
+  if (IsExistingNonRegular(output)) return ListToDevice(input, output);
+  ReplacingFile file(output);
+  LineWriter writer(file.Descriptor(), "\"" + output + "\"", "\r\n");
+  if (const auto failure = ListInto(input, writer)) {
+    CopyToStandardOutput(file.Descriptor());
+    return Fail(*failure);
+  }
+  file.Commit();
+  return 0;
+}
+
+int Run(int argc, char** argv) {
+  Options options;
+  if (const auto status = ParseOptions(argc, argv, options)) return *status;
+  try {
+    return options.output ? ListToFile(options.input, *options.output) : ListToStandardOutput(options.input);
+  } catch (const std::exception& failure) {
+    return Fail(failure.what());
+  }
+}
+
+}  // namespace
+}  // namespace p18dis
+
+int main(int argc, char** argv) { return p18dis::Run(argc, argv); }

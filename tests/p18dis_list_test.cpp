@@ -1,0 +1,221 @@
+// Runs the real p18dis-list and checks what it writes, where, and its exit status.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace p18dis {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScratchDirectory;
+using testing::SourcePath;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the lister with `arguments`; standard output goes to `stdoutPath`
+// when given, else it is captured.
+Outcome RunLister(const std::vector<std::string>& arguments, const std::string& stdoutPath = {}) {
+  ScratchDirectory captures;
+  const std::string outPath = stdoutPath.empty() ? (captures.path() / "out").string() : stdoutPath;
+  const std::string errPath = (captures.path() / "err").string();
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> command{P18DIS_LIST_PROGRAM};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& argument : command) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  Outcome outcome;
+  pid_t child;
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int wait;
+    waitpid(child, &wait, 0);
+    outcome.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  if (stdoutPath.empty()) outcome.out = ReadBytes(outPath);
+  outcome.err = ReadBytes(errPath);
+  return outcome;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string converted;
+  for (char c : text) {
+    if (c == '\n') converted += '\r';
+    converted += c;
+  }
+  return converted;
+}
+
+const std::string kDemo = SourcePath("examples/demo.hex").string();
+const std::string kDemoListing = ReadBytes(SourcePath("examples/demo.lst"));
+
+class ListerTest : public ::testing::Test {
+ protected:
+  // The names in the scratch directory, to show that nothing was left behind.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory_.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string Path(const std::string& name) const { return (directory_.path() / name).string(); }
+
+  ScratchDirectory directory_;
+  const std::string failing_ =
+      directory_.Write("failing.hex", ":020000002A0EC6\n:020002008160??\n:02000400ZZ\n:020006002A0EC6\n");
+  const std::string failingListing_ = "L_0000\tMOVLW\tH'2A'\t\t; d'42'\nL_0001\tCPFSLT\tPORTB,A\n";
+};
+
+TEST_F(ListerTest, ListsToStandardOutputWithLineFeeds) {
+  const auto outcome = RunLister({kDemo});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, kDemoListing);
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(ListerTest, WritesOutputFileWithCarriageReturnLineFeeds) {
+  for (const auto& form : std::vector<std::vector<std::string>>{
+           {"-o", Path("a.asm"), kDemo}, {kDemo, "--output", Path("a.asm")}, {"--output=" + Path("a.asm"), kDemo}}) {
+    std::filesystem::remove(Path("a.asm"));
+    const auto outcome = RunLister(form);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(ReadBytes(Path("a.asm")), WithCrLf(kDemoListing));
+  }
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.asm", "failing.hex"}));
+}
+
+TEST_F(ListerTest, ReplacesAnExistingFileKeepingItsPermissions) {
+  directory_.Write("a.asm", "old contents that are longer than the new ones" + std::string(5000, '.'));
+  std::filesystem::permissions(Path("a.asm"), std::filesystem::perms(0640));
+  const auto outcome = RunLister({"-o", Path("a.asm"), kDemo});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(ReadBytes(Path("a.asm")), WithCrLf(kDemoListing));
+  EXPECT_EQ(std::filesystem::status(Path("a.asm")).permissions(), std::filesystem::perms(0640));
+}
+
+TEST_F(ListerTest, ReplacesTheTargetOfASymbolicLink) {
+  directory_.Write("real.asm", "old");
+  std::filesystem::create_symlink(Path("real.asm"), Path("link.asm"));
+  EXPECT_EQ(RunLister({"-o", Path("link.asm"), kDemo}).status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link.asm")));
+  EXPECT_EQ(ReadBytes(Path("real.asm")), WithCrLf(kDemoListing));
+}
+
+TEST_F(ListerTest, FailureListsEarlierLinesOnStandardOutput) {
+  const auto outcome = RunLister({failing_});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, failingListing_);
+  EXPECT_EQ(outcome.err, "p18dis-list: '$ZZ' is not a valid integer value\n");
+}
+
+TEST_F(ListerTest, FailureLeavesAnExistingOutputFileUntouched) {
+  directory_.Write("a.asm", "precious");
+  const auto outcome = RunLister({"-o", Path("a.asm"), failing_});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, failingListing_);
+  EXPECT_EQ(outcome.err, "p18dis-list: '$ZZ' is not a valid integer value\n");
+  EXPECT_EQ(ReadBytes(Path("a.asm")), "precious");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.asm", "failing.hex"}));
+}
+
+TEST_F(ListerTest, FailureCreatesNoOutputFile) {
+  const auto outcome = RunLister({"-o", Path("new.asm"), Path("missing.hex")});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "p18dis-list: File not found\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"failing.hex"}));
+}
+
+TEST_F(ListerTest, DeviceOutputIsWrittenDirectly) {
+  const auto outcome = RunLister({"-o", "/dev/stdout", kDemo});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, WithCrLf(kDemoListing));
+}
+
+TEST_F(ListerTest, OutputIntoMissingDirectoryFails) {
+  const auto outcome = RunLister({"-o", Path("nowhere/a.asm"), kDemo});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "p18dis-list: cannot create \"" + Path("nowhere/a.asm") + "\": No such file or directory\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"failing.hex"}));
+}
+
+TEST_F(ListerTest, FullStandardOutputIsAFailure) {
+  const auto outcome = RunLister({kDemo}, "/dev/full");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "p18dis-list: cannot write standard output: No space left on device\n");
+}
+
+TEST_F(ListerTest, FullOutputDeviceIsAFailure) {
+  const auto outcome = RunLister({"-o", "/dev/full", kDemo});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "p18dis-list: cannot write \"/dev/full\": No space left on device\n");
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+  const char* outStart;  // what standard output begins with
+  const char* errStart;  // what standard error begins with
+};
+
+std::ostream& operator<<(std::ostream& out, const UsageCase& c) { return out << c.name; }
+
+class ListerUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(ListerUsageTest, AnswersTheCommandLine) {
+  const auto outcome = RunLister(GetParam().arguments);
+  EXPECT_EQ(outcome.status, GetParam().status);
+  EXPECT_EQ(outcome.out.rfind(GetParam().outStart, 0), 0u) << outcome.out;
+  EXPECT_EQ(outcome.err.rfind(GetParam().errStart, 0), 0u) << outcome.err;
+  if (GetParam().status == 2) {
+    EXPECT_NE(outcome.err.find("Usage: p18dis-list"), std::string::npos);
+  }
+  if (*GetParam().errStart == '\0') {
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ListerUsageTest,
+    ::testing::Values(UsageCase{"NoFile", {}, 2, "", "p18dis-list: missing FILE"},
+                      UsageCase{"TwoFiles", {kDemo, kDemo}, 2, "", "p18dis-list: only one FILE"},
+                      UsageCase{"UnknownOption", {"-x", kDemo}, 2, "", "p18dis-list: invalid option -- 'x'\n"},
+                      UsageCase{"UnknownLongOption", {"--frobnicate", kDemo}, 2, "", "p18dis-list: unrecognized option '--frobnicate'\n"},
+                      UsageCase{"OutputWithoutName", {kDemo, "-o"}, 2, "", "p18dis-list: option '-o' requires an argument\n"},
+                      UsageCase{"EmptyOutputName", {"--output=", kDemo}, 2, "", "p18dis-list: the output file name is empty\n"},
+                      UsageCase{"Help", {"--help"}, 0, "Usage: p18dis-list [OPTION]... FILE.hex\n", ""},
+                      UsageCase{"ShortHelp", {"-h"}, 0, "Usage: p18dis-list [OPTION]... FILE.hex\n", ""},
+                      UsageCase{"Version", {"--version"}, 0, "p18dis-list " P18DIS_VERSION "\n", ""},
+                      UsageCase{"DashDashEndsOptions", {"--", "-o"}, 1, "", "p18dis-list: File not found"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace p18dis
