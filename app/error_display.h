@@ -1,0 +1,34 @@
+// The desktop's way of reporting a failed command: every menu command runs
+// through it, and a failure that escapes one is shown in a modal error box,
+// so that no exception ever reaches Qt's event loop.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+class QAction;
+class QWidget;
+
+// A failure whose message is already user-interface text.
+class CommandFailure : public std::runtime_error {
+ public:
+  explicit CommandFailure(const QString& message);
+  const QString& message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+// The program file's base name with every character after the first in lower case.
+QString ApplicationTitle(const QString& programPath);
+
+// `message` with a full stop appended when its last character's code lies
+// above that of the full stop.
+QString WithFullStop(const QString& message);
+
+// Runs `command`; a failure that escapes it is shown in the error box.
+void RunCommand(QWidget* parent, const std::function<void()>& command) noexcept;
+
+// Makes `command` the handler of `action`, run through RunCommand.
+void ConnectCommand(QAction* action, QWidget* parent, std::function<void()> command);

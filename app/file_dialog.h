@@ -1,0 +1,26 @@
+// A file dialog kept for the whole run that opens again with the file and
+// the filter last chosen in it.
+#pragma once
+
+#include <QFileDialog>
+#include <QStringList>
+#include <optional>
+
+// Qt name filters for a filter text of "description|pattern|..." pairs.
+// Patterns match regardless of case, and "*.*" matches every file; the
+// dialog shows each description exactly as given.
+QStringList NameFilters(const QString& filterText);
+
+class FileDialog : public QFileDialog {
+  Q_OBJECT
+
+ public:
+  FileDialog(QWidget* parent, AcceptMode mode);
+
+  // Shows the dialog with `filterText`; the chosen file, or nothing when cancelled.
+  std::optional<QString> Choose(const QString& filterText);
+
+ private:
+  QString lastFile_;
+  QString lastFilter_;  // as the dialog shows it: the description alone
+};

@@ -1,0 +1,148 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QWindow>
+#include <string>
+
+#include "app/access_letters.h"
+#include "app/error_display.h"
+#include "app/file_dialog.h"
+#include "app/save_listing.h"
+#include "listing/list_hex_file.h"
+
+namespace {
+
+const QString kOpenFilter = QStringLiteral("HEX files (*.hex)|*.HEX|Text files (*.txt)|*.TXT|All files (*.*)|*.*");
+const QString kSaveFilter = QStringLiteral("ASM files (*.asm)|*.ASM|Text files (*.txt)|*.TXT|All files (*.*)|*.*");
+constexpr QSize kOuterSize(585, 508);
+constexpr QPoint kPosition(190, 105);
+
+// Collects the listing as one text, handed to the view in a single step:
+// far faster than appending tens of thousands of lines one by one.
+class ViewText : public p18dis::LineSink {
+ public:
+  void Append(std::string_view line) override {
+    if (!empty_) text_ += '\n';
+    text_ += line;
+    empty_ = false;
+  }
+  QString ToQString() const { return QString::fromLatin1(text_.data(), static_cast<qsizetype>(text_.size())); }
+
+ private:
+  std::string text_;
+  bool empty_ = true;
+};
+
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+TForm1::TForm1(p18dis::DecoderState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Microchip 18FXX2 disassembler"));
+  setBackgroundRole(QPalette::Button);
+  move(kPosition);
+  resize(kOuterSize);
+  CreateView();
+  OpenDialog1 = new FileDialog(this, QFileDialog::AcceptOpen);
+  OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+  SaveDialog1 = new FileDialog(this, QFileDialog::AcceptSave);
+  SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+  CreateMenus();
+}
+
+void TForm1::CreateView() {
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  QPalette colours = Memo1->palette();
+  colours.setColor(QPalette::Base, Qt::black);
+  colours.setColor(QPalette::Text, QColor(0x00, 0xFF, 0x00));
+  Memo1->setPalette(colours);
+  // fontconfig maps Courier New to a metric-compatible face where it is missing.
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPixelSize(13);
+  font.setBold(true);
+  Memo1->setFont(font);
+  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setCentralWidget(Memo1);
+}
+
+QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& caption, void (TForm1::*handler)()) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(QLatin1String(name));
+  ConnectCommand(action, this, [this, handler] { (this->*handler)(); });
+  return action;
+}
+
+void TForm1::CreateMenus() {
+  MainMenu1 = menuBar();
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  File1 = MainMenu1->addMenu(QStringLiteral("File"));
+  File1->setObjectName(QStringLiteral("File1"));
+  Open1 = AddCommand(File1, "Open1", QStringLiteral("Open"), &TForm1::Open1Click);
+  SaveAs = AddCommand(File1, "SaveAs", QStringLiteral("Save As"), &TForm1::SaveAsClick);
+  Save1 = File1->addSeparator();
+  Save1->setObjectName(QStringLiteral("Save1"));
+  Exit1 = AddCommand(File1, "Exit1", QStringLiteral("Exit"), &TForm1::Exit1Click);
+  Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
+  Help1->setObjectName(QStringLiteral("Help1"));
+  About1 = AddCommand(Help1, "About1", QStringLiteral("About"), &TForm1::About1Click);
+
+  AssignAccessLetters(MainMenu1->actions());
+  AssignAccessLetters(File1->actions());
+  AssignAccessLetters(Help1->actions());
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (sized_) return;
+  sized_ = true;
+  // The designed size is the outer size, frame included.
+  if (const QWindow* window = windowHandle()) resize(kOuterSize.shrunkBy(window->frameMargins()));
+}
+
+void TForm1::ListFile(const QString& fileName) {
+  Memo1->clear();
+  const WaitCursor wait;
+  ViewText text;
+  const auto show = [&] { Memo1->setPlainText(text.ToQString()); };
+  try {
+    p18dis::ListHexFile(QFile::encodeName(fileName).toStdString(), text, state_);
+  } catch (...) {
+    show();
+    throw;
+  }
+  show();
+}
+
+void TForm1::Open1Click() {
+  if (const auto fileName = OpenDialog1->Choose(kOpenFilter)) ListFile(*fileName);
+}
+
+void TForm1::SaveAsClick() {
+  SaveDialog1->setDefaultSuffix(QStringLiteral("ASM"));
+  if (const auto fileName = SaveDialog1->Choose(kSaveFilter)) SaveListing(*fileName, Memo1->toPlainText());
+}
+
+void TForm1::Exit1Click() { QCoreApplication::quit(); }
+
+void TForm1::About1Click() {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About"),
+                  QStringLiteral("p18dis %1, copyright \u00A9 2026 p18dis contributors").arg(QStringLiteral(P18DIS_VERSION)),
+                  QMessageBox::Ok, this);
+  box.exec();
+}

@@ -1,0 +1,259 @@
+// Drives the main window through its real menu actions and dialogs.
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QMenuBar>
+
+#include "app/error_display.h"
+#include "app/file_dialog.h"
+#include "app/main_window.h"
+#include "support/test_support.h"
+#include "window/modal_driver.h"
+
+using p18dis::testing::Cancel;
+using p18dis::testing::ChooseFile;
+using p18dis::testing::ModalDriver;
+using p18dis::testing::ReadBytes;
+using p18dis::testing::RecordAndConfirm;
+using p18dis::testing::ScratchDirectory;
+using p18dis::testing::SeenBox;
+using p18dis::testing::SourcePath;
+
+namespace {
+
+QString Demo() { return QString::fromStdString(SourcePath("examples/demo.hex").string()); }
+
+QString DemoListing() {
+  QString listing = QString::fromStdString(ReadBytes(SourcePath("examples/demo.lst")));
+  listing.chop(1);  // the view holds no line break after the last line
+  return listing;
+}
+
+QByteArray WithCrLf(QByteArray text) { return text.replace("\n", "\r\n"); }
+
+QString InDirectory(const ScratchDirectory& directory, const char* name) {
+  return QString::fromStdString((directory.path() / name).string());
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<p18dis::DecoderState> state_;
+  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<ScratchDirectory> directory_;
+
+  bool Open(const QString& name, SeenBox* failure = nullptr) {
+    ModalDriver driver;
+    driver.Then<QFileDialog>(ChooseFile(name));
+    if (failure) driver.Then<QMessageBox>(RecordAndConfirm(*failure));
+    return driver.Run([&] { form_->Open1->trigger(); });
+  }
+
+  bool SaveAs(const QString& name) {
+    ModalDriver driver;
+    driver.Then<QFileDialog>(ChooseFile(name));
+    return driver.Run([&] { form_->SaveAs->trigger(); });
+  }
+
+ private slots:
+  void init() {
+    state_ = std::make_unique<p18dis::DecoderState>();
+    form_ = std::make_unique<TForm1>(*state_);
+    directory_ = std::make_unique<ScratchDirectory>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  void cleanup() {
+    form_.reset();
+    directory_.reset();
+  }
+
+  void windowHasItsDesignedLook() {
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Microchip 18FXX2 disassembler"));
+    QCOMPARE(form_->frameGeometry().size(), QSize(585, 508));
+    QCOMPARE(form_->frameGeometry().topLeft(), QPoint(190, 105));
+    QCOMPARE(form_->centralWidget(), form_->Memo1);
+
+    const QPlainTextEdit* memo = form_->Memo1;
+    QCOMPARE(memo->palette().color(QPalette::Base), QColor(Qt::black));
+    QCOMPARE(memo->palette().color(QPalette::Text), QColor(0x00, 0xFF, 0x00));
+    QCOMPARE(memo->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(memo->font().pixelSize(), 13);
+    QVERIFY(memo->font().bold());
+    QVERIFY2(QFontInfo(memo->font()).fixedPitch(), qPrintable(QFontInfo(memo->font()).family()));
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(!memo->isReadOnly());
+    QCOMPARE(memo->maximumBlockCount(), 0);
+    QVERIFY(memo->toPlainText().isEmpty());
+  }
+
+  void menusAreExactlyAsDesigned() {
+    const auto captions = [](const QList<QAction*>& actions) {
+      QStringList texts;
+      for (const QAction* action : actions) {
+        texts += action->isSeparator() ? QStringLiteral("-") : action->text().remove(QLatin1Char('&'));
+        if (!action->shortcut().isEmpty()) texts += QStringLiteral("shortcut ") + action->shortcut().toString();
+      }
+      return texts;
+    };
+    QCOMPARE(captions(form_->MainMenu1->actions()), (QStringList{"File", "Help"}));
+    QCOMPARE(captions(form_->File1->actions()), (QStringList{"Open", "Save As", "-", "Exit"}));
+    QCOMPARE(captions(form_->Help1->actions()), (QStringList{"About"}));
+    QVERIFY(form_->Save1->isSeparator());
+  }
+
+  void accessLettersAreDistinctWithinEachMenu() {
+    for (const QList<QAction*>& items : {form_->MainMenu1->actions(), form_->File1->actions(), form_->Help1->actions()}) {
+      QSet<QChar> letters;
+      for (const QAction* item : items) {
+        if (item->isSeparator()) continue;
+        const QString text = item->text();
+        QCOMPARE(text.count(QLatin1Char('&')), 1);
+        const qsizetype marker = text.indexOf(QLatin1Char('&'));
+        QVERIFY(marker + 1 < text.size());
+        QVERIFY2(!letters.contains(text[marker + 1].toUpper()), qPrintable(text));
+        letters.insert(text[marker + 1].toUpper());
+      }
+    }
+  }
+
+  void openListsTheFile() {
+    QVERIFY(Open(Demo()));
+    QCOMPARE(form_->Memo1->toPlainText(), DemoListing());
+    QCOMPARE(form_->Memo1->document()->blockCount(), DemoListing().count(QLatin1Char('\n')) + 1);
+  }
+
+  void cancellingOpenKeepsTheView() {
+    form_->Memo1->setPlainText(QStringLiteral("keep me"));
+    ModalDriver driver;
+    driver.Then<QFileDialog>(Cancel);
+    QVERIFY(driver.Run([&] { form_->Open1->trigger(); }));
+    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("keep me"));
+  }
+
+  void missingFileClearsTheViewAndShowsTheErrorBox() {
+    form_->Memo1->setPlainText(QStringLiteral("old listing"));
+    SeenBox box;
+    QVERIFY(Open(InDirectory(*directory_, "missing.hex"), &box));
+    QCOMPARE(form_->Memo1->toPlainText(), QString());
+    QCOMPARE(box.title, ApplicationTitle(QCoreApplication::applicationFilePath()));
+    QCOMPARE(box.text, QStringLiteral("File not found."));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  }
+
+  void failureMidFileKeepsTheEarlierLines() {
+    const std::string bad = directory_->Write("bad.hex", ":020000002A0EC6\n:02000200816E??\n:02000400ZZ\n:020006002A0EC6\n");
+    SeenBox box;
+    QVERIFY(Open(QString::fromStdString(bad), &box));
+    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("L_0000\tMOVLW\tH'2A'\t\t; d'42'\nL_0001\tMOVWF\tPORTB,A"));
+    QCOMPARE(box.text, QStringLiteral("'$ZZ' is not a valid integer value."));
+  }
+
+  void saveAsWritesTheEditedListing() {
+    QVERIFY(Open(Demo()));
+    form_->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form_->Memo1, "\t; checked");
+    QTest::keyClick(form_->Memo1, Qt::Key_Return);
+    QTest::keyClicks(form_->Memo1, "END");
+    const QString saved = InDirectory(*directory_, "edited.asm");
+    QVERIFY(SaveAs(saved));
+    const QByteArray expected =
+        WithCrLf(QByteArray::fromStdString(ReadBytes(SourcePath("examples/demo.lst")))).chopped(2) +
+        "\t; checked\r\nEND\r\n";
+    QCOMPARE(QByteArray::fromStdString(ReadBytes(saved.toStdString())), expected);
+  }
+
+  void saveAsOfAnEmptyViewWritesNothing() {
+    const QString saved = InDirectory(*directory_, "empty.asm");
+    QVERIFY(SaveAs(saved));
+    QVERIFY(QFileInfo::exists(saved));
+    QCOMPARE(QFileInfo(saved).size(), 0);
+  }
+
+  void saveAsAddsTheDefaultExtension() {
+    form_->Memo1->setPlainText(QStringLiteral("L_0000\tNOP"));
+    QVERIFY(SaveAs(InDirectory(*directory_, "listing")));
+    QCOMPARE(QByteArray::fromStdString(ReadBytes(directory_->path() / "listing.ASM")), QByteArray("L_0000\tNOP\r\n"));
+  }
+
+  void saveAsIntoAMissingFolderReportsIt() {
+    form_->Memo1->setPlainText(QStringLiteral("L_0000\tNOP"));
+    const QString target = InDirectory(*directory_, "nowhere/x.asm");
+    SeenBox box;
+    ModalDriver driver;
+    driver.Then<QFileDialog>(ChooseFile(target));
+    driver.Then<QMessageBox>(RecordAndConfirm(box));
+    QVERIFY(driver.Run([&] { form_->SaveAs->trigger(); }));
+    QCOMPARE(box.text, QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(target));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+  }
+
+  void dialogsRememberTheLastFileAndFilter() {
+    const QString text = QString::fromStdString(directory_->Write("notes.txt", ":020000002A0EC6\n"));
+    ModalDriver driver;
+    driver.Then<QFileDialog>([&](QFileDialog* dialog) {
+      auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      types->setCurrentIndex(1);
+      emit types->activated(1);
+      ChooseFile(text)(dialog);
+    });
+    QVERIFY(driver.Run([&] { form_->Open1->trigger(); }));
+
+    QString filterShown;
+    QStringList filesShown;
+    ModalDriver again;
+    again.Then<QFileDialog>([&](QFileDialog* dialog) {
+      filterShown = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+      filesShown = dialog->selectedFiles();
+      Cancel(dialog);
+    });
+    QVERIFY(again.Run([&] { form_->Open1->trigger(); }));
+    QCOMPARE(filterShown, QStringLiteral("Text files (*.txt)"));
+    QCOMPARE(filesShown, QStringList{text});
+
+    // The save dialog keeps its own choice.
+    const QString saved = InDirectory(*directory_, "out.asm");
+    QVERIFY(SaveAs(saved));
+    ModalDriver third;
+    third.Then<QFileDialog>([&](QFileDialog* dialog) {
+      filesShown = dialog->selectedFiles();
+      filterShown = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+      Cancel(dialog);
+    });
+    QVERIFY(third.Run([&] { form_->SaveAs->trigger(); }));
+    QCOMPARE(filesShown, QStringList{saved});
+    QCOMPARE(filterShown, QStringLiteral("ASM files (*.asm)"));
+  }
+
+  void aboutShowsTheNotice() {
+    SeenBox box;
+    ModalDriver driver;
+    driver.Then<QMessageBox>(RecordAndConfirm(box));
+    QVERIFY(driver.Run([&] { form_->About1->trigger(); }));
+    QCOMPARE(box.title, QStringLiteral("About"));
+    QVERIFY2(box.text.contains(QStringLiteral("2026")) && box.text.contains(QStringLiteral("p18dis contributors")),
+             qPrintable(box.text));
+    QVERIFY(!box.text.contains(QLatin1Char('\n')));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  }
+
+  void exitEndsTheEventLoop() {
+    form_->Memo1->setPlainText(QStringLiteral("unsaved"));
+    QTimer::singleShot(0, form_->Exit1, &QAction::trigger);
+    QCOMPARE(QCoreApplication::exec(), 0);
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,101 @@
+// Drives the modal dialogs and message boxes that a menu command opens, the
+// way a user would: each expected modal widget is handled in turn once it is up.
+#pragma once
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace p18dis::testing {
+
+class ModalDriver {
+ public:
+  ModalDriver() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+  }
+
+  // Handles the next modal widget of type `Widget` with `step`, which must close it.
+  template <typename Widget>
+  void Then(std::function<void(Widget*)> step) {
+    steps_.push_back([step](QWidget* modal) {
+      auto* widget = qobject_cast<Widget*>(modal);
+      if (widget) step(widget);
+      return widget != nullptr;
+    });
+  }
+
+  // Runs `command` (which opens the modal widgets) and returns whether every
+  // step ran and no other modal widget came up.
+  bool Run(const std::function<void()>& command) {
+    timer_.start();
+    command();
+    timer_.stop();
+    return steps_.empty() && !stuck_;
+  }
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == handled_) return;
+    if (!steps_.empty() && steps_.front()(modal)) {
+      handled_ = modal;
+      steps_.erase(steps_.begin());
+      waiting_.invalidate();
+      return;
+    }
+    // A modal widget nobody expected would block the test for ever: close it.
+    if (!waiting_.isValid()) waiting_.start();
+    if (waiting_.hasExpired(5000)) {
+      stuck_ = true;
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+      else modal->close();
+    }
+  }
+
+  QTimer timer_;
+  std::vector<std::function<bool(QWidget*)>> steps_;
+  QPointer<QWidget> handled_;
+  QElapsedTimer waiting_;
+  bool stuck_ = false;
+};
+
+// What a message box showed before it was closed with OK.
+struct SeenBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+};
+
+inline std::function<void(QMessageBox*)> RecordAndConfirm(SeenBox& seen) {
+  return [&seen](QMessageBox* box) {
+    seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+    box->button(QMessageBox::Ok)->click();
+  };
+}
+
+// Types `name` into the file dialog's name field and presses its accept button.
+inline std::function<void(QFileDialog*)> ChooseFile(const QString& name) {
+  return [name](QFileDialog* dialog) {
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    const auto accept = dialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save;
+    buttons->button(accept)->click();
+  };
+}
+
+inline void Cancel(QFileDialog* dialog) {
+  dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Cancel)->click();
+}
+
+}  // namespace p18dis::testing
