@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and lists the examples.
+# Installs what is missing, builds, and opens the p18dis window.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build
-for hex in examples/*.hex; do
-  echo "== $hex"
-  build/bin/p18dis-list "$hex"
-done
+
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  echo "p18dis: no display to open the window on; list a file without one: build/bin/p18dis-list examples/demo.hex" >&2
+  exit 1
+fi
+exec build/bin/p18dis
