@@ -2,9 +2,9 @@
 
 #include "decoder/operand_formatters.h"
 #include "decoder/register_names.h"
+#include "decoder/text_format.h"
 
 namespace p18dis {
-namespace {
 
 std::string OperandText(Operands operands, std::uint16_t word, std::int32_t currentAddress) {
   switch (operands) {
@@ -25,7 +25,14 @@ std::string OperandText(Operands operands, std::uint16_t word, std::int32_t curr
   return {};
 }
 
-void Await(const StateChange& change, std::uint16_t word, DecoderState& state) {
+std::string FirstWordText(const OpcodeRow& row, std::uint16_t word, std::int32_t currentAddress) {
+  if (row.operands == Operands::RawWord) return RawWordText(word, row.comment);
+  if (row.operands == Operands::None) return std::string(row.mnemonic);
+  return std::string(row.mnemonic) + "\t" + OperandText(row.operands, word, currentAddress);
+}
+
+void StartSecondWord(const OpcodeRow& row, std::uint16_t word, DecoderState& state) {
+  const StateChange& change = row.change;
   if (!change.startsTwoWord) return;
   state.Pending = true;
   state.PendingKind = change.awaits;
@@ -33,35 +40,32 @@ void Await(const StateChange& change, std::uint16_t word, DecoderState& state) {
   state.FastPending = change.fast;
 }
 
-}  // namespace
-
-std::string FirstWordText(const OpcodeRow& row, std::uint16_t word, std::int32_t currentAddress) {
-  if (row.operands == Operands::RawWord) return RawWordText(word, row.comment);
-  if (row.operands == Operands::None) return std::string(row.mnemonic);
-  return std::string(row.mnemonic) + "\t" + OperandText(row.operands, word, currentAddress);
-}
-
-std::string SecondWordText(std::uint16_t word, const DecoderState& state) {
-  std::string text;
+char* WriteSecondWordText(char* out, std::uint16_t word, const DecoderState& state) {
   switch (state.PendingKind) {
-    case SecondWord::PendingMovffDestination: text = "," + LongRegisterName(word & 0xFFF); break;
-    case SecondWord::PendingLongTarget: text = LongJumpTarget(word, state.SavedWord); break;
-    case SecondWord::PendingLfsrLiteral: text = LfsrOperands(state.SavedWord, word); break;
+    case SecondWord::PendingMovffDestination:
+      *out++ = ',';
+      out = WriteLongRegisterName(out, word & 0xFFF);
+      break;
+    case SecondWord::PendingLongTarget: out = WriteLongJumpTarget(out, word, state.SavedWord); break;
+    case SecondWord::PendingLfsrLiteral: out = WriteLfsrOperands(out, state.SavedWord, word); break;
   }
   // The FAST flag of CALL is bit 8 of its first word; the comma stands either way.
-  if (state.FastPending) text += "," + FastText(state.SavedWord, 0x100);
-  return text;
+  if (state.FastPending) {
+    *out++ = ',';
+    out = WriteText(out, FastText(state.SavedWord, 0x100));
+  }
+  return out;
 }
 
 std::string DecodeWord(std::uint16_t word, DecoderState& state) {
   if (state.Pending) {
-    std::string text = SecondWordText(word, state);
+    std::string text = TextOf(WriteSecondWordText, word, state);
     state.ClearPending();
     return text;
   }
   const OpcodeRow& row = FindOpcode(word);
   std::string text = FirstWordText(row, word, state.CurrentAddress);
-  Await(row.change, word, state);
+  StartSecondWord(row, word, state);
   return text;
 }
 

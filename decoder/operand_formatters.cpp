@@ -3,17 +3,6 @@
 #include "decoder/text_format.h"
 
 namespace p18dis {
-namespace {
-
-std::string HexOf(std::uint32_t value, int digits) {
-  return HexText(static_cast<std::int32_t>(value), digits);
-}
-
-std::string BranchLabel(std::int32_t currentAddress, std::int32_t offset) {
-  return "L_" + HexText(currentAddress + 1 + offset, 4);
-}
-
-}  // namespace
 
 std::string DestinationSuffix(std::uint32_t word) { return (word & 0x200) ? ",F" : ",W"; }
 
@@ -25,7 +14,7 @@ std::string FastText(std::uint32_t value, std::uint32_t mask) {
 
 std::string LiteralText(std::uint32_t word) {
   const std::uint32_t literal = word & 0xFF;
-  return "H'" + HexOf(literal, 2) + "'\t\t; d'" +
+  return "H'" + HexText(static_cast<std::int32_t>(literal), 2) + "'\t\t; d'" +
          DecimalText(static_cast<std::int32_t>(literal)) + "'";
 }
 
@@ -38,28 +27,53 @@ std::int32_t LongBranchOffset(std::uint32_t word) {
   return (offset & 0x400) ? offset - 0x800 : offset;
 }
 
+char* WriteBranchTarget(char* out, std::int32_t currentAddress, std::int32_t offset) {
+  out = WriteText(out, "L_");
+  // Wraps like the 32-bit word address it stands for: a target below 0 shows as eight digits.
+  return WriteHex(out, static_cast<std::uint32_t>(currentAddress) + 1u + static_cast<std::uint32_t>(offset), 4);
+}
+
 std::string ShortBranchTarget(std::uint32_t word, std::int32_t currentAddress) {
-  return BranchLabel(currentAddress, ShortBranchOffset(word));
+  return TextOf(WriteBranchTarget, currentAddress, ShortBranchOffset(word));
 }
 
 std::string LongBranchTarget(std::uint32_t word, std::int32_t currentAddress) {
-  return BranchLabel(currentAddress, LongBranchOffset(word));
+  return TextOf(WriteBranchTarget, currentAddress, LongBranchOffset(word));
+}
+
+char* WriteLongJumpTarget(char* out, std::uint32_t secondWord, std::uint32_t firstWord) {
+  return WriteHex(out, ((secondWord & 0xFFF) << 8) | (firstWord & 0xFF), 4);
 }
 
 std::string LongJumpTarget(std::uint32_t secondWord, std::uint32_t firstWord) {
-  return HexOf(((secondWord & 0xFFF) << 8) | (firstWord & 0xFF), 4);
+  return TextOf(WriteLongJumpTarget, secondWord, firstWord);
+}
+
+char* WriteLfsrOperands(char* out, std::uint32_t firstWord, std::uint32_t secondWord) {
+  out = WriteText(out, "FSR");
+  *out++ = static_cast<char>('0' + ((firstWord >> 4) & 3));
+  out = WriteText(out, ",H'");
+  out = WriteHex(out, ((firstWord & 0xF) << 8) | (secondWord & 0xFF), 3);
+  *out = '\'';
+  return out + 1;
 }
 
 std::string LfsrOperands(std::uint32_t firstWord, std::uint32_t secondWord) {
-  const std::uint32_t fsr = (firstWord >> 4) & 3;
-  const std::uint32_t literal = ((firstWord & 0xF) << 8) | (secondWord & 0xFF);
-  return "FSR" + DecimalText(static_cast<std::int32_t>(fsr)) + ",H'" + HexOf(literal, 3) + "'";
+  return TextOf(WriteLfsrOperands, firstWord, secondWord);
+}
+
+char* WriteRawWordText(char* out, std::uint32_t word, std::string_view comment) {
+  out = WriteText(out, "db\tH'");
+  out = WriteHex(out, word & 0xFF, 2);
+  out = WriteText(out, "',H'");
+  out = WriteHex(out, (word >> 8) & 0xFF, 2);
+  out = WriteText(out, "'\t");
+  out = WriteText(out, comment);
+  return WriteHex(out, word & 0xFFFF, 4);
 }
 
 std::string RawWordText(std::uint32_t word, std::string_view comment) {
-  const std::string hex = HexOf(word & 0xFFFF, 4);
-  return "db\tH'" + hex.substr(2, 2) + "',H'" + hex.substr(0, 2) + "'\t" +
-         std::string(comment) + hex;
+  return TextOf(WriteRawWordText, word, comment);
 }
 
 }  // namespace p18dis

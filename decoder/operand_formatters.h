@@ -1,5 +1,6 @@
 // Formatters for the operands of PIC18 instructions. Each returns a fresh
-// text and accepts every input value.
+// text and accepts every input value; those the listing's hot path needs
+// also come as writers (see text_format.h).
 #pragma once
 
 #include <cstdint>
@@ -29,18 +30,24 @@ std::string LongBranchTarget(std::uint32_t word, std::int32_t currentAddress);
 // The 20-bit word address of GOTO and CALL (without "L_"): bits 11..0 of the
 // second word above the low byte of the first.
 std::string LongJumpTarget(std::uint32_t secondWord, std::uint32_t firstWord);
+char* WriteLongJumpTarget(char* out, std::uint32_t secondWord, std::uint32_t firstWord);
 
 // "FSRn,H'kkk'" of LFSR: register from bits 5..4 of the first word, the 12-bit
 // literal from bits 3..0 of the first word above the low byte of the second.
 std::string LfsrOperands(std::uint32_t firstWord, std::uint32_t secondWord);
+char* WriteLfsrOperands(char* out, std::uint32_t firstWord, std::uint32_t secondWord);
 
 // A word that is no instruction, as a data directive with its two bytes in
 // memory order (low byte first) and a comment that ends with the word itself.
 std::string RawWordText(std::uint32_t word, std::string_view comment);
+char* WriteRawWordText(char* out, std::uint32_t word, std::string_view comment);
 
 // Signed offsets of the relative branches, as ShortBranchTarget and
 // LongBranchTarget read them.
 std::int32_t ShortBranchOffset(std::uint32_t word);
 std::int32_t LongBranchOffset(std::uint32_t word);
+
+// The label of a relative branch at `currentAddress` with `offset`.
+char* WriteBranchTarget(char* out, std::int32_t currentAddress, std::int32_t offset);
 
 }  // namespace p18dis

@@ -51,28 +51,35 @@ constexpr std::array<NamedBits, 4> kNamedBits = {{
 
 constexpr std::uint32_t kAccessBankStart = 0xF80;
 
-std::string AccessBankRegister(std::uint32_t dataAddress) {
-  return std::string(kAccessBankRegisters[dataAddress - kAccessBankStart]);
+std::string_view AccessBankRegister(std::uint32_t dataAddress) {
+  return kAccessBankRegisters[dataAddress - kAccessBankStart];
 }
 
-std::string QuotedHex(std::uint32_t value, int digits) {
-  return "H'" + HexText(static_cast<std::int32_t>(value), digits) + "'";
+char* WriteQuotedHex(char* out, std::uint32_t value, int digits) {
+  out = WriteText(out, "H'");
+  out = WriteHex(out, value, digits);
+  *out = '\'';
+  return out + 1;
 }
+
+std::string QuotedHex(std::uint32_t value, int digits) { return TextOf(WriteQuotedHex, value, digits); }
 
 }  // namespace
 
 std::string RegisterName(std::uint32_t word) {
   const std::uint32_t operand = word & 0x1FF;
   // Access bit clear and f >= 80h reaches the special function registers.
-  if (operand >= 0x080 && operand <= 0x0FF) return AccessBankRegister(0xF00 + operand);
+  if (operand >= 0x080 && operand <= 0x0FF) return std::string(AccessBankRegister(0xF00 + operand));
   return QuotedHex(word & 0xFF, 2);
 }
 
-std::string LongRegisterName(std::uint32_t address) {
+char* WriteLongRegisterName(char* out, std::uint32_t address) {
   const std::uint32_t dataAddress = address & 0xFFF;
-  if (dataAddress >= kAccessBankStart) return AccessBankRegister(dataAddress);
-  return QuotedHex(dataAddress, 3);
+  if (dataAddress >= kAccessBankStart) return WriteText(out, AccessBankRegister(dataAddress));
+  return WriteQuotedHex(out, dataAddress, 3);
 }
+
+std::string LongRegisterName(std::uint32_t address) { return TextOf(WriteLongRegisterName, address); }
 
 std::string BitName(std::uint32_t word) {
   const std::uint32_t operand = word & 0x1FF;

@@ -14,6 +14,7 @@ std::string RegisterName(std::uint32_t word);
 
 // A full 12-bit data address, as each word of MOVFF carries it.
 std::string LongRegisterName(std::uint32_t address);
+char* WriteLongRegisterName(char* out, std::uint32_t address);
 
 // Bit operand of a bit instruction: bits 8..0 select the register as for
 // RegisterName, bits 11..9 give the bit number.

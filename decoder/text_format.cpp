@@ -1,21 +1,26 @@
 #include "decoder/text_format.h"
 
 namespace p18dis {
+namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+}  // namespace
+
+char* WriteHexDigits(char* out, std::uint32_t value, int digits) {
+  // The count of significant digits, at least one, then as many as asked for.
+  int count = 1;
+  while (count < 8 && (value >> (4 * count)) != 0) ++count;
+  if (count < digits) count = digits;
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = kDigits[value & 0xF];
+    value >>= 4;
+  }
+  return out + count;
+}
 
 std::string HexText(std::int32_t value, int digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  auto remaining = static_cast<std::uint32_t>(value);
-  char reversed[8];
-  int count = 0;
-  do {
-    reversed[count++] = kDigits[remaining & 0xF];
-    remaining >>= 4;
-  } while (remaining != 0);
-
-  std::string text;
-  if (digits > count) text.assign(static_cast<std::size_t>(digits - count), '0');
-  while (count > 0) text += reversed[--count];
-  return text;
+  return TextOf(WriteHex, static_cast<std::uint32_t>(value), digits);
 }
 
 std::string DecimalText(std::int32_t value) { return std::to_string(value); }

@@ -1,8 +1,13 @@
-// Number-to-text helpers shared by every part of the listing.
+// Number-to-text helpers shared by every part of the listing, as functions
+// that return a fresh string and as writers into a character buffer for the
+// listing's hot path.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace p18dis {
 
@@ -12,5 +17,42 @@ std::string HexText(std::int32_t value, int digits);
 
 // Signed decimal text, "-" before negative values, no leading zeros.
 std::string DecimalText(std::int32_t value);
+
+// Writers put their text at `out` and return where it ends; the caller
+// provides the room.
+
+// The two upper-case hexadecimal digits of every byte.
+inline constexpr std::array<std::array<char, 2>, 256> kHexBytes = [] {
+  constexpr char digits[] = "0123456789ABCDEF";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t byte = 0; byte < 256; ++byte) pairs[byte] = {digits[byte >> 4], digits[byte & 0xF]};
+  return pairs;
+}();
+
+char* WriteHexDigits(char* out, std::uint32_t value, int digits);
+
+// The text of HexText(value, digits), for 0 <= digits <= 8. Labels, the
+// most common case, take the short way.
+inline char* WriteHex(char* out, std::uint32_t value, int digits) {
+  if (digits != 4 || value > 0xFFFF) return WriteHexDigits(out, value, digits);
+  std::memcpy(out, kHexBytes[value >> 8].data(), 2);
+  std::memcpy(out + 2, kHexBytes[value & 0xFF].data(), 2);
+  return out + 4;
+}
+
+inline char* WriteText(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// Room enough for any one text a writer of the decoder produces.
+inline constexpr std::size_t kLongestText = 128;
+
+// What `write(buffer, arguments...)` writes, as a fresh string.
+template <typename Writer, typename... Arguments>
+std::string TextOf(Writer write, Arguments... arguments) {
+  char buffer[kLongestText];
+  return std::string(buffer, write(buffer, arguments...));
+}
 
 }  // namespace p18dis
