@@ -13,6 +13,7 @@
 #include "app/error_display.h"
 #include "app/file_dialog.h"
 #include "app/save_listing.h"
+#include "listing/buffered_line_sink.h"
 #include "listing/list_hex_file.h"
 
 namespace {
@@ -24,18 +25,21 @@ constexpr QPoint kPosition(190, 105);
 
 // Collects the listing as one text, handed to the view in a single step:
 // far faster than appending tens of thousands of lines one by one.
-class ViewText : public p18dis::LineSink {
+class ViewText : public p18dis::BufferedLineSink {
  public:
-  void Append(std::string_view line) override {
-    if (!empty_) text_ += '\n';
-    text_ += line;
-    empty_ = false;
+  ViewText() : BufferedLineSink("\n") {}
+
+  // The lines so far, without a line break after the last.
+  QString Take() {
+    Flush();
+    if (!text_.empty()) text_.pop_back();
+    return QString::fromLatin1(text_.data(), static_cast<qsizetype>(text_.size()));
   }
-  QString ToQString() const { return QString::fromLatin1(text_.data(), static_cast<qsizetype>(text_.size())); }
 
  private:
+  void Drain(std::string_view lines) override { text_ += lines; }
+
   std::string text_;
-  bool empty_ = true;
 };
 
 class WaitCursor {
@@ -119,7 +123,7 @@ void TForm1::ListFile(const QString& fileName) {
   Memo1->clear();
   const WaitCursor wait;
   ViewText text;
-  const auto show = [&] { Memo1->setPlainText(text.ToQString()); };
+  const auto show = [&] { Memo1->setPlainText(text.Take()); };
   try {
     p18dis::ListHexFile(QFile::encodeName(fileName).toStdString(), text, state_);
   } catch (...) {

@@ -3,17 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "cli/output_error.h"
 
 namespace p18dis {
-namespace {
-
-constexpr std::size_t kBufferSize = 1 << 20;
-
-}  // namespace
 
 void WriteAll(int descriptor, std::string_view bytes, const std::string& name) {
   while (!bytes.empty()) {
@@ -27,26 +21,8 @@ void WriteAll(int descriptor, std::string_view bytes, const std::string& name) {
 }
 
 LineWriter::LineWriter(int descriptor, std::string name, std::string_view terminator)
-    : descriptor_(descriptor), name_(std::move(name)), terminator_(terminator), buffer_(kBufferSize) {}
+    : BufferedLineSink(terminator), descriptor_(descriptor), name_(std::move(name)) {}
 
-void LineWriter::Append(std::string_view line) {
-  Write(line);
-  Write(terminator_);
-}
-
-void LineWriter::Write(std::string_view bytes) {
-  if (bytes.size() > buffer_.size() - used_) {
-    Flush();
-    if (bytes.size() > buffer_.size()) return WriteAll(descriptor_, bytes, name_);
-  }
-  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
-}
-
-void LineWriter::Flush() {
-  const std::string_view pending(buffer_.data(), used_);
-  used_ = 0;
-  WriteAll(descriptor_, pending, name_);
-}
+void LineWriter::Drain(std::string_view lines) { WriteAll(descriptor_, lines, name_); }
 
 }  // namespace p18dis

@@ -4,29 +4,22 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "listing/line_sink.h"
+#include "listing/buffered_line_sink.h"
 
 namespace p18dis {
 
-class LineWriter : public LineSink {
+class LineWriter : public BufferedLineSink {
  public:
-  // `name` names the destination in error messages.
+  // `name` names the destination in error messages; Flush raises
+  // OutputError when the system refuses the lines.
   LineWriter(int descriptor, std::string name, std::string_view terminator);
 
-  void Append(std::string_view line) override;
-  // Writes out whatever the buffer holds; raises OutputError when the system refuses.
-  void Flush();
-
  private:
-  void Write(std::string_view bytes);
+  void Drain(std::string_view lines) override;
 
   int descriptor_;
   std::string name_;
-  std::string terminator_;
-  std::vector<char> buffer_;
-  std::size_t used_ = 0;
 };
 
 // Writes all of `bytes` to `descriptor`, across short writes and interruptions.

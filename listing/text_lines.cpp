@@ -6,7 +6,7 @@
 namespace p18dis {
 namespace {
 
-constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr char kEndOfText = '\x1A';
 
 const char* Find(const char* begin, const char* end, char wanted) {
@@ -24,6 +24,8 @@ bool TextLines::Refill() {
   const std::size_t count = source_.Read(buffer_.data(), buffer_.size());
   position_ = buffer_.data();
   filled_ = position_ + count;
+  // One search per fill instead of one per line: the text ends at the first Ctrl-Z.
+  endOfText_ = Find(position_, filled_, kEndOfText);
   return count != 0;
 }
 
@@ -51,11 +53,11 @@ bool TextLines::Next(std::string_view& line) {
     const char* begin = position_;
     const char* lf = Find(begin, filled_, '\n');
     const char* textEnd = lf ? lf : filled_;
-    if (const char* ctrlZ = Find(begin, textEnd, kEndOfText)) {
+    if (endOfText_ && endOfText_ < textEnd) {
       ended_ = true;
-      Keep(begin, ctrlZ);
+      Keep(begin, endOfText_);
       line = held_;
-      return started || ctrlZ != begin;
+      return started || endOfText_ != begin;
     }
     const bool continued = started;
     started = true;

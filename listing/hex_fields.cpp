@@ -1,0 +1,58 @@
+#include "listing/hex_fields.h"
+
+#include <string>
+
+#include "listing/listing_error.h"
+
+namespace p18dis {
+namespace {
+
+constexpr int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+constexpr std::array<std::uint16_t, 0x10000> kHexBytePairs = [] {
+  std::array<std::uint16_t, 0x10000> values{};
+  values.fill(kNotAByte);
+  constexpr std::string_view digits = "0123456789ABCDEFabcdef";
+  for (const char high : digits) {
+    for (const char low : digits) {
+      const auto index = static_cast<std::size_t>(static_cast<unsigned char>(low)) << 8 | static_cast<unsigned char>(high);
+      values[index] = static_cast<std::uint16_t>(DigitValue(high) << 4 | DigitValue(low));
+    }
+  }
+  return values;
+}();
+
+std::string_view Field(std::string_view line, std::size_t position, std::size_t length) {
+  const std::size_t start = position - 1;
+  return start < line.size() ? line.substr(start, length) : std::string_view();
+}
+
+std::uint32_t ConvertHex(std::string_view digits) {
+  std::uint32_t value = 0;
+  for (const char c : digits) {
+    const int digit = DigitValue(c);
+    if (digit < 0) throw ListingError(ConversionFailureMessage(digits));
+    value = value << 4 | static_cast<std::uint32_t>(digit);
+  }
+  if (digits.empty()) throw ListingError(ConversionFailureMessage(digits));
+  return value;
+}
+
+std::uint32_t ConvertFieldSlowly(std::string_view record, std::size_t position, std::size_t length) {
+  return ConvertHex(Field(record, position, length));
+}
+
+std::uint32_t ConvertWordSlowly(std::string_view record, std::uint32_t index) {
+  // The word's text is its high byte's digits, then its low byte's, each cut at the end of the line.
+  const std::size_t low = 10 + 4 * static_cast<std::size_t>(index);
+  return ConvertHex(std::string(Field(record, low + 2, 2)) + std::string(Field(record, low, 2)));
+}
+
+}  // namespace p18dis
