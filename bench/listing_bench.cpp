@@ -7,16 +7,21 @@
 
 #include "bench/hex_images.h"
 #include "decoder/decode_word.h"
+#include "decoder/word_text_writer.h"
+#include "listing/buffered_line_sink.h"
 #include "listing/list_hex_file.h"
 
 namespace p18dis::bench {
 namespace {
 
-// Takes the lines the way a writer would, without the cost of any device.
-class CountingSink : public LineSink {
+// Takes the lines the way the lister's writer does, without the cost of any device.
+class CountingSink : public BufferedLineSink {
  public:
-  void Append(std::string_view line) override { bytes += line.size() + 1; }
+  CountingSink() : BufferedLineSink("\n") {}
   std::size_t bytes = 0;
+
+ private:
+  void Drain(std::string_view lines) override { bytes += lines.size(); }
 };
 
 void BM_DecodeWord(benchmark::State& run) {
@@ -33,6 +38,23 @@ void BM_DecodeWord(benchmark::State& run) {
 }
 BENCHMARK(BM_DecodeWord);
 
+// The listing's own path to the same texts.
+void BM_WordTextWriter(benchmark::State& run) {
+  const WordTextWriter& writer = WordTextWriter::Instance();
+  char text[WordTextWriter::kRoom];
+  for (auto _ : run) {
+    DecoderState state;
+    std::size_t length = 0;
+    for (std::uint32_t word = 0; word <= 0xFFFF; ++word) {
+      length += static_cast<std::size_t>(writer.Write(text, static_cast<std::uint16_t>(word), state) - text);
+    }
+    benchmark::DoNotOptimize(length);
+  }
+  run.SetItemsProcessed(run.iterations() * 0x10000);
+  run.SetLabel("items = words");
+}
+BENCHMARK(BM_WordTextWriter);
+
 void BM_ListHexFile(benchmark::State& run) {
   const auto path = std::filesystem::temp_directory_path() / "p18dis-bench-full.hex";
   const std::string image = Collect(FullImage);
@@ -41,6 +63,7 @@ void BM_ListHexFile(benchmark::State& run) {
     DecoderState state;
     CountingSink sink;
     ListHexFile(path.string(), sink, state);
+    sink.Flush();
     benchmark::DoNotOptimize(sink.bytes);
   }
   std::filesystem::remove(path);
