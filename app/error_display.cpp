@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "listing/listing_error.h"
+
 CommandFailure::CommandFailure(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
 
@@ -33,9 +35,13 @@ void RunCommand(QWidget* parent, const std::function<void()>& command) noexcept 
     command();
   } catch (const CommandFailure& failure) {
     ShowFailure(parent, failure.message());
+  } catch (const p18dis::ListingError& failure) {
+    // The listing's messages are 8-bit text, one byte per character, and
+    // may hold any byte of a malformed field.
+    const std::string& message = failure.message();
+    ShowFailure(parent, QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size())));
   } catch (const std::exception& failure) {
-    // The listing's messages are 8-bit text, one byte per character.
-    ShowFailure(parent, QString::fromLatin1(failure.what()));
+    ShowFailure(parent, QString::fromLocal8Bit(failure.what()));
   } catch (...) {
     ShowFailure(parent, QStringLiteral("Unknown failure"));
   }

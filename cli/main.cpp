@@ -44,7 +44,11 @@ struct Options {
   std::optional<std::string> output;
 };
 
-void Report(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
+// Writes the message whole, even a NUL byte that a malformed field holds.
+void Report(const std::string& message) {
+  const std::string line = std::string(kProgram) + ": " + message + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
 
 int Fail(const std::string& message) {
   Report(message);
@@ -108,7 +112,7 @@ std::optional<std::string> ListInto(const std::string& input, LineWriter& writer
     } catch (const OutputError& writeFailure) {
       Report(writeFailure.what());
     }
-    return failure.what();
+    return failure.message();
   }
   writer.Flush();
   return std::nullopt;

@@ -8,10 +8,16 @@
 namespace p18dis {
 
 // Raised when a file cannot be opened or read, or a field is not
-// hexadecimal text; what() is the message shown to the user.
+// hexadecimal text.
 class ListingError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ListingError(const std::string& message) : std::runtime_error(message), message_(message) {}
+  // The message shown to the user, whole: unlike what(), it is not cut at a
+  // NUL byte that a malformed field may hold.
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string message_;
 };
 
 // The message for a file that could not be opened, from the system's error number.

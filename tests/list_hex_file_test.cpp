@@ -15,6 +15,7 @@ namespace {
 using testing::ListFile;
 using testing::ListText;
 using Lines = std::vector<std::string>;
+using namespace std::string_literals;
 
 struct ListingCase {
   const char* name;
@@ -87,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"BadAddressWithCountZero", ":00x00000\n", {}, "'$x000' is not a valid integer value"},
         ListingCase{"CountLargerThanTheData", ":0400000000", Lines{"L_0000\tNOP"}, "'$' is not a valid integer value"},
         ListingCase{"BadLoneByte", ":01000000G", {}, "'$G' is not a valid integer value"},
+        ListingCase{"NulInsideDataByte", ":020000002\0" "0E\n"s, {}, "'$0E2\0' is not a valid integer value"s},
         ListingCase{"MissingLoneByte", ":01000000", {}, "'$' is not a valid integer value"},
         ListingCase{"FailureKeepsEarlierLinesAndStops",
                     ":020000002A0EC6\n:020002000E2X\n:020004002A0EC6\n", Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'"},

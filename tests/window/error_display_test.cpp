@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QTest>
 
+#include "listing/listing_error.h"
 #include "window/modal_driver.h"
 
 using p18dis::testing::ModalDriver;
 using p18dis::testing::RecordAndConfirm;
 using p18dis::testing::SeenBox;
+using namespace std::string_literals;
 
 class ErrorDisplayTest : public QObject {
   Q_OBJECT
@@ -49,9 +51,11 @@ class ErrorDisplayTest : public QObject {
   void escapingFailuresAreShownAndStopThere_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
-    QTest::newRow("listing message, 8-bit") << 0 << QStringLiteral("'$\u00E9\u00FF' is not a valid integer value.");
+    QTest::newRow("listing message, 8-bit with a NUL")
+        << 0 << QStringLiteral("'$\u00E9") + QChar(0) + QStringLiteral("' is not a valid integer value.");
     QTest::newRow("user-interface text") << 1 << QStringLiteral("Cannot create file \"/tmp/\u00FCber\u2013x\". Nope.");
-    QTest::newRow("anything else") << 2 << QStringLiteral("Unknown failure.");
+    QTest::newRow("other exception") << 2 << QStringLiteral("std::bad_alloc.");
+    QTest::newRow("not an exception") << 3 << QStringLiteral("Unknown failure.");
   }
   void escapingFailuresAreShownAndStopThere() {
     QFETCH(int, kind);
@@ -60,8 +64,9 @@ class ErrorDisplayTest : public QObject {
     QAction action;
     bool after = false;
     ConnectCommand(&action, &parent, [&] {
-      if (kind == 0) throw std::runtime_error("'$\xE9\xFF' is not a valid integer value");
+      if (kind == 0) throw p18dis::ListingError("'$\xE9\0' is not a valid integer value"s);
       if (kind == 1) throw CommandFailure(QStringLiteral("Cannot create file \"/tmp/\u00FCber\u2013x\". Nope"));
+      if (kind == 2) throw std::bad_alloc();
       throw 42;
     });
     QObject::connect(&action, &QAction::triggered, [&] { after = true; });
