@@ -19,12 +19,19 @@ QByteArray ListingFileBytes(const QString& text) {
 
 void SaveListing(const QString& fileName, const QString& text) {
   const QString path = QFileInfo(fileName).absoluteFilePath();
+  const auto failure = [&](const char* what, const QFileDevice& file) {
+    return CommandFailure(QStringLiteral("Cannot %1 file \"%2\". %3").arg(QLatin1String(what), path, file.errorString()));
+  };
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) {
-    throw CommandFailure(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+  if (!file.open(QIODevice::WriteOnly)) throw failure("create", file);
+  // A full disk first shows as a short write, reported as no error at all;
+  // writing the rest makes the system say what stopped it. An uncommitted
+  // QSaveFile leaves the file it replaces as it was.
+  const QByteArray bytes = ListingFileBytes(text);
+  for (qint64 written = 0; written < bytes.size();) {
+    const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+    if (count <= 0) throw failure("write", file);
+    written += count;
   }
-  file.write(ListingFileBytes(text));
-  if (!file.commit()) {
-    throw CommandFailure(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
-  }
+  if (!file.commit()) throw failure("write", file);
 }

@@ -22,6 +22,7 @@ namespace {
 using testing::ReadBytes;
 using testing::ScratchDirectory;
 using testing::SourcePath;
+using namespace std::string_literals;
 
 struct Outcome {
   int status = -1;
@@ -134,6 +135,13 @@ TEST_F(ListerTest, FailureListsEarlierLinesOnStandardOutput) {
   EXPECT_EQ(outcome.err, "p18dis-list: '$ZZ' is not a valid integer value\n");
 }
 
+TEST_F(ListerTest, FailureMessageIsWrittenWhole) {
+  const std::string nul = directory_.Write("nul.hex", ":020000002\0" "0E\n"s);
+  const auto outcome = RunLister({nul});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "p18dis-list: '$0E2\0' is not a valid integer value\n"s);
+}
+
 TEST_F(ListerTest, FailureLeavesAnExistingOutputFileUntouched) {
   directory_.Write("a.asm", "precious");
   const auto outcome = RunLister({"-o", Path("a.asm"), failing_});
@@ -150,6 +158,19 @@ TEST_F(ListerTest, FailureCreatesNoOutputFile) {
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err, "p18dis-list: File not found\n");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"failing.hex"}));
+}
+
+TEST_F(ListerTest, FullDiskLeavesTheOutputFileAsItWas) {
+  directory_.Write("a.asm", "precious");
+  Outcome outcome;
+  {
+    testing::FileSizeLimit limit(500);
+    outcome = RunLister({"-o", Path("a.asm"), kDemo});
+  }
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "p18dis-list: cannot write \"" + Path("a.asm") + "\": File too large\n");
+  EXPECT_EQ(ReadBytes(Path("a.asm")), "precious");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.asm", "failing.hex"}));
 }
 
 TEST_F(ListerTest, DeviceOutputIsWrittenDirectly) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 
@@ -20,7 +21,7 @@ ListingResult Collect(ListFunction list) {
   try {
     list(sink);
   } catch (const ListingError& failure) {
-    result.failure = failure.what();
+    result.failure = failure.message();
   }
   result.lines = std::move(sink.lines);
   return result;
@@ -59,6 +60,18 @@ std::string ScratchDirectory::Write(const std::string& name, std::string_view co
   const auto file = path_ / name;
   std::ofstream(file, std::ios::binary).write(contents.data(), static_cast<std::streamsize>(contents.size()));
   return file.string();
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) : savedHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+  getrlimit(RLIMIT_FSIZE, &saved_);
+  rlimit limit = saved_;
+  limit.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &saved_);
+  std::signal(SIGXFSZ, savedHandler_);
 }
 
 std::string ReadBytes(const std::filesystem::path& file) {

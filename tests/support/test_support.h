@@ -2,6 +2,8 @@
 // directories and files, and the project's own sample files.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -43,6 +45,21 @@ class ScratchDirectory {
 
  private:
   std::filesystem::path path_;
+};
+
+// Lets no file of this process, or of those it starts, grow beyond `bytes`
+// while it lives, the way a full disk stops a write: writing past it fails
+// with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*savedHandler_)(int);
 };
 
 std::string ReadBytes(const std::filesystem::path& file);

@@ -38,6 +38,28 @@ class SaveListingTest : public QObject {
              QStringList{"x.asm"});
   }
 
+  // A disk that fills up while the listing is written: here a limit on file
+  // size, which the system enforces the same way, short of the listing's size.
+  void failedWriteLeavesTheExistingFileAsItWas() {
+    p18dis::testing::ScratchDirectory directory;
+    const QString file = QString::fromStdString(directory.Write("x.asm", "the listing saved before"));
+    const QString listing = QString(200'000, QLatin1Char('x'));
+    QString message;
+    {
+      p18dis::testing::FileSizeLimit limit(50'000);
+      try {
+        SaveListing(file, listing);
+      } catch (const CommandFailure& failure) {
+        message = failure.message();
+      }
+    }
+    QCOMPARE(message, QStringLiteral("Cannot write file \"%1\". File too large").arg(file));
+    QCOMPARE(QByteArray::fromStdString(p18dis::testing::ReadBytes(file.toStdString())),
+             QByteArray("the listing saved before"));
+    QCOMPARE(QDir(QString::fromStdString(directory.path().string())).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"x.asm"});
+  }
+
   void reportsAFileThatCannotBeCreated() {
     p18dis::testing::ScratchDirectory directory;
     const QString folder = QString::fromStdString(directory.path().string());
