@@ -1,7 +1,9 @@
 #include "listing/file_byte_source.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "listing/listing_error.h"
 #include "support/test_support.h"
@@ -27,13 +29,16 @@ TEST(FileByteSourceTest, ClosesTheFileOnEveryPath) {
   EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
-// Allows no further descriptors to be opened, for one test.
+// Allows no further descriptor to be opened, for one test: the limit is
+// set to the lowest free descriptor, the one the next open would take.
 class DescriptorLimit {
  public:
   DescriptorLimit() {
     getrlimit(RLIMIT_NOFILE, &saved_);
+    const int lowestFree = ::open("/dev/null", O_RDONLY);
+    ::close(lowestFree);
     rlimit tight = saved_;
-    tight.rlim_cur = 0;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
     setrlimit(RLIMIT_NOFILE, &tight);
   }
   ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
@@ -45,16 +50,26 @@ class DescriptorLimit {
 TEST(FileByteSourceTest, ReportsTooManyOpenFiles) {
   ScratchDirectory directory;
   const std::string good = directory.Write("good.hex", ":020000002A0EC6\n");
-  std::string failure;
+  // Opened once beforehand, so that a sanitizer has checked the type while it
+  // could still open the descriptors it needs for that.
+  FileByteSource(good).Close();
+  std::exception_ptr raised;
   {
     DescriptorLimit limit;
     try {
       FileByteSource source(good);
-    } catch (const ListingError& error) {
-      failure = error.what();
+    } catch (...) {
+      raised = std::current_exception();
     }
   }
-  EXPECT_EQ(failure, "Too many open files");
+  // Looked at only once descriptors can be opened again: a sanitizer checking
+  // the exception's type needs some of its own.
+  ASSERT_TRUE(raised);
+  try {
+    std::rethrow_exception(raised);
+  } catch (const ListingError& error) {
+    EXPECT_EQ(error.message(), "Too many open files");
+  }
 }
 
 TEST(FileByteSourceTest, ReadsTheWholeFile) {
