@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: the whole suite,
+# then the core, the lister and their tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the fuzz target for a minute.
 set -euo pipefail
 cd "$(dirname "$0")"
+jobs="$(nproc)"
 
 scripts/install-deps.sh
+
 cmake -S . -B build -G Ninja
 cmake --build build
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DP18DIS_SANITIZE=ON \
+  -DP18DIS_WINDOW=OFF -DP18DIS_BENCH=OFF
+cmake --build build-asan
+ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
+
+scripts/fuzz.sh 60

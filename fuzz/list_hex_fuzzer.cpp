@@ -1,0 +1,106 @@
+// libFuzzer target: lists arbitrary bytes through the same reading code
+// that files use and checks what every listing must satisfy.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decoder/decoder_state.h"
+#include "listing/byte_source.h"
+#include "listing/list_hex_file.h"
+#include "listing/listing_error.h"
+
+namespace {
+
+using p18dis::DecoderState;
+using p18dis::ListingError;
+
+struct Listing {
+  std::vector<std::string> lines;
+  std::string failure;
+};
+
+class Collector : public p18dis::LineSink {
+ public:
+  explicit Collector(Listing& listing) : listing_(listing) {}
+  void Append(std::string_view line) override { listing_.lines.emplace_back(line); }
+
+ private:
+  Listing& listing_;
+};
+
+Listing List(std::string_view bytes, DecoderState& state) {
+  Listing listing;
+  Collector sink(listing);
+  p18dis::MemoryByteSource source(bytes);
+  try {
+    p18dis::ListHexText(source, sink, state);
+  } catch (const ListingError& failure) {
+    listing.failure = failure.message();
+  }
+  return listing;
+}
+
+[[noreturn]] void Broken(const char* invariant, std::string_view detail) {
+  std::fprintf(stderr, "invariant broken: %s: %.*s\n", invariant, static_cast<int>(detail.size()), detail.data());
+  std::abort();
+}
+
+bool IsUpperHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// "L_", four or more upper-case hex digits, a tab.
+void CheckLabel(const std::string& line) {
+  if (line.rfind("L_", 0) != 0) Broken("line starts with L_", line);
+  std::size_t digits = 0;
+  while (2 + digits < line.size() && IsUpperHexDigit(line[2 + digits])) ++digits;
+  if (digits < 4 || 2 + digits >= line.size() || line[2 + digits] != '\t') Broken("label of 4+ digits and a tab", line);
+}
+
+// The most program words the data records of `bytes` could hold: a word
+// needs its low byte's first digit on the line, and a count holds at most
+// 128 words. Lines are read as the lister reads them.
+std::size_t MostWords(std::string_view bytes) {
+  std::size_t words = 0;
+  std::string line;
+  const auto count = [&] {
+    if (line.size() >= 9 && line.compare(7, 2, "00") == 0 && line.size() > 9) {
+      words += std::min<std::size_t>(128, (line.size() - 9 + 3) / 4);
+    }
+    line.clear();
+  };
+  for (const char c : bytes) {
+    if (c == '\x1A') break;
+    if (c == '\n') count();
+    else if (c != '\r') line += c;
+  }
+  count();
+  return words;
+}
+
+void CheckFailure(const std::string& failure) {
+  if (failure.empty()) return;
+  constexpr std::string_view kTail = "' is not a valid integer value";
+  const bool conversion = failure.rfind("'$", 0) == 0 && failure.size() >= 2 + kTail.size() &&
+                          failure.compare(failure.size() - kTail.size(), kTail.size(), kTail) == 0 &&
+                          failure.size() - 2 - kTail.size() <= 4;
+  if (!conversion) Broken("failure carries a message of the failure table", failure);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  DecoderState state;
+  const Listing first = List(bytes, state);
+  for (const std::string& line : first.lines) CheckLabel(line);
+  if (first.lines.size() > MostWords(bytes)) Broken("no more lines than program words", std::to_string(first.lines.size()));
+  CheckFailure(first.failure);
+
+  // The same state again: nothing of the first listing may carry over.
+  const Listing second = List(bytes, state);
+  if (second.lines != first.lines || second.failure != first.failure) Broken("listing twice gives the same", "");
+  return 0;
+}
