@@ -5,13 +5,19 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShortcut>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <string>
 
 #include "app/access_letters.h"
 #include "app/error_display.h"
 #include "app/file_dialog.h"
+#include "app/file_drop.h"
+#include "app/find_bar.h"
+#include "app/label_navigator.h"
 #include "app/save_listing.h"
 #include "listing/buffered_line_sink.h"
 #include "listing/list_hex_file.h"
@@ -64,6 +70,12 @@ TForm1::TForm1(p18dis::DecoderState& state, QWidget* parent) : QMainWindow(paren
   SaveDialog1 = new FileDialog(this, QFileDialog::AcceptSave);
   SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
   CreateMenus();
+  CreateShortcuts();
+
+  auto* drop = new FileDrop([this](const QString& file) { RunCommand(this, [this, file] { ListFile(file); }); }, this);
+  setAcceptDrops(true);
+  installEventFilter(drop);
+  Memo1->viewport()->installEventFilter(drop);
 }
 
 void TForm1::CreateView() {
@@ -82,7 +94,30 @@ void TForm1::CreateView() {
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setCentralWidget(Memo1);
+  navigator_ = new LabelNavigator(Memo1);
+
+  // The find bar sits below the view, which fills everything while the bar is closed.
+  auto* client = new QWidget(this);
+  findBar_ = new FindBar(Memo1, client);
+  auto* layout = new QVBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(Memo1);
+  layout->addWidget(findBar_);
+  setCentralWidget(client);
+}
+
+void TForm1::CreateShortcuts() {
+  const auto shortcut = [this](const QKeySequence& keys, auto action) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+  };
+  shortcut(QKeySequence::Find, [this] { findBar_->Open(); });
+  // F3 with nothing to find yet opens the bar to type it.
+  shortcut(QKeySequence(Qt::Key_F3), [this] {
+    if (findBar_->text()->text().isEmpty()) findBar_->Open();
+    else findBar_->Find({});
+  });
+  shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { findBar_->Find(QTextDocument::FindBackward); });
 }
 
 QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& caption, void (TForm1::*handler)()) {

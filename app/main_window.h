@@ -7,6 +7,8 @@
 #include "decoder/decoder_state.h"
 
 class FileDialog;
+class FindBar;
+class LabelNavigator;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -40,14 +42,20 @@ class TForm1 : public QMainWindow {
   QMenu* Help1;
   QAction* About1;
 
+  FindBar* findBar() const { return findBar_; }
+  LabelNavigator* navigator() const { return navigator_; }
+
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   void CreateView();
   void CreateMenus();
+  void CreateShortcuts();
   QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, void (TForm1::*handler)());
 
   p18dis::DecoderState& state_;
+  FindBar* findBar_;
+  LabelNavigator* navigator_;
   bool sized_ = false;
 };

@@ -79,7 +79,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->windowTitle(), QStringLiteral("Microchip 18FXX2 disassembler"));
     QCOMPARE(form_->frameGeometry().size(), QSize(585, 508));
     QCOMPARE(form_->frameGeometry().topLeft(), QPoint(190, 105));
-    QCOMPARE(form_->centralWidget(), form_->Memo1);
+    // The view fills the client area whenever the find bar is closed.
+    QCOMPARE(form_->Memo1->geometry(), form_->centralWidget()->rect());
 
     const QPlainTextEdit* memo = form_->Memo1;
     QCOMPARE(memo->palette().color(QPalette::Base), QColor(Qt::black));

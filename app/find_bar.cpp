@@ -1,0 +1,87 @@
+#include "app/find_bar.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QToolButton>
+
+FindBar::FindBar(QPlainTextEdit* view, QWidget* parent)
+    : QWidget(parent),
+      view_(view),
+      text_(new QLineEdit(this)),
+      matchCase_(new QCheckBox(tr("Match case"), this)),
+      hint_(new QLabel(this)) {
+  setObjectName(QStringLiteral("findBar"));
+  text_->setObjectName(QStringLiteral("findText"));
+  text_->setPlaceholderText(tr("Find"));
+  text_->setClearButtonEnabled(true);
+  matchCase_->setObjectName(QStringLiteral("matchCase"));
+  hint_->setObjectName(QStringLiteral("findHint"));
+
+  const auto button = [this](const QString& name, const QString& text, const QString& tip) {
+    auto* tool = new QToolButton(this);
+    tool->setObjectName(name);
+    tool->setText(text);
+    tool->setToolTip(tip);
+    tool->setAutoRaise(true);
+    return tool;
+  };
+  QToolButton* previous = button(QStringLiteral("findPrevious"), QStringLiteral("\u25B2"), tr("Previous match (Shift+F3)"));
+  QToolButton* next = button(QStringLiteral("findNext"), QStringLiteral("\u25BC"), tr("Next match (Enter, F3)"));
+  QToolButton* close = button(QStringLiteral("findClose"), QStringLiteral("\u2715"), tr("Close (Escape)"));
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(4, 2, 4, 2);
+  layout->addWidget(text_, 1);
+  layout->addWidget(previous);
+  layout->addWidget(next);
+  layout->addWidget(matchCase_);
+  layout->addWidget(hint_);
+  layout->addWidget(close);
+
+  connect(text_, &QLineEdit::returnPressed, this, [this] { Find({}); });
+  connect(text_, &QLineEdit::textChanged, hint_, &QLabel::clear);
+  connect(next, &QToolButton::clicked, this, [this] { Find({}); });
+  connect(previous, &QToolButton::clicked, this, [this] { Find(QTextDocument::FindBackward); });
+  connect(close, &QToolButton::clicked, this, &FindBar::Close);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, this, &FindBar::Close);
+  hide();
+}
+
+void FindBar::Open() {
+  show();
+  text_->setFocus(Qt::ShortcutFocusReason);
+  text_->selectAll();
+}
+
+void FindBar::Close() {
+  hide();
+  hint_->clear();
+  view_->setFocus(Qt::OtherFocusReason);
+}
+
+bool FindBar::Find(QTextDocument::FindFlags direction) {
+  const QString wanted = text_->text();
+  if (wanted.isEmpty()) return false;
+  QTextDocument::FindFlags flags = direction;
+  if (matchCase_->isChecked()) flags |= QTextDocument::FindCaseSensitively;
+  hint_->clear();
+  if (view_->find(wanted, flags)) return true;
+
+  // Nothing left in this direction: start again from the other end.
+  QTextCursor cursor = view_->textCursor();
+  const QTextCursor before = cursor;
+  cursor.movePosition((flags & QTextDocument::FindBackward) ? QTextCursor::End : QTextCursor::Start);
+  view_->setTextCursor(cursor);
+  if (view_->find(wanted, flags)) {
+    hint_->setText(tr("Wrapped around"));
+    return true;
+  }
+  view_->setTextCursor(before);
+  hint_->setText(tr("No match"));
+  return false;
+}

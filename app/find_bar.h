@@ -1,0 +1,37 @@
+// A small find bar at the foot of the window: Ctrl+F opens it, Enter and F3
+// find the next match, Shift+F3 the previous, wrapping at the ends; Escape
+// closes it.
+#pragma once
+
+#include <QTextDocument>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+class FindBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Searches `view`; hidden until Open.
+  FindBar(QPlainTextEdit* view, QWidget* parent);
+
+  // Shows the bar with the field ready for typing.
+  void Open();
+  void Close();
+  // Moves to the next (or previous) match after the cursor, from the other
+  // end when none is left; true when there is a match.
+  bool Find(QTextDocument::FindFlags direction);
+
+  QLineEdit* text() const { return text_; }
+  QCheckBox* matchCase() const { return matchCase_; }
+  QLabel* hint() const { return hint_; }
+
+ private:
+  QPlainTextEdit* view_;
+  QLineEdit* text_;
+  QCheckBox* matchCase_;
+  QLabel* hint_;
+};

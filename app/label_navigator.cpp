@@ -1,0 +1,128 @@
+#include "app/label_navigator.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QToolTip>
+
+namespace {
+
+constexpr std::size_t kMostSteps = 100;
+
+const QRegularExpression& LabelPattern() {
+  static const QRegularExpression pattern(QStringLiteral("L_[0-9A-F]{4,8}\\b"));
+  return pattern;
+}
+
+void Remember(std::vector<QTextCursor>& steps, const QTextCursor& place) {
+  steps.push_back(place);
+  if (steps.size() > kMostSteps) steps.erase(steps.begin());
+}
+
+}  // namespace
+
+LabelNavigator::LabelNavigator(QPlainTextEdit* view) : QObject(view), view_(view) {
+  view_->viewport()->installEventFilter(this);
+  view_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(view_, &QWidget::customContextMenuRequested, this, &LabelNavigator::ShowContextMenu);
+  const auto shortcut = [this](const QKeySequence& keys, void (LabelNavigator::*step)()) {
+    auto* key = new QShortcut(keys, view_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(key, &QShortcut::activated, this, step);
+  };
+  shortcut(QKeySequence(Qt::Key_F12), &LabelNavigator::FollowCursorLabel);
+  shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), &LabelNavigator::GoBack);
+  shortcut(QKeySequence(Qt::ALT | Qt::Key_Right), &LabelNavigator::GoForward);
+}
+
+QString LabelNavigator::LabelAt(const QTextCursor& cursor) {
+  const QString line = cursor.block().text();
+  const int column = cursor.positionInBlock();
+  auto matches = LabelPattern().globalMatch(line);
+  while (matches.hasNext()) {
+    const auto match = matches.next();
+    if (match.capturedStart() <= column && column <= match.capturedEnd()) return match.captured();
+  }
+  return {};
+}
+
+QTextBlock LabelNavigator::LineOf(const QString& label) const {
+  const QString start = label + QLatin1Char('\t');
+  for (QTextBlock block = view_->document()->begin(); block.isValid(); block = block.next()) {
+    if (block.text().startsWith(start)) return block;
+  }
+  return {};
+}
+
+bool LabelNavigator::FollowLabelAt(const QTextCursor& cursor) {
+  const QString label = LabelAt(cursor);
+  if (label.isEmpty()) return false;
+  const QTextBlock line = LineOf(label);
+  if (!line.isValid()) {
+    Notify(tr("%1 is not in this listing").arg(label));
+    return false;
+  }
+  Remember(back_, view_->textCursor());
+  forward_.clear();
+  MoveTo(QTextCursor(line));
+  return true;
+}
+
+void LabelNavigator::FollowCursorLabel() { FollowLabelAt(view_->textCursor()); }
+
+void LabelNavigator::GoBack() {
+  if (back_.empty()) return;
+  Remember(forward_, view_->textCursor());
+  const QTextCursor place = back_.back();
+  back_.pop_back();
+  MoveTo(place);
+}
+
+void LabelNavigator::GoForward() {
+  if (forward_.empty()) return;
+  Remember(back_, view_->textCursor());
+  const QTextCursor place = forward_.back();
+  forward_.pop_back();
+  MoveTo(place);
+}
+
+void LabelNavigator::MoveTo(const QTextCursor& place) {
+  QTextCursor cursor(place);
+  cursor.clearSelection();
+  view_->setTextCursor(cursor);
+  // The line goes to the middle of the view: above and below it, its context.
+  view_->centerCursor();
+}
+
+void LabelNavigator::Notify(const QString& notice) {
+  const QRect cursor = view_->cursorRect();
+  QToolTip::showText(view_->viewport()->mapToGlobal(cursor.bottomLeft()), notice, view_->viewport(), {}, 3000);
+}
+
+void LabelNavigator::ShowContextMenu(const QPoint& position) {
+  QMenu* menu = view_->createStandardContextMenu(position);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const QString label = LabelAt(view_->textCursor());
+  if (!label.isEmpty()) {
+    QAction* follow = new QAction(tr("Go to %1").arg(label), menu);
+    follow->setObjectName(QStringLiteral("goToLabel"));
+    connect(follow, &QAction::triggered, this, &LabelNavigator::FollowCursorLabel);
+    menu->insertAction(menu->actions().value(0), follow);
+    menu->insertSeparator(menu->actions().value(1));
+  }
+  menu->popup(view_->viewport()->mapToGlobal(position));
+}
+
+bool LabelNavigator::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    const auto* click = static_cast<QMouseEvent*>(event);
+    if (click->button() == Qt::LeftButton && (click->modifiers() & Qt::ControlModifier)) {
+      FollowLabelAt(view_->cursorForPosition(click->position().toPoint()));
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}

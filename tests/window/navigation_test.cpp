@@ -1,0 +1,268 @@
+// Following labels, finding text and dropping files, driven by real key,
+// mouse and drop events.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolTip>
+#include <QUrl>
+
+#include "app/find_bar.h"
+#include "app/label_navigator.h"
+#include "app/main_window.h"
+#include "support/test_support.h"
+#include "window/modal_driver.h"
+
+using p18dis::testing::ModalDriver;
+using p18dis::testing::RecordAndConfirm;
+using p18dis::testing::ScratchDirectory;
+using p18dis::testing::SeenBox;
+using p18dis::testing::SourcePath;
+
+namespace {
+
+QString Demo() { return QString::fromStdString(SourcePath("examples/demo.hex").string()); }
+
+}  // namespace
+
+class NavigationTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<p18dis::DecoderState> state_;
+  std::unique_ptr<TForm1> form_;
+  QPlainTextEdit* view_ = nullptr;
+
+  // Puts the cursor inside the first occurrence of `text` on the line starting with `line`.
+  void PlaceCursor(const QString& line, const QString& text) {
+    QTextBlock block = form_->navigator()->LineOf(line);
+    QVERIFY2(block.isValid(), qPrintable(line));
+    const int column = static_cast<int>(block.text().indexOf(text));
+    QVERIFY2(column >= 0, qPrintable(text));
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + column + 2);
+    view_->setTextCursor(cursor);
+  }
+
+  QString CurrentLine() const { return view_->textCursor().block().text(); }
+  int CurrentColumn() const { return view_->textCursor().positionInBlock(); }
+
+  // Where on screen the view shows the character at `position`.
+  QPoint PointOf(int position) const {
+    QTextCursor cursor(view_->document());
+    cursor.setPosition(position);
+    return view_->cursorRect(cursor).center() + QPoint(2, 0);
+  }
+
+  void Drop(const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    QWidget* target = view_->viewport();
+    const QPoint point = target->rect().center();
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+  }
+
+ private slots:
+  void init() {
+    state_ = std::make_unique<p18dis::DecoderState>();
+    form_ = std::make_unique<TForm1>(*state_);
+    view_ = form_->Memo1;
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_->ListFile(Demo());
+    view_->setFocus();
+  }
+
+  void cleanup() { form_.reset(); }
+
+  void f12FollowsTheLabelAndAltLeftComesBack() {
+    PlaceCursor(QStringLiteral("L_0035"), QStringLiteral("L_0010"));  // GOTO L_0010
+    QTest::keyClick(view_, Qt::Key_F12);
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0010\tMOVLW")));
+    QCOMPARE(CurrentColumn(), 0);
+
+    PlaceCursor(QStringLiteral("L_0024"), QStringLiteral("L_0023"));  // BNZ L_0023
+    QTest::keyClick(view_, Qt::Key_F12);
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0023\tDECFSZ")));
+
+    // Back to where each jump started, the latest first.
+    QTest::keyClick(view_, Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0024\tBNZ")));
+    QTest::keyClick(view_, Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0035\tGOTO")));
+    QCOMPARE(CurrentColumn(), 14);
+    QTest::keyClick(view_, Qt::Key_Left, Qt::AltModifier);  // nothing further back
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0035\tGOTO")));
+
+    QTest::keyClick(view_, Qt::Key_Right, Qt::AltModifier);
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0024\tBNZ")));
+    QTest::keyClick(view_, Qt::Key_Right, Qt::AltModifier);
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0023\tDECFSZ")));
+    QTest::keyClick(view_, Qt::Key_Right, Qt::AltModifier);  // nothing further forward
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0023\tDECFSZ")));
+  }
+
+  void ctrlClickFollowsTheLabelUnderTheMouse() {
+    const QTextBlock call = form_->navigator()->LineOf(QStringLiteral("L_0025"));  // CALL L_0037,FAST
+    const int column = static_cast<int>(call.text().indexOf(QStringLiteral("L_0037")));
+    QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::ControlModifier, PointOf(call.position() + column + 1));
+    QVERIFY2(CurrentLine().startsWith(QStringLiteral("L_0037\tRETURN")), qPrintable(CurrentLine()));
+
+    // A plain click only places the cursor.
+    QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(call.position() + column + 1));
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0025\tCALL")));
+  }
+
+  void jumpCentresTheTarget() {
+    // A long listing, so that the target can stand in the middle.
+    QString text;
+    for (int line = 0; line < 2000; ++line) {
+      text += QStringLiteral("L_%1\tNOP\n").arg(QString::number(line, 16).toUpper(), 4, QLatin1Char('0'));
+    }
+    text += QStringLiteral("L_9000\tGOTO\tL_03E8");
+    view_->setPlainText(text);
+    view_->moveCursor(QTextCursor::End);
+    QTest::keyClick(view_, Qt::Key_Left);
+    QTest::keyClick(view_, Qt::Key_F12);
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_03E8\t")));
+    const int middle = view_->viewport()->height() / 2;
+    QVERIFY2(std::abs(view_->cursorRect().center().y() - middle) <= view_->fontMetrics().lineSpacing(),
+             qPrintable(QString::number(view_->cursorRect().center().y())));
+  }
+
+  void unknownLabelSaysSoAndStays() {
+    PlaceCursor(QStringLiteral("L_0035"), QStringLiteral("L_0010"));
+    view_->moveCursor(QTextCursor::EndOfBlock);
+    QTest::keyClicks(view_, QStringLiteral("\t; see L_7777"));
+    const int before = view_->textCursor().position();
+    QTest::keyClick(view_, Qt::Key_Left);
+    QTest::keyClick(view_, Qt::Key_F12);
+    QCOMPARE(view_->textCursor().position(), before - 1);
+    QCOMPARE(QToolTip::text(), QStringLiteral("L_7777 is not in this listing"));
+  }
+
+  void labelsFollowTheEdits() {
+    // A line typed by hand carries a label that can be found.
+    view_->moveCursor(QTextCursor::End);
+    QTest::keyClick(view_, Qt::Key_Return);
+    QTest::keyClicks(view_, QStringLiteral("L_7777\tNOP"));
+    PlaceCursor(QStringLiteral("L_0000"), QStringLiteral("L_0010"));
+    view_->moveCursor(QTextCursor::EndOfBlock);
+    QTest::keyClicks(view_, QStringLiteral("\t; or L_7777"));
+    QTest::keyClick(view_, Qt::Key_Left);
+    QTest::keyClick(view_, Qt::Key_F12);
+    QCOMPARE(CurrentLine(), QStringLiteral("L_7777\tNOP"));
+
+    // A deleted line's label is gone.
+    QTextCursor target(form_->navigator()->LineOf(QStringLiteral("L_0010")));
+    target.select(QTextCursor::BlockUnderCursor);
+    target.removeSelectedText();
+    PlaceCursor(QStringLiteral("L_0035"), QStringLiteral("L_0010"));
+    const QString line = CurrentLine();
+    QTest::keyClick(view_, Qt::Key_F12);
+    QCOMPARE(CurrentLine(), line);
+    QCOMPARE(QToolTip::text(), QStringLiteral("L_0010 is not in this listing"));
+  }
+
+  void contextMenuOffersTheLabelBesideTheStandardEntries() {
+    PlaceCursor(QStringLiteral("L_0024"), QStringLiteral("L_0023"));
+    emit view_->customContextMenuRequested(view_->cursorRect().center());
+    QMenu* menu = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    QStringList entries;
+    for (const QAction* action : menu->actions()) entries += action->text().remove(QLatin1Char('&'));
+    QCOMPARE(entries.first(), QStringLiteral("Go to L_0023"));
+    QVERIFY2(entries.join(QLatin1Char('|')).contains(QStringLiteral("Copy")), qPrintable(entries.join(QLatin1Char('|'))));
+    QVERIFY(entries.join(QLatin1Char('|')).contains(QStringLiteral("Select All")));
+    menu->actions().first()->trigger();
+    menu->close();
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0023\tDECFSZ")));
+  }
+
+  void findMovesForwardBackwardAndWraps() {
+    FindBar* bar = form_->findBar();
+    QVERIFY(!bar->isVisible());
+    view_->moveCursor(QTextCursor::Start);
+    QTest::keyClick(view_, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->text()->hasFocus());
+    QVERIFY(view_->geometry().bottom() < bar->geometry().top());  // beside the text, not over it
+
+    QTest::keyClicks(bar->text(), QStringLiteral("movff"));
+    QTest::keyClick(bar->text(), Qt::Key_Return);
+    QCOMPARE(view_->textCursor().selectedText(), QStringLiteral("MOVFF"));
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0016")));
+    QTest::keyClick(bar->text(), Qt::Key_F3);
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0018")));
+    QTest::keyClick(bar->text(), Qt::Key_F3, Qt::ShiftModifier);
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0016")));
+    QTest::keyClick(bar->text(), Qt::Key_F3, Qt::ShiftModifier);  // none before: from the end
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0018")));
+    QCOMPARE(bar->hint()->text(), QStringLiteral("Wrapped around"));
+    QTest::keyClick(bar->text(), Qt::Key_F3);  // none after: from the start
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0016")));
+  }
+
+  void findIgnoresCaseUnlessAsked() {
+    FindBar* bar = form_->findBar();
+    QTest::keyClick(view_, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(bar->text(), QStringLiteral("sleep"));
+    QTest::keyClick(bar->text(), Qt::Key_Return);
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_002B\tSLEEP")));
+
+    QTest::mouseClick(bar->matchCase(), Qt::LeftButton, Qt::NoModifier, QPoint(4, bar->matchCase()->height() / 2));
+    QVERIFY(bar->matchCase()->isChecked());
+    const int before = view_->textCursor().position();
+    bar->text()->setFocus();
+    QTest::keyClick(bar->text(), Qt::Key_Return);
+    QCOMPARE(bar->hint()->text(), QStringLiteral("No match"));
+    QVERIFY(bar->hint()->isVisible());
+    QCOMPARE(view_->textCursor().position(), before);
+
+    QTest::keyClick(bar->text(), Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(view_->hasFocus());
+    QTRY_COMPARE(view_->geometry(), form_->centralWidget()->rect());
+  }
+
+  void droppedFileIsListedAsOpenListsIt() {
+    ScratchDirectory directory;
+    const QString file = QString::fromStdString(directory.Write("dropped.hex", ":020000002A0EC6\n"));
+    view_->setPlainText(QStringLiteral("old"));
+    Drop({QUrl::fromLocalFile(file)});
+    QTRY_COMPARE(view_->toPlainText(), QStringLiteral("L_0000\tMOVLW\tH'2A'\t\t; d'42'"));
+  }
+
+  void droppedMissingFileShowsTheErrorBox() {
+    ScratchDirectory directory;
+    SeenBox box;
+    ModalDriver driver;
+    driver.Then<QMessageBox>(RecordAndConfirm(box));
+    QVERIFY(driver.Run([&] {
+      Drop({QUrl::fromLocalFile(QString::fromStdString((directory.path() / "gone.hex").string()))});
+      QTest::qWait(50);
+    }));
+    QCOMPARE(box.text, QStringLiteral("File not found."));
+    QCOMPARE(view_->toPlainText(), QString());
+  }
+
+  void otherDropsDoNothing() {
+    ScratchDirectory directory;
+    const QString one = QString::fromStdString(directory.Write("one.hex", ":020000002A0EC6\n"));
+    const QString two = QString::fromStdString(directory.Write("two.hex", ":020000002A0EC6\n"));
+    const QString before = view_->toPlainText();
+    Drop({QUrl::fromLocalFile(one), QUrl::fromLocalFile(two)});
+    Drop({QUrl(QStringLiteral("https://example.com/firmware.hex"))});
+    QTest::qWait(50);
+    QCOMPARE(view_->toPlainText(), before);
+  }
+};
+
+QTEST_MAIN(NavigationTest)
+#include "navigation_test.moc"
