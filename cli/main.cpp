@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,32 +17,42 @@
 #include "cli/output_error.h"
 #include "cli/replacing_file.h"
 #include "decoder/decoder_state.h"
+#include "listing/file_byte_source.h"
 #include "listing/list_hex_file.h"
 #include "listing/listing_error.h"
+#include "listing/record_check.h"
 
 namespace p18dis {
 namespace {
 
 constexpr const char* kProgram = "p18dis-list";
-constexpr const char* kUsage = "Usage: p18dis-list [-o OUT] FILE.hex\n";
+constexpr const char* kUsage =
+    "Usage: p18dis-list [-o OUT] FILE.hex\n"
+    "       p18dis-list --verify FILE.hex\n";
 constexpr const char* kHelp =
     "Usage: p18dis-list [OPTION]... FILE.hex\n"
-    "Disassemble the PIC18 program words of an Intel HEX file.\n"
+    "Disassemble the PIC18 program words of an Intel HEX file; FILE - reads\n"
+    "standard input.\n"
     "\n"
     "  -o, --output=OUT  write the listing to OUT, lines ended by CR LF, instead of\n"
     "                    standard output with lines ended by LF; a regular OUT is\n"
     "                    replaced only when the whole file was listed\n"
+    "      --verify      list nothing; check each data record's length against its\n"
+    "                    byte count and its checksum, and report every bad record\n"
+    "                    as LINE: message on standard error\n"
     "  -h, --help        show this help and exit\n"
     "      --version     show the version and exit\n"
     "\n"
     "When the file cannot be read or holds a malformed field, the lines listed\n"
     "before the failure go to standard output (to OUT itself when OUT is a device\n"
     "or a pipe), the message to standard error, and the exit status is 1.\n"
-    "Wrong usage gives exit status 2.\n";
+    "--verify exits with status 1 when a record is bad. Wrong usage gives exit\n"
+    "status 2.\n";
 
 struct Options {
   std::string input;
   std::optional<std::string> output;
+  bool verify = false;
 };
 
 // Writes the message whole, even a NUL byte that a malformed field holds.
@@ -66,9 +77,10 @@ int UsageError() {
 
 // Returns the exit status when the command line asks for no listing.
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
-  enum { kVersion = 256 };
+  enum { kVersion = 256, kVerify };
   static const option kLongOptions[] = {
       {"output", required_argument, nullptr, 'o'},
+      {"verify", no_argument, nullptr, kVerify},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0},
@@ -78,6 +90,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   while ((choice = getopt_long(argc, argv, ":o:h", kLongOptions, nullptr)) != -1) {
     switch (choice) {
       case 'o': options.output = optarg; break;
+      case kVerify: options.verify = true; break;
       case 'h': std::fputs(kHelp, stdout); return Printed();
       case kVersion: std::printf("%s %s\n", kProgram, P18DIS_VERSION); return Printed();
       case ':': Report("option '" + std::string(argv[optind - 1]) + "' requires an argument"); return UsageError();
@@ -86,6 +99,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         else Report("unrecognized option '" + std::string(argv[optind - 1]) + "'");
         return UsageError();
     }
+  }
+  if (options.verify && options.output) {
+    Report("--verify lists nothing, so it takes no output file");
+    return UsageError();
   }
   if (options.output && options.output->empty()) {
     Report("the output file name is empty");
@@ -100,12 +117,25 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   return std::nullopt;
 }
 
+// Runs `read` on the input the command line names: a file, or standard
+// input for "-". A file is closed on every path.
+void ReadInput(const std::string& input, const std::function<void(ByteSource&)>& read) {
+  if (input == "-") {
+    FileByteSource standardInput = FileByteSource::Borrow(STDIN_FILENO);
+    read(standardInput);
+    return;
+  }
+  FileByteSource file(input);
+  read(file);
+  file.Close();
+}
+
 // Lists into `writer`; on a listing failure the lines so far are flushed
 // before the message is reported.
 std::optional<std::string> ListInto(const std::string& input, LineWriter& writer) {
   DecoderState state;
   try {
-    ListHexFile(input, writer, state);
+    ReadInput(input, [&](ByteSource& source) { ListHexText(source, writer, state); });
   } catch (const ListingError& failure) {
     try {
       writer.Flush();
@@ -177,10 +207,28 @@ int ListToFile(const std::string& input, const std::string& output) {
   return 0;
 }
 
+// Reports every bad data record as "LINE: message"; lists nothing.
+int Verify(const std::string& input) {
+  bool bad = false;
+  try {
+    ReadInput(input, [&](ByteSource& source) {
+      CheckHexRecords(source, [&](const RecordFault& fault) {
+        const std::string line = std::to_string(fault.line) + ": " + fault.message + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        bad = true;
+      });
+    });
+  } catch (const ListingError& failure) {
+    return Fail(failure.message());
+  }
+  return bad ? 1 : 0;
+}
+
 int Run(int argc, char** argv) {
   Options options;
   if (const auto status = ParseOptions(argc, argv, options)) return *status;
   try {
+    if (options.verify) return Verify(options.input);
     return options.output ? ListToFile(options.input, *options.output) : ListToStandardOutput(options.input);
   } catch (const std::exception& failure) {
     return Fail(failure.what());

@@ -26,11 +26,12 @@ int OpenForReading(const std::string& fileName) {
 
 }  // namespace
 
-FileByteSource::FileByteSource(const std::string& fileName)
-    : descriptor_(OpenForReading(fileName)) {}
+FileByteSource::FileByteSource(const std::string& fileName) : FileByteSource(OpenForReading(fileName), true) {}
+
+FileByteSource FileByteSource::Borrow(int descriptor) { return FileByteSource(descriptor, false); }
 
 FileByteSource::~FileByteSource() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (owned_ && descriptor_ >= 0) ::close(descriptor_);
 }
 
 std::size_t FileByteSource::Read(char* buffer, std::size_t capacity) {
@@ -44,7 +45,7 @@ std::size_t FileByteSource::Read(char* buffer, std::size_t capacity) {
 void FileByteSource::Close() {
   const int descriptor = std::exchange(descriptor_, -1);
   // Linux releases the descriptor even when close reports an error, so it is never retried.
-  if (descriptor >= 0 && ::close(descriptor) != 0 && errno != EINTR) {
+  if (owned_ && descriptor >= 0 && ::close(descriptor) != 0 && errno != EINTR) {
     throw ListingError(IoErrorMessage(errno));
   }
 }

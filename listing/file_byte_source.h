@@ -12,6 +12,9 @@ class FileByteSource : public ByteSource {
   // Opens `fileName` for reading; raises ListingError with the user's
   // message when it cannot.
   explicit FileByteSource(const std::string& fileName);
+  // Reads a descriptor that is already open, such as standard input, and
+  // leaves it open.
+  static FileByteSource Borrow(int descriptor);
   FileByteSource(const FileByteSource&) = delete;
   FileByteSource& operator=(const FileByteSource&) = delete;
   // Closes the file if Close() was not reached, as after a failure.
@@ -22,7 +25,10 @@ class FileByteSource : public ByteSource {
   void Close();
 
  private:
+  FileByteSource(int descriptor, bool owned) : descriptor_(descriptor), owned_(owned) {}
+
   int descriptor_;
+  bool owned_;
 };
 
 }  // namespace p18dis

@@ -5,16 +5,6 @@
 #include "listing/listing_error.h"
 
 namespace p18dis {
-namespace {
-
-constexpr int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
 
 constexpr std::array<std::uint16_t, 0x10000> kHexBytePairs = [] {
   std::array<std::uint16_t, 0x10000> values{};
@@ -23,7 +13,7 @@ constexpr std::array<std::uint16_t, 0x10000> kHexBytePairs = [] {
   for (const char high : digits) {
     for (const char low : digits) {
       const auto index = static_cast<std::size_t>(static_cast<unsigned char>(low)) << 8 | static_cast<unsigned char>(high);
-      values[index] = static_cast<std::uint16_t>(DigitValue(high) << 4 | DigitValue(low));
+      values[index] = static_cast<std::uint16_t>(HexDigitValue(high) << 4 | HexDigitValue(low));
     }
   }
   return values;
@@ -37,7 +27,7 @@ std::string_view Field(std::string_view line, std::size_t position, std::size_t 
 std::uint32_t ConvertHex(std::string_view digits) {
   std::uint32_t value = 0;
   for (const char c : digits) {
-    const int digit = DigitValue(c);
+    const int digit = HexDigitValue(c);
     if (digit < 0) throw ListingError(ConversionFailureMessage(digits));
     value = value << 4 | static_cast<std::uint32_t>(digit);
   }

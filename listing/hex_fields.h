@@ -8,6 +8,14 @@
 
 namespace p18dis {
 
+// The value of a hexadecimal digit, either case, or -1 for any other character.
+constexpr int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 // The characters at 1-based `position`, cut at the end of the line.
 std::string_view Field(std::string_view line, std::size_t position, std::size_t length);
 

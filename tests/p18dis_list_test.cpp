@@ -31,14 +31,16 @@ struct Outcome {
 };
 
 // Runs the lister with `arguments`; standard output goes to `stdoutPath`
-// when given, else it is captured.
-Outcome RunLister(const std::vector<std::string>& arguments, const std::string& stdoutPath = {}) {
+// when given, else it is captured; standard input comes from `stdinPath`.
+Outcome RunLister(const std::vector<std::string>& arguments, const std::string& stdoutPath = {},
+                  const std::string& stdinPath = "/dev/null") {
   ScratchDirectory captures;
   const std::string outPath = stdoutPath.empty() ? (captures.path() / "out").string() : stdoutPath;
   const std::string errPath = (captures.path() / "err").string();
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, stdinPath.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> command{P18DIS_LIST_PROGRAM};
@@ -199,6 +201,38 @@ TEST_F(ListerTest, FullOutputDeviceIsAFailure) {
   EXPECT_EQ(outcome.err, "p18dis-list: cannot write \"/dev/full\": No space left on device\n");
 }
 
+TEST_F(ListerTest, DashReadsStandardInput) {
+  const auto outcome = RunLister({"-"}, {}, kDemo);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, kDemoListing);
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(ListerTest, VerifyReportsEveryBadRecordAndListsNothing) {
+  const std::string bad = directory_.Write("bad.hex", ":020000002A0EC6\n:020000002A0EC7\n:02000000ZA0EC6\n:00000001FF\n");
+  const auto outcome = RunLister({"--verify", bad});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err,
+            "2: checksum is C7h; the record's bytes make it C6h\n"
+            "3: 'Z' at column 10 is not a hexadecimal digit\n");
+}
+
+TEST_F(ListerTest, VerifyOfAGoodFileSaysNothing) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{{"--verify", kDemo}, {"--verify", "-"}}) {
+    const auto outcome = RunLister(arguments, {}, kDemo);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+TEST_F(ListerTest, VerifyOfAMissingFileFails) {
+  const auto outcome = RunLister({"--verify", Path("missing.hex")});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "p18dis-list: File not found\n");
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> arguments;
@@ -231,6 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"UnknownOption", {"-x", kDemo}, 2, "", "p18dis-list: invalid option -- 'x'\n"},
                       UsageCase{"UnknownLongOption", {"--frobnicate", kDemo}, 2, "", "p18dis-list: unrecognized option '--frobnicate'\n"},
                       UsageCase{"OutputWithoutName", {kDemo, "-o"}, 2, "", "p18dis-list: option '-o' requires an argument\n"},
+                      UsageCase{"VerifyWithOutput", {"--verify", "-o", "x.asm", kDemo}, 2, "",
+                                "p18dis-list: --verify lists nothing, so it takes no output file\n"},
                       UsageCase{"EmptyOutputName", {"--output=", kDemo}, 2, "", "p18dis-list: the output file name is empty\n"},
                       UsageCase{"Help", {"--help"}, 0, "Usage: p18dis-list [OPTION]... FILE.hex\n", ""},
                       UsageCase{"ShortHelp", {"-h"}, 0, "Usage: p18dis-list [OPTION]... FILE.hex\n", ""},

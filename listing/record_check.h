@@ -1,0 +1,24 @@
+// Checking the data records of a HEX text the way a programmer's tools
+// would: each record's length against its byte count, and its checksum.
+// The lister itself checks neither.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "listing/byte_source.h"
+
+namespace p18dis {
+
+// A faulty data record: the number of its line, counted from 1, and what is wrong with it.
+struct RecordFault {
+  std::size_t line;
+  std::string message;
+};
+
+// Reports every faulty data record of the text (the records the lister
+// lists: type "00"). Raises ListingError when the text cannot be read.
+void CheckHexRecords(ByteSource& source, const std::function<void(const RecordFault&)>& report);
+
+}  // namespace p18dis
