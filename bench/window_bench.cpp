@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/label_navigator.h"
 #include "app/main_window.h"
 
 namespace {
@@ -76,6 +77,11 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     taken.push_back(Milliseconds([&] { bare.setPlainText(text); }));
   }
+
+  // Looking a label up as F12 does, in the worst case: one that no line
+  // carries, so every line is read.
+  const double lookupMs = Milliseconds([&] { form.navigator()->LineOf(QStringLiteral("L_FFFFF")); });
+  std::printf("label_lookup_ms=%.1f (a label no line carries: every line read)\n", lookupMs);
 
   const double openMs = Median(open), bareMs = Median(taken);
   std::printf("lines=%d open_ms=%.1f bare_ms=%.1f ratio=%.2f peak_rss_mb=%.0f\n",

@@ -50,5 +50,8 @@ echo "input $(echo "scale=0; $megabytes / $list" | bc) MB/s   peak resident $((p
 
 echo
 echo "== Window (offscreen): the same path as File, Open beside a bare QPlainTextEdit"
-echo "128 KB image:    $("$bin/p18dis-window-bench" "$data/full.hex" 2>/dev/null | tail -n 1)"
-echo "1,000,000 lines: $("$bin/p18dis-window-bench" "$data/lines.hex" 2>/dev/null | tail -n 1)"
+for image in full lines; do
+  case $image in full) title="128 KB image" ;; lines) title="1,000,000 lines" ;; esac
+  echo "$title:"
+  "$bin/p18dis-window-bench" "$data/$image.hex" 2>/dev/null | tail -n 2 | sed 's/^/  /'
+done
