@@ -43,14 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Addresses, LongRegisterNameTest,
 
 // One or two entries from every sixteen addresses, so that a shifted or
 // missing entry anywhere in the table shows.
-class AccessBankTableTest : public ::testing::TestWithParam<NameCase> {};
-
-TEST_P(AccessBankTableTest, HoldsRegisterAtItsAddress) {
-  EXPECT_EQ(LongRegisterName(GetParam().input), GetParam().text);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Rows, AccessBankTableTest,
+    TableRows, LongRegisterNameTest,
     ::testing::Values(NameCase{0xF84, "PORTE"}, NameCase{0xF89, "LATA"}, NameCase{0xF8D, "LATE"},
                       NameCase{0xF92, "TRISA"}, NameCase{0xF9F, "IPR1"}, NameCase{0xFA0, "PIE2"},
                       NameCase{0xFA9, "EEADR"}, NameCase{0xFAF, "SPBRG"}, NameCase{0xFB1, "T3CON"},
