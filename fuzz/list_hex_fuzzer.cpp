@@ -1,5 +1,6 @@
-// libFuzzer target: lists arbitrary bytes through the same reading code
-// that files use and checks what every listing must satisfy.
+// libFuzzer target: lists and checks arbitrary bytes through the same
+// reading code that files use, and checks what every result must satisfy.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "listing/byte_source.h"
 #include "listing/list_hex_file.h"
 #include "listing/listing_error.h"
+#include "listing/record_check.h"
 
 namespace {
 
@@ -59,6 +61,19 @@ void CheckLabel(const std::string& line) {
   if (digits < 4 || 2 + digits >= line.size() || line[2 + digits] != '\t') Broken("label of 4+ digits and a tab", line);
 }
 
+// Record checking reads the same text: its faults name lines in order, each
+// line at most once, and no line beyond the text.
+void CheckRecordFaults(std::string_view bytes) {
+  p18dis::MemoryByteSource source(bytes);
+  const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+  std::size_t previous = 0;
+  p18dis::CheckHexRecords(source, [&](const p18dis::RecordFault& fault) {
+    if (fault.line <= previous || fault.line > lines) Broken("faults name lines in order", std::to_string(fault.line));
+    if (fault.message.empty()) Broken("a fault says what is wrong", "");
+    previous = fault.line;
+  });
+}
+
 // The most program words the data records of `bytes` could hold: a word
 // needs its low byte's first digit on the line, and a count holds at most
 // 128 words. Lines are read as the lister reads them.
@@ -102,5 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The same state again: nothing of the first listing may carry over.
   const Listing second = List(bytes, state);
   if (second.lines != first.lines || second.failure != first.failure) Broken("listing twice gives the same", "");
+
+  CheckRecordFaults(bytes);
   return 0;
 }
