@@ -74,19 +74,16 @@ bool LabelNavigator::FollowLabelAt(const QTextCursor& cursor) {
 
 void LabelNavigator::FollowCursorLabel() { FollowLabelAt(view_->textCursor()); }
 
-void LabelNavigator::GoBack() {
-  if (back_.empty()) return;
-  Remember(forward_, view_->textCursor());
-  const QTextCursor place = back_.back();
-  back_.pop_back();
-  MoveTo(place);
-}
+void LabelNavigator::GoBack() { Step(back_, forward_); }
 
-void LabelNavigator::GoForward() {
-  if (forward_.empty()) return;
-  Remember(back_, view_->textCursor());
-  const QTextCursor place = forward_.back();
-  forward_.pop_back();
+void LabelNavigator::GoForward() { Step(forward_, back_); }
+
+// Moves to the latest place of `from`, leaving the present one in `to`.
+void LabelNavigator::Step(std::vector<QTextCursor>& from, std::vector<QTextCursor>& to) {
+  if (from.empty()) return;
+  Remember(to, view_->textCursor());
+  const QTextCursor place = from.back();
+  from.pop_back();
   MoveTo(place);
 }
 

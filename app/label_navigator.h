@@ -37,6 +37,7 @@ class LabelNavigator : public QObject {
 
  private:
   void ShowContextMenu(const QPoint& position);
+  void Step(std::vector<QTextCursor>& from, std::vector<QTextCursor>& to);
   void MoveTo(const QTextCursor& place);
   void Notify(const QString& notice);
 
