@@ -155,7 +155,8 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::ListFile(const QString& fileName) {
-  Memo1->clear();
+  // The view is cleared by taking the new text, also when the listing fails:
+  // then it shows the lines listed before the failure, or none.
   const WaitCursor wait;
   ViewText text;
   const auto show = [&] { Memo1->setPlainText(text.Take()); };

@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
   std::vector<double> open, taken;
   QString text;
   for (int round = 0; round < kRounds; ++round) {
+    // Both views start empty, so that neither pays for clearing the other's text.
+    form.Memo1->clear();
+    QCoreApplication::processEvents();
     try {
       open.push_back(Milliseconds([&] { form.ListFile(file); }));
     } catch (const std::exception& failure) {
