@@ -45,10 +45,6 @@ char* WriteLongJumpTarget(char* out, std::uint32_t secondWord, std::uint32_t fir
   return WriteHex(out, ((secondWord & 0xFFF) << 8) | (firstWord & 0xFF), 4);
 }
 
-std::string LongJumpTarget(std::uint32_t secondWord, std::uint32_t firstWord) {
-  return TextOf(WriteLongJumpTarget, secondWord, firstWord);
-}
-
 char* WriteLfsrOperands(char* out, std::uint32_t firstWord, std::uint32_t secondWord) {
   out = WriteText(out, "FSR");
   *out++ = static_cast<char>('0' + ((firstWord >> 4) & 3));
@@ -56,10 +52,6 @@ char* WriteLfsrOperands(char* out, std::uint32_t firstWord, std::uint32_t second
   out = WriteHex(out, ((firstWord & 0xF) << 8) | (secondWord & 0xFF), 3);
   *out = '\'';
   return out + 1;
-}
-
-std::string LfsrOperands(std::uint32_t firstWord, std::uint32_t secondWord) {
-  return TextOf(WriteLfsrOperands, firstWord, secondWord);
 }
 
 char* WriteRawWordText(char* out, std::uint32_t word, std::string_view comment) {

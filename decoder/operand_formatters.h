@@ -29,12 +29,10 @@ std::string LongBranchTarget(std::uint32_t word, std::int32_t currentAddress);
 
 // The 20-bit word address of GOTO and CALL (without "L_"): bits 11..0 of the
 // second word above the low byte of the first.
-std::string LongJumpTarget(std::uint32_t secondWord, std::uint32_t firstWord);
 char* WriteLongJumpTarget(char* out, std::uint32_t secondWord, std::uint32_t firstWord);
 
 // "FSRn,H'kkk'" of LFSR: register from bits 5..4 of the first word, the 12-bit
 // literal from bits 3..0 of the first word above the low byte of the second.
-std::string LfsrOperands(std::uint32_t firstWord, std::uint32_t secondWord);
 char* WriteLfsrOperands(char* out, std::uint32_t firstWord, std::uint32_t secondWord);
 
 // A word that is no instruction, as a data directive with its two bytes in
