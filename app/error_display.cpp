@@ -7,8 +7,7 @@
 
 #include "listing/listing_error.h"
 
-CommandFailure::CommandFailure(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
+CommandFailure::CommandFailure(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
 
 QString ApplicationTitle(const QString& programPath) {
   const QString name = QFileInfo(programPath).completeBaseName();

@@ -29,7 +29,8 @@ FindBar::FindBar(QPlainTextEdit* view, QWidget* parent)
     tool->setAutoRaise(true);
     return tool;
   };
-  QToolButton* previous = button(QStringLiteral("findPrevious"), QStringLiteral("\u25B2"), tr("Previous match (Shift+F3)"));
+  QToolButton* previous =
+      button(QStringLiteral("findPrevious"), QStringLiteral("\u25B2"), tr("Previous match (Shift+F3)"));
   QToolButton* next = button(QStringLiteral("findNext"), QStringLiteral("\u25BC"), tr("Next match (Enter, F3)"));
   QToolButton* close = button(QStringLiteral("findClose"), QStringLiteral("\u2715"), tr("Close (Escape)"));
 

@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -181,8 +181,9 @@ void TForm1::SaveAsClick() {
 void TForm1::Exit1Click() { QCoreApplication::quit(); }
 
 void TForm1::About1Click() {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About"),
-                  QStringLiteral("p18dis %1, copyright \u00A9 2026 p18dis contributors").arg(QStringLiteral(P18DIS_VERSION)),
-                  QMessageBox::Ok, this);
+  QMessageBox box(
+      QMessageBox::NoIcon, QStringLiteral("About"),
+      QStringLiteral("p18dis %1, copyright \u00A9 2026 p18dis contributors").arg(QStringLiteral(P18DIS_VERSION)),
+      QMessageBox::Ok, this);
   box.exec();
 }

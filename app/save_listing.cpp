@@ -20,7 +20,8 @@ QByteArray ListingFileBytes(const QString& text) {
 void SaveListing(const QString& fileName, const QString& text) {
   const QString path = QFileInfo(fileName).absoluteFilePath();
   const auto failure = [&](const char* what, const QFileDevice& file) {
-    return CommandFailure(QStringLiteral("Cannot %1 file \"%2\". %3").arg(QLatin1String(what), path, file.errorString()));
+    return CommandFailure(
+        QStringLiteral("Cannot %1 file \"%2\". %3").arg(QLatin1String(what), path, file.errorString()));
   };
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) throw failure("create", file);

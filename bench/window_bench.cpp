@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   std::printf("label_lookup_ms=%.1f (a label no line carries: every line read)\n", lookupMs);
 
   const double openMs = Median(open), bareMs = Median(taken);
-  std::printf("lines=%d open_ms=%.1f bare_ms=%.1f ratio=%.2f peak_rss_mb=%.0f\n",
-              form.Memo1->document()->blockCount(), openMs, bareMs, openMs / bareMs, PeakResidentMegabytes());
+  std::printf("lines=%d open_ms=%.1f bare_ms=%.1f ratio=%.2f peak_rss_mb=%.0f\n", form.Memo1->document()->blockCount(),
+              openMs, bareMs, openMs / bareMs, PeakResidentMegabytes());
   return 0;
 }

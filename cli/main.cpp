@@ -67,7 +67,9 @@ int Fail(const std::string& message) {
 }
 
 // Help and version go through stdio; a full disk must not pass unnoticed.
-int Printed() { return std::fflush(stdout) == 0 ? 0 : Fail(std::string("cannot write standard output: ") + std::strerror(errno)); }
+int Printed() {
+  return std::fflush(stdout) == 0 ? 0 : Fail(std::string("cannot write standard output: ") + std::strerror(errno));
+}
 
 int UsageError() {
   std::fputs(kUsage, stderr);

@@ -11,8 +11,7 @@ std::string OperandText(Operands operands, std::uint16_t word, std::int32_t curr
     case Operands::FastFlag: return FastText(word, 1);
     case Operands::Literal: return LiteralText(word);
     case Operands::FileAccess: return RegisterName(word) + AccessSuffix(word);
-    case Operands::FileDestinationAccess:
-      return RegisterName(word) + DestinationSuffix(word) + AccessSuffix(word);
+    case Operands::FileDestinationAccess: return RegisterName(word) + DestinationSuffix(word) + AccessSuffix(word);
     case Operands::FileBitAccess: return RegisterName(word) + "," + BitName(word) + AccessSuffix(word);
     case Operands::MovffSource: return LongRegisterName(word & 0xFFF);
     case Operands::LongJumpLabel: return "L_";

@@ -8,9 +8,7 @@ std::string DestinationSuffix(std::uint32_t word) { return (word & 0x200) ? ",F"
 
 std::string AccessSuffix(std::uint32_t word) { return (word & 0x100) ? ",BANKED" : ",A"; }
 
-std::string FastText(std::uint32_t value, std::uint32_t mask) {
-  return (value & mask) ? "FAST" : "";
-}
+std::string FastText(std::uint32_t value, std::uint32_t mask) { return (value & mask) ? "FAST" : ""; }
 
 std::string LiteralText(std::uint32_t word) {
   const std::uint32_t literal = word & 0xFF;
@@ -18,9 +16,7 @@ std::string LiteralText(std::uint32_t word) {
          DecimalText(static_cast<std::int32_t>(literal)) + "'";
 }
 
-std::int32_t ShortBranchOffset(std::uint32_t word) {
-  return static_cast<std::int8_t>(word & 0xFF);
-}
+std::int32_t ShortBranchOffset(std::uint32_t word) { return static_cast<std::int8_t>(word & 0xFF); }
 
 std::int32_t LongBranchOffset(std::uint32_t word) {
   const auto offset = static_cast<std::int32_t>(word & 0x7FF);

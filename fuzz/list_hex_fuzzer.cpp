@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DecoderState state;
   const Listing first = List(bytes, state);
   for (const std::string& line : first.lines) CheckLabel(line);
-  if (first.lines.size() > MostWords(bytes)) Broken("no more lines than program words", std::to_string(first.lines.size()));
+  if (first.lines.size() > MostWords(bytes))
+    Broken("no more lines than program words", std::to_string(first.lines.size()));
   CheckFailure(first.failure);
 
   // The same state again: nothing of the first listing may carry over.

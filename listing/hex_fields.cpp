@@ -12,7 +12,8 @@ constexpr std::array<std::uint16_t, 0x10000> kHexBytePairs = [] {
   constexpr std::string_view digits = "0123456789ABCDEFabcdef";
   for (const char high : digits) {
     for (const char low : digits) {
-      const auto index = static_cast<std::size_t>(static_cast<unsigned char>(low)) << 8 | static_cast<unsigned char>(high);
+      const auto index =
+          static_cast<std::size_t>(static_cast<unsigned char>(low)) << 8 | static_cast<unsigned char>(high);
       values[index] = static_cast<std::uint16_t>(HexDigitValue(high) << 4 | HexDigitValue(low));
     }
   }

@@ -31,7 +31,7 @@ class TextLines {
   const char* position_ = nullptr;
   const char* filled_ = nullptr;
   const char* endOfText_ = nullptr;  // the first Ctrl-Z of the buffer, if any
-  std::string held_;  // a line whose text spans buffer fills or holds stray CRs
+  std::string held_;                 // a line whose text spans buffer fills or holds stray CRs
   bool ended_ = false;
 };
 

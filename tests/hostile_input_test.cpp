@@ -61,11 +61,14 @@ TEST_P(HostileFileTest, ListsWhatItCanAndNamesWhatStoppedIt) {
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, HostileFileTest,
     ::testing::Values(
-        HostileCase{"Empty", Text(""), {}},
-        HostileCase{"OnlyCarriageReturns", Text(std::string(10000, '\r')), {}},
+        HostileCase{"Empty", Text(""), {}}, HostileCase{"OnlyCarriageReturns", Text(std::string(10000, '\r')), {}},
         HostileCase{"CtrlZFirst", Text("\x1A:020000002A0EC6\n"), {}},
         HostileCase{"NulBytesOutsideFields", Text("\0\0\0\n:020000002A0EC6\0\0\n\0"s), Lines{kMovlw}},
-        HostileCase{"NulByteInAField", Text(":02000000\0" "A0EC6\n"s), {}, "'$0E\0A' is not a valid integer value"s},
+        HostileCase{"NulByteInAField",
+                    Text(":02000000\0"
+                         "A0EC6\n"s),
+                    {},
+                    "'$0E\0A' is not a valid integer value"s},
         HostileCase{"RandomBinary", [] { return RandomBinary(1 << 20); }, {}},
         HostileCase{"FiftyMegabyteLine", [] { return std::string(50 << 20, 'x') + "\n:020000002A0EC6\n"; },
                     Lines{kMovlw}},

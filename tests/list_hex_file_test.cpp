@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 #include <vector>
 
@@ -49,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"TwoWordInstructionsShareALine", ":1001000010EF00F00000D8C0E8FF12EE34F00000\n",
                     Lines{"L_0080\tGOTO\tL_0010", "L_0082\tNOP", "L_0083\tMOVFF\tH'0D8',WREG",
                           "L_0085\tLFSR\tFSR1,H'234'", "L_0087\tNOP"}},
-        ListingCase{"NoDataRecords", ":020000040030CA\n:00000001FF\n", {}},
-        ListingCase{"EmptyFile", "", {}},
+        ListingCase{"NoDataRecords", ":020000040030CA\n:00000001FF\n", {}}, ListingCase{"EmptyFile", "", {}},
         ListingCase{"ExtendedAddressIsIgnored", ":020000040030CA\n:020002000000FC\n", Lines{"L_0001\tNOP"}},
         ListingCase{"OtherLinesSkipped", "\n   \nhello world\n:0200000200001C\n:020000002A0EC6\n;comment 00\n",
                     Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'"}},
@@ -63,14 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"LoneCarriageReturnInsideRecord", ":0200\r00002A0EC6", Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'"}},
         ListingCase{"CtrlZEndsTheText", ":020000002A0EC6\x1A\n:02000200816E??\n",
                     Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'"}},
-        ListingCase{"OddCountTakesErasedHighByte", ":0100000024DB\n", Lines{"L_0000\tdb\tH'24',H'FF'\t; NOP with Code FF24"}},
+        ListingCase{"OddCountTakesErasedHighByte", ":0100000024DB\n",
+                    Lines{"L_0000\tdb\tH'24',H'FF'\t; NOP with Code FF24"}},
         ListingCase{"OddCountOfThree", ":030000002A0E12C1\n",
                     Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'", "L_0001\tdb\tH'12',H'FF'\t; NOP with Code FF12"}},
-        ListingCase{"CountZeroListsNothing", ":00001000F0\n:020000002A0EC6\n", Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'"}},
+        ListingCase{"CountZeroListsNothing", ":00001000F0\n:020000002A0EC6\n",
+                    Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'"}},
         ListingCase{"IncompleteInstructionAtEnd", ":0200000010EF\n",
                     Lines{"L_0000\tdb\tH'10',H'EF'\t; INCOMPLETE INSTRUCTION: EF10"}},
-        ListingCase{"IncompleteMovffAtEnd", ":040000002A0ED8C0\n",
-                    Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'", "L_0001\tdb\tH'D8',H'C0'\t; INCOMPLETE INSTRUCTION: C0D8"}},
+        ListingCase{
+            "IncompleteMovffAtEnd", ":040000002A0ED8C0\n",
+            Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'", "L_0001\tdb\tH'D8',H'C0'\t; INCOMPLETE INSTRUCTION: C0D8"}},
         ListingCase{"IncompleteBeforeCtrlZ", ":0200000010EF\n\x1A:0200020001F0\n",
                     Lines{"L_0000\tdb\tH'10',H'EF'\t; INCOMPLETE INSTRUCTION: EF10"}},
         ListingCase{"WordCutAtEndOfLine", ":04000000100", Lines{"L_0000\tRETFIE\t"},
@@ -80,19 +81,22 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Failures, ListHexTextTest,
     ::testing::Values(
-        ListingCase{"BlankInsideDataByte", ":040000002A0E2 0E\n:020000002A0EC6\n", Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'"},
-                    "'$0E2 ' is not a valid integer value"},
+        ListingCase{"BlankInsideDataByte", ":040000002A0E2 0E\n:020000002A0EC6\n",
+                    Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'"}, "'$0E2 ' is not a valid integer value"},
         ListingCase{"BadCount", ":0G00000000\n", {}, "'$0G' is not a valid integer value"},
         ListingCase{"BlankInCount", ": 200000000\n", {}, "'$ 2' is not a valid integer value"},
         ListingCase{"BadAddressAfterGoodCount", ":02000Z002A0E\n", {}, "'$000Z' is not a valid integer value"},
         ListingCase{"BadAddressWithCountZero", ":00x00000\n", {}, "'$x000' is not a valid integer value"},
         ListingCase{"CountLargerThanTheData", ":0400000000", Lines{"L_0000\tNOP"}, "'$' is not a valid integer value"},
         ListingCase{"BadLoneByte", ":01000000G", {}, "'$G' is not a valid integer value"},
-        ListingCase{"NulInsideDataByte", ":020000002\0" "0E\n"s, {}, "'$0E2\0' is not a valid integer value"s},
+        ListingCase{"NulInsideDataByte",
+                    ":020000002\0"
+                    "0E\n"s,
+                    {},
+                    "'$0E2\0' is not a valid integer value"s},
         ListingCase{"MissingLoneByte", ":01000000", {}, "'$' is not a valid integer value"},
-        ListingCase{"FailureKeepsEarlierLinesAndStops",
-                    ":020000002A0EC6\n:020002000E2X\n:020004002A0EC6\n", Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'"},
-                    "'$2X0E' is not a valid integer value"}),
+        ListingCase{"FailureKeepsEarlierLinesAndStops", ":020000002A0EC6\n:020002000E2X\n:020004002A0EC6\n",
+                    Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'"}, "'$2X0E' is not a valid integer value"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ListHexStateTest, PendingInstructionOfAnEarlierListingIsForgotten) {
@@ -160,17 +164,17 @@ TEST_P(ListHexFileOpenTest, ReportsWhyTheFileCannotBeRead) {
   EXPECT_TRUE(result.lines.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ListHexFileOpenTest,
-    ::testing::Values(OpenCase{"Missing", "missing.hex", "File not found"},
-                      OpenCase{"MissingDirectory", "nowhere/plain.hex", "File not found"},
-                      OpenCase{"FileUsedAsDirectory", "plain.hex/inner.hex", "File not found"},
-                      OpenCase{"Empty", "", "Invalid filename"},
-                      OpenCase{"TooLong", std::string(5000, 'n'), "Invalid filename"},
-                      OpenCase{"ComponentTooLong", std::string(300, 'n') + ".hex", "Invalid filename"},
-                      OpenCase{"EmbeddedNul", std::string("plain.hex\0x", 11), "Invalid filename"},
-                      OpenCase{"Directory", "folder", "I/O error 21"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Names, ListHexFileOpenTest,
+                         ::testing::Values(OpenCase{"Missing", "missing.hex", "File not found"},
+                                           OpenCase{"MissingDirectory", "nowhere/plain.hex", "File not found"},
+                                           OpenCase{"FileUsedAsDirectory", "plain.hex/inner.hex", "File not found"},
+                                           OpenCase{"Empty", "", "Invalid filename"},
+                                           OpenCase{"TooLong", std::string(5000, 'n'), "Invalid filename"},
+                                           OpenCase{"ComponentTooLong", std::string(300, 'n') + ".hex",
+                                                    "Invalid filename"},
+                                           OpenCase{"EmbeddedNul", std::string("plain.hex\0x", 11), "Invalid filename"},
+                                           OpenCase{"Directory", "folder", "I/O error 21"}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace p18dis

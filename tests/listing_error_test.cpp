@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cerrno>
+#include <ostream>
 
 namespace p18dis {
 namespace {
@@ -24,13 +23,13 @@ TEST_P(OpenFailureMessageTest, MapsSystemErrorToMessage) {
   EXPECT_EQ(OpenFailureMessage(GetParam().errorNumber), GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Errors, OpenFailureMessageTest,
-    ::testing::Values(ErrnoCase{ENOENT, "File not found"}, ErrnoCase{ENOTDIR, "File not found"},
-                      ErrnoCase{ENAMETOOLONG, "Invalid filename"}, ErrnoCase{EMFILE, "Too many open files"},
-                      ErrnoCase{ENFILE, "Too many open files"}, ErrnoCase{EACCES, "File access denied"},
-                      ErrnoCase{EIO, "I/O error 5"}, ErrnoCase{ELOOP, "I/O error 40"},
-                      ErrnoCase{EISDIR, "I/O error 21"}));
+INSTANTIATE_TEST_SUITE_P(Errors, OpenFailureMessageTest,
+                         ::testing::Values(ErrnoCase{ENOENT, "File not found"}, ErrnoCase{ENOTDIR, "File not found"},
+                                           ErrnoCase{ENAMETOOLONG, "Invalid filename"},
+                                           ErrnoCase{EMFILE, "Too many open files"},
+                                           ErrnoCase{ENFILE, "Too many open files"},
+                                           ErrnoCase{EACCES, "File access denied"}, ErrnoCase{EIO, "I/O error 5"},
+                                           ErrnoCase{ELOOP, "I/O error 40"}, ErrnoCase{EISDIR, "I/O error 21"}));
 
 TEST(ConversionFailureMessageTest, QuotesTheTextWithItsDollar) {
   EXPECT_EQ(ConversionFailureMessage("0G"), "'$0G' is not a valid integer value");

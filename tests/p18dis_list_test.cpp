@@ -1,14 +1,13 @@
 // Runs the real p18dis-list and checks what it writes, where, and its exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <ostream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -138,7 +137,9 @@ TEST_F(ListerTest, FailureListsEarlierLinesOnStandardOutput) {
 }
 
 TEST_F(ListerTest, FailureMessageIsWrittenWhole) {
-  const std::string nul = directory_.Write("nul.hex", ":020000002\0" "0E\n"s);
+  const std::string nul = directory_.Write("nul.hex",
+                                           ":020000002\0"
+                                           "0E\n"s);
   const auto outcome = RunLister({nul});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "p18dis-list: '$0E2\0' is not a valid integer value\n"s);
@@ -209,7 +210,8 @@ TEST_F(ListerTest, DashReadsStandardInput) {
 }
 
 TEST_F(ListerTest, VerifyReportsEveryBadRecordAndListsNothing) {
-  const std::string bad = directory_.Write("bad.hex", ":020000002A0EC6\n:020000002A0EC7\n:02000000ZA0EC6\n:00000001FF\n");
+  const std::string bad =
+      directory_.Write("bad.hex", ":020000002A0EC6\n:020000002A0EC7\n:02000000ZA0EC6\n:00000001FF\n");
   const auto outcome = RunLister({"--verify", bad});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
@@ -260,18 +262,23 @@ TEST_P(ListerUsageTest, AnswersTheCommandLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, ListerUsageTest,
-    ::testing::Values(UsageCase{"NoFile", {}, 2, "", "p18dis-list: missing FILE"},
-                      UsageCase{"TwoFiles", {kDemo, kDemo}, 2, "", "p18dis-list: only one FILE"},
-                      UsageCase{"UnknownOption", {"-x", kDemo}, 2, "", "p18dis-list: invalid option -- 'x'\n"},
-                      UsageCase{"UnknownLongOption", {"--frobnicate", kDemo}, 2, "", "p18dis-list: unrecognized option '--frobnicate'\n"},
-                      UsageCase{"OutputWithoutName", {kDemo, "-o"}, 2, "", "p18dis-list: option '-o' requires an argument\n"},
-                      UsageCase{"VerifyWithOutput", {"--verify", "-o", "x.asm", kDemo}, 2, "",
-                                "p18dis-list: --verify lists nothing, so it takes no output file\n"},
-                      UsageCase{"EmptyOutputName", {"--output=", kDemo}, 2, "", "p18dis-list: the output file name is empty\n"},
-                      UsageCase{"Help", {"--help"}, 0, "Usage: p18dis-list [OPTION]... FILE.hex\n", ""},
-                      UsageCase{"ShortHelp", {"-h"}, 0, "Usage: p18dis-list [OPTION]... FILE.hex\n", ""},
-                      UsageCase{"Version", {"--version"}, 0, "p18dis-list " P18DIS_VERSION "\n", ""},
-                      UsageCase{"DashDashEndsOptions", {"--", "-o"}, 1, "", "p18dis-list: File not found"}),
+    ::testing::Values(
+        UsageCase{"NoFile", {}, 2, "", "p18dis-list: missing FILE"},
+        UsageCase{"TwoFiles", {kDemo, kDemo}, 2, "", "p18dis-list: only one FILE"},
+        UsageCase{"UnknownOption", {"-x", kDemo}, 2, "", "p18dis-list: invalid option -- 'x'\n"},
+        UsageCase{
+            "UnknownLongOption", {"--frobnicate", kDemo}, 2, "", "p18dis-list: unrecognized option '--frobnicate'\n"},
+        UsageCase{"OutputWithoutName", {kDemo, "-o"}, 2, "", "p18dis-list: option '-o' requires an argument\n"},
+        UsageCase{"VerifyWithOutput",
+                  {"--verify", "-o", "x.asm", kDemo},
+                  2,
+                  "",
+                  "p18dis-list: --verify lists nothing, so it takes no output file\n"},
+        UsageCase{"EmptyOutputName", {"--output=", kDemo}, 2, "", "p18dis-list: the output file name is empty\n"},
+        UsageCase{"Help", {"--help"}, 0, "Usage: p18dis-list [OPTION]... FILE.hex\n", ""},
+        UsageCase{"ShortHelp", {"-h"}, 0, "Usage: p18dis-list [OPTION]... FILE.hex\n", ""},
+        UsageCase{"Version", {"--version"}, 0, "p18dis-list " P18DIS_VERSION "\n", ""},
+        UsageCase{"DashDashEndsOptions", {"--", "-o"}, 1, "", "p18dis-list: File not found"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -14,9 +14,8 @@ namespace {
 std::vector<std::string> FaultsOf(const std::string& text) {
   MemoryByteSource source(text);
   std::vector<std::string> faults;
-  CheckHexRecords(source, [&](const RecordFault& fault) {
-    faults.push_back(std::to_string(fault.line) + ": " + fault.message);
-  });
+  CheckHexRecords(
+      source, [&](const RecordFault& fault) { faults.push_back(std::to_string(fault.line) + ": " + fault.message); });
   return faults;
 }
 
@@ -43,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"LowerCaseDigitsCount", ":020000002a0ec6\n", {}},
         CheckCase{"OneCharacterTooMany", ":0200000002A0EC7\n",
                   Faults{"1: record is 16 characters long; byte count 02h makes it 15"}},
-        CheckCase{"DataMissing", ":100000002A0EC6\n", Faults{"1: record is 15 characters long; byte count 10h makes it 43"}},
+        CheckCase{"DataMissing", ":100000002A0EC6\n",
+                  Faults{"1: record is 15 characters long; byte count 10h makes it 43"}},
         CheckCase{"FarTooLong", ":02000000" + std::string(1000, 'F') + "\n",
                   Faults{"1: record is longer than 521 characters; byte count 02h makes it 15"}},
         CheckCase{"NotAHexDigit", ":02000000ZA0EC6\n", Faults{"1: 'Z' at column 10 is not a hexadecimal digit"}},

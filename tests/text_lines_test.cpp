@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 #include <vector>
 
@@ -62,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LinesCase{"EmptyLinesKept", "\n\r\nab\n\n", Lines{"", "", "ab", ""}},
                       LinesCase{"CtrlZFirstEndsInput", "\x1A:00\nab\n", {}},
                       LinesCase{"CtrlZAtLineStartEndsInput", "ab\n\x1A\ncd\n", Lines{"ab"}},
-                      LinesCase{"CtrlZInsideLineEndsItAndTheText", "ab\x1A" "cd\nef\n", Lines{"ab"}},
+                      LinesCase{"CtrlZInsideLineEndsItAndTheText",
+                                "ab\x1A"
+                                "cd\nef\n",
+                                Lines{"ab"}},
                       LinesCase{"CtrlZAfterCarriageReturn", "ab\r\x1A", Lines{"ab"}},
                       LinesCase{"NulBytesAreText", std::string("a\0b\n", 4), Lines{std::string("a\0b", 3)}}),
     [](const auto& info) { return info.param.name; });

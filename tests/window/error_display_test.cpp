@@ -18,10 +18,14 @@ class ErrorDisplayTest : public QObject {
   void titleIsTheProgramNameCapitalised_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("windows") << "C:/TOOLS/MYTOOL.EXE" << "Mytool";
-    QTest::newRow("linux") << "/usr/bin/p18dis" << "p18dis";
-    QTest::newRow("mixed") << "/opt/P18Dis" << "P18dis";
-    QTest::newRow("dotted") << "/x/Tool.v2.exe" << "Tool.v2";
+    QTest::newRow("windows") << "C:/TOOLS/MYTOOL.EXE"
+                             << "Mytool";
+    QTest::newRow("linux") << "/usr/bin/p18dis"
+                           << "p18dis";
+    QTest::newRow("mixed") << "/opt/P18Dis"
+                           << "P18dis";
+    QTest::newRow("dotted") << "/x/Tool.v2.exe"
+                            << "Tool.v2";
   }
   void titleIsTheProgramNameCapitalised() {
     QFETCH(QString, path);
@@ -32,15 +36,24 @@ class ErrorDisplayTest : public QObject {
   void fullStopFollowsCharactersAboveIt_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "File not found" << "File not found.";
-    QTest::newRow("digit") << "I/O error 21" << "I/O error 21.";
-    QTest::newRow("slash") << "a/" << "a/.";
-    QTest::newRow("full stop") << "Done." << "Done.";
-    QTest::newRow("parenthesis") << "(x)" << "(x)";
-    QTest::newRow("blank") << "x " << "x ";
-    QTest::newRow("hyphen") << "x-" << "x-";
-    QTest::newRow("quote") << "'$'" << "'$'";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "File not found"
+                            << "File not found.";
+    QTest::newRow("digit") << "I/O error 21"
+                           << "I/O error 21.";
+    QTest::newRow("slash") << "a/"
+                           << "a/.";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("parenthesis") << "(x)"
+                                 << "(x)";
+    QTest::newRow("blank") << "x "
+                           << "x ";
+    QTest::newRow("hyphen") << "x-"
+                            << "x-";
+    QTest::newRow("quote") << "'$'"
+                           << "'$'";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void fullStopFollowsCharactersAboveIt() {
     QFETCH(QString, message);

@@ -55,7 +55,8 @@ class FileDialogTest : public QObject {
 
   void dialogListsFilesRegardlessOfCase() {
     p18dis::testing::ScratchDirectory directory;
-    for (const char* name : {"FIRMWARE.HEX", "blink.hex", "Mixed.Hex", "notes.txt", "README"}) directory.Write(name, "");
+    for (const char* name : {"FIRMWARE.HEX", "blink.hex", "Mixed.Hex", "notes.txt", "README"})
+      directory.Write(name, "");
     QWidget parent;
     FileDialog dialog(&parent, QFileDialog::AcceptOpen);
     dialog.setDirectory(QString::fromStdString(directory.path().string()));

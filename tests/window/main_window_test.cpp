@@ -1,15 +1,16 @@
 // Drives the main window through its real menu actions and dialogs.
+#include "app/main_window.h"
+
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
-#include <QMenuBar>
 
 #include "app/error_display.h"
 #include "app/file_dialog.h"
-#include "app/main_window.h"
 #include "support/test_support.h"
 #include "window/modal_driver.h"
 
@@ -113,7 +114,8 @@ class MainWindowTest : public QObject {
   }
 
   void accessLettersAreDistinctWithinEachMenu() {
-    for (const QList<QAction*>& items : {form_->MainMenu1->actions(), form_->File1->actions(), form_->Help1->actions()}) {
+    for (const QList<QAction*>& items :
+         {form_->MainMenu1->actions(), form_->File1->actions(), form_->Help1->actions()}) {
       QSet<QChar> letters;
       for (const QAction* item : items) {
         if (item->isSeparator()) continue;
@@ -153,7 +155,8 @@ class MainWindowTest : public QObject {
   }
 
   void failureMidFileKeepsTheEarlierLines() {
-    const std::string bad = directory_->Write("bad.hex", ":020000002A0EC6\n:02000200816E??\n:02000400ZZ\n:020006002A0EC6\n");
+    const std::string bad =
+        directory_->Write("bad.hex", ":020000002A0EC6\n:02000200816E??\n:02000400ZZ\n:020006002A0EC6\n");
     SeenBox box;
     QVERIFY(Open(QString::fromStdString(bad), &box));
     QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("L_0000\tMOVLW\tH'2A'\t\t; d'42'\nL_0001\tMOVWF\tPORTB,A"));

@@ -178,7 +178,8 @@ class NavigationTest : public QObject {
     QStringList entries;
     for (const QAction* action : menu->actions()) entries += action->text().remove(QLatin1Char('&'));
     QCOMPARE(entries.first(), QStringLiteral("Go to L_0023"));
-    QVERIFY2(entries.join(QLatin1Char('|')).contains(QStringLiteral("Copy")), qPrintable(entries.join(QLatin1Char('|'))));
+    QVERIFY2(entries.join(QLatin1Char('|')).contains(QStringLiteral("Copy")),
+             qPrintable(entries.join(QLatin1Char('|'))));
     QVERIFY(entries.join(QLatin1Char('|')).contains(QStringLiteral("Select All")));
     menu->actions().first()->trigger();
     menu->close();

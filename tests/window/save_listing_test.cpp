@@ -21,7 +21,10 @@ class SaveListingTest : public QObject {
     QTest::newRow("blank lines kept") << "a\n\n\nb" << QByteArray("a\r\n\r\n\r\nb\r\n");
     QTest::newRow("only a line break") << "\n" << QByteArray("\r\n");
     QTest::newRow("typed text kept as UTF-8") << QStringLiteral("; \u00FCber 5\u00B0C \u2192 ok")
-                                              << QByteArray("; \xC3\xBC" "ber 5\xC2\xB0" "C \xE2\x86\x92 ok\r\n");
+                                              << QByteArray(
+                                                     "; \xC3\xBC"
+                                                     "ber 5\xC2\xB0"
+                                                     "C \xE2\x86\x92 ok\r\n");
   }
   void everyLineEndsInCarriageReturnLineFeed() {
     QFETCH(QString, text);
