@@ -19,7 +19,7 @@
 #include "app/find_bar.h"
 #include "app/label_navigator.h"
 #include "app/save_listing.h"
-#include "listing/buffered_line_sink.h"
+#include "listing/line_sink.h"
 #include "listing/list_hex_file.h"
 
 namespace {
@@ -31,9 +31,9 @@ constexpr QPoint kPosition(190, 105);
 
 // Collects the listing as one text, handed to the view in a single step:
 // far faster than appending tens of thousands of lines one by one.
-class ViewText : public p18dis::BufferedLineSink {
+class ViewText : public p18dis::LineSink {
  public:
-  ViewText() : BufferedLineSink("\n") {}
+  ViewText() : LineSink("\n") {}
 
   // The lines so far, without a line break after the last.
   QString Take() {

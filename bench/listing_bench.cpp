@@ -8,16 +8,16 @@
 #include "bench/hex_images.h"
 #include "decoder/decode_word.h"
 #include "decoder/word_text_writer.h"
-#include "listing/buffered_line_sink.h"
+#include "listing/line_sink.h"
 #include "listing/list_hex_file.h"
 
 namespace p18dis::bench {
 namespace {
 
 // Takes the lines the way the lister's writer does, without the cost of any device.
-class CountingSink : public BufferedLineSink {
+class CountingSink : public LineSink {
  public:
-  CountingSink() : BufferedLineSink("\n") {}
+  CountingSink() : LineSink("\n") {}
   std::size_t bytes = 0;
 
  private:

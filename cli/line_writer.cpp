@@ -21,7 +21,7 @@ void WriteAll(int descriptor, std::string_view bytes, const std::string& name) {
 }
 
 LineWriter::LineWriter(int descriptor, std::string name, std::string_view terminator)
-    : BufferedLineSink(terminator), descriptor_(descriptor), name_(std::move(name)) {}
+    : LineSink(terminator), descriptor_(descriptor), name_(std::move(name)) {}
 
 void LineWriter::Drain(std::string_view lines) { WriteAll(descriptor_, lines, name_); }
 

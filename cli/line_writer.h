@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "listing/buffered_line_sink.h"
+#include "listing/line_sink.h"
 
 namespace p18dis {
 
-class LineWriter : public BufferedLineSink {
+class LineWriter : public LineSink {
  public:
   // `name` names the destination in error messages; Flush raises
   // OutputError when the system refuses the lines.

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "decoder/decoder_state.h"
-#include "decoder/opcode_table.h"
 
 namespace p18dis {
 
@@ -14,19 +13,5 @@ namespace p18dis {
 // only the first part and marks `state` pending; the next word, whatever its
 // value, completes it. Never fails: every word yields text.
 std::string DecodeWord(std::uint16_t word, DecoderState& state);
-
-// The text of `word` as a first or only word of the instruction `row`.
-std::string FirstWordText(const OpcodeRow& row, std::uint16_t word, std::int32_t currentAddress);
-
-// The operands of `word` written as `operands` asks, without the tab that
-// separates them from the mnemonic.
-std::string OperandText(Operands operands, std::uint16_t word, std::int32_t currentAddress);
-
-// Marks `state` pending when `word`, of the instruction `row`, starts a two-word instruction.
-void StartSecondWord(const OpcodeRow& row, std::uint16_t word, DecoderState& state);
-
-// Writes the text of `word` as the second word of the instruction pending
-// in `state`; the caller then clears the pending state.
-char* WriteSecondWordText(char* out, std::uint16_t word, const DecoderState& state);
 
 }  // namespace p18dis

@@ -24,6 +24,8 @@ struct DecoderState {
   // before every word that is not a second word.
   std::int32_t CurrentAddress = 0;
 
+  bool operator==(const DecoderState&) const = default;
+
   // Forgets a two-word instruction that is waiting for its second word.
   void ClearPending() {
     Pending = false;

@@ -8,17 +8,18 @@ namespace {
 
 using enum Operands;
 
-constexpr StateChange kAwaitMovffDestination{true, SecondWord::PendingMovffDestination, false, false};
-constexpr StateChange kAwaitCallTarget{true, SecondWord::PendingLongTarget, true, true};
-constexpr StateChange kAwaitGotoTarget{true, SecondWord::PendingLongTarget, true, false};
-constexpr StateChange kAwaitLfsrLiteral{true, SecondWord::PendingLfsrLiteral, true, false};
-
-constexpr std::string_view kUnknown = "; UNKNOWN INSTRUCTION: ";
-constexpr std::string_view kNopWithCode = "; NOP with Code ";
+// MOVFF keeps no word: its second word carries the whole destination.
+constexpr StateChange kAwaitMovffDestination{.startsTwoWord = true, .awaits = SecondWord::PendingMovffDestination};
+constexpr StateChange kAwaitCallTarget{
+    .startsTwoWord = true, .awaits = SecondWord::PendingLongTarget, .savesWord = true, .fast = true};
+constexpr StateChange kAwaitGotoTarget{
+    .startsTwoWord = true, .awaits = SecondWord::PendingLongTarget, .savesWord = true};
+constexpr StateChange kAwaitLfsrLiteral{
+    .startsTwoWord = true, .awaits = SecondWord::PendingLfsrLiteral, .savesWord = true};
 
 constexpr std::array kRows = std::to_array<OpcodeRow>({
     {0x0000, 0x0000, "NOP", None},
-    {0x0001, 0x0002, "", RawWord, {}, kUnknown},
+    {0x0001, 0x0002, "", RawWord, {}, kUnknownInstruction},
     {0x0003, 0x0003, "SLEEP", None},
     {0x0004, 0x0004, "CLRWDT", None},
     {0x0005, 0x0005, "PUSH", None},
@@ -34,10 +35,10 @@ constexpr std::array kRows = std::to_array<OpcodeRow>({
     {0x000F, 0x000F, "TBLWT+*", None},
     {0x0010, 0x0011, "RETFIE", FastFlag},
     {0x0012, 0x0013, "RETURN", FastFlag},
-    {0x0014, 0x00FE, "", RawWord, {}, kUnknown},
+    {0x0014, 0x00FE, "", RawWord, {}, kUnknownInstruction},
     {0x00FF, 0x00FF, "RESET", None},
     {0x0100, 0x010F, "MOVLB", Literal},
-    {0x0110, 0x01FF, "", RawWord, {}, kUnknown},
+    {0x0110, 0x01FF, "", RawWord, {}, kUnknownInstruction},
     {0x0200, 0x03FF, "MULWF", FileAccess},
     {0x0400, 0x07FF, "DECF", FileDestinationAccess},
     {0x0800, 0x08FF, "SUBLW", Literal},
@@ -92,10 +93,10 @@ constexpr std::array kRows = std::to_array<OpcodeRow>({
     {0xE500, 0xE5FF, "BNOV", ShortBranch},
     {0xE600, 0xE6FF, "BN", ShortBranch},
     {0xE700, 0xE7FF, "BNN", ShortBranch},
-    {0xE800, 0xEBFF, "", RawWord, {}, kUnknown},
+    {0xE800, 0xEBFF, "", RawWord, {}, kUnknownInstruction},
     {0xEC00, 0xEDFF, "CALL", LongJumpLabel, kAwaitCallTarget},
     {0xEE00, 0xEE3F, "LFSR", LfsrPrefix, kAwaitLfsrLiteral},
-    {0xEE40, 0xEEFF, "", RawWord, {}, kUnknown},
+    {0xEE40, 0xEEFF, "", RawWord, {}, kUnknownInstruction},
     {0xEF00, 0xEFFF, "GOTO", LongJumpLabel, kAwaitGotoTarget},
     {0xF000, 0xFFFF, "", RawWord, {}, kNopWithCode},
 });

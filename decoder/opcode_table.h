@@ -2,6 +2,9 @@
 // instruction, how its operands are written and whether a second word follows.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -12,7 +15,7 @@ namespace p18dis {
 
 // How the operands of a first (or only) word are written after the mnemonic.
 enum class Operands : std::uint8_t {
-  None,                   // no operands and no tab
+  None,                   // no operands
   FastFlag,               // FAST when bit 0 is set
   Literal,                // the low byte as a literal
   FileAccess,             // f,a
@@ -25,6 +28,41 @@ enum class Operands : std::uint8_t {
   ShortBranch,            // 8-bit relative label
   RawWord,                // no instruction: a data directive with the row's comment
 };
+
+// What the text of each kind of operands is made from.
+struct OperandFacts {
+  Operands kind;
+  // The bits of the word the text depends on; a kind whose text needs no
+  // other input can be looked up by them.
+  std::uint16_t wordBits;
+  // The text depends on where the instruction stands (relative branches).
+  bool readsAddress;
+  // A tab separates the mnemonic from the text.
+  bool tabAfterMnemonic;
+};
+
+inline constexpr std::array kOperandFacts = std::to_array<OperandFacts>({
+    {Operands::None, 0x0000, false, false},
+    {Operands::FastFlag, 0x0001, false, true},
+    {Operands::Literal, 0x00FF, false, true},
+    {Operands::FileAccess, 0x01FF, false, true},
+    {Operands::FileDestinationAccess, 0x03FF, false, true},
+    {Operands::FileBitAccess, 0x0FFF, false, true},
+    {Operands::MovffSource, 0x0FFF, false, true},
+    {Operands::LongJumpLabel, 0x0000, false, true},
+    {Operands::LfsrPrefix, 0x0000, false, true},
+    {Operands::LongBranch, 0x07FF, true, true},
+    {Operands::ShortBranch, 0x00FF, true, true},
+    // The mnemonic is empty: the directive is the whole text.
+    {Operands::RawWord, 0xFFFF, false, false},
+});
+static_assert(std::ranges::all_of(kOperandFacts,
+                                  [](const OperandFacts& facts) {
+                                    return &facts - kOperandFacts.data() == static_cast<std::ptrdiff_t>(facts.kind);
+                                  }),
+              "kOperandFacts has one row per kind, in the order of Operands");
+
+constexpr const OperandFacts& FactsOf(Operands kind) { return kOperandFacts[static_cast<std::size_t>(kind)]; }
 
 // What a first word leaves in the decoder state.
 struct StateChange {
@@ -42,6 +80,14 @@ struct OpcodeRow {
   StateChange change = {};
   std::string_view comment = {};  // RawWord rows only
 };
+
+// The comments of words that are no instruction; each is followed by the word itself.
+inline constexpr std::string_view kUnknownInstruction = "; UNKNOWN INSTRUCTION: ";
+inline constexpr std::string_view kNopWithCode = "; NOP with Code ";
+// The first word of a two-word instruction that the text ends before its second.
+inline constexpr std::string_view kIncompleteInstruction = "; INCOMPLETE INSTRUCTION: ";
+inline constexpr std::size_t kLongestComment =
+    std::max({kUnknownInstruction.size(), kNopWithCode.size(), kIncompleteInstruction.size()});
 
 // All rows, sorted by `first`, covering every word 0000h..FFFFh exactly once.
 std::span<const OpcodeRow> OpcodeRows();

@@ -29,14 +29,6 @@ char* WriteBranchTarget(char* out, std::int32_t currentAddress, std::int32_t off
   return WriteHex(out, static_cast<std::uint32_t>(currentAddress) + 1u + static_cast<std::uint32_t>(offset), 4);
 }
 
-std::string ShortBranchTarget(std::uint32_t word, std::int32_t currentAddress) {
-  return TextOf(WriteBranchTarget, currentAddress, ShortBranchOffset(word));
-}
-
-std::string LongBranchTarget(std::uint32_t word, std::int32_t currentAddress) {
-  return TextOf(WriteBranchTarget, currentAddress, LongBranchOffset(word));
-}
-
 char* WriteLongJumpTarget(char* out, std::uint32_t secondWord, std::uint32_t firstWord) {
   return WriteHex(out, ((secondWord & 0xFFF) << 8) | (firstWord & 0xFF), 4);
 }
@@ -58,10 +50,6 @@ char* WriteRawWordText(char* out, std::uint32_t word, std::string_view comment) 
   out = WriteText(out, "'\t");
   out = WriteText(out, comment);
   return WriteHex(out, word & 0xFFFF, 4);
-}
-
-std::string RawWordText(std::uint32_t word, std::string_view comment) {
-  return TextOf(WriteRawWordText, word, comment);
 }
 
 }  // namespace p18dis

@@ -3,6 +3,7 @@
 // also come as writers (see text_format.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,12 +22,6 @@ std::string FastText(std::uint32_t value, std::uint32_t mask);
 // The low byte as H'..' followed by two tabs and its decimal value as a comment.
 std::string LiteralText(std::uint32_t word);
 
-// Label of a conditional branch: bits 7..0 are a signed offset from the next word.
-std::string ShortBranchTarget(std::uint32_t word, std::int32_t currentAddress);
-
-// Label of BRA and RCALL: bits 10..0 are a signed offset from the next word.
-std::string LongBranchTarget(std::uint32_t word, std::int32_t currentAddress);
-
 // The 20-bit word address of GOTO and CALL (without "L_"): bits 11..0 of the
 // second word above the low byte of the first.
 char* WriteLongJumpTarget(char* out, std::uint32_t secondWord, std::uint32_t firstWord);
@@ -37,11 +32,12 @@ char* WriteLfsrOperands(char* out, std::uint32_t firstWord, std::uint32_t second
 
 // A word that is no instruction, as a data directive with its two bytes in
 // memory order (low byte first) and a comment that ends with the word itself.
-std::string RawWordText(std::uint32_t word, std::string_view comment);
 char* WriteRawWordText(char* out, std::uint32_t word, std::string_view comment);
+// How long that text is apart from the comment.
+inline constexpr std::size_t kRawWordTextWithoutComment = std::string_view("db\tH'00',H'00'\t0000").size();
 
-// Signed offsets of the relative branches, as ShortBranchTarget and
-// LongBranchTarget read them.
+// The signed offset from the next word of a conditional branch (bits 7..0)
+// and of BRA and RCALL (bits 10..0).
 std::int32_t ShortBranchOffset(std::uint32_t word);
 std::int32_t LongBranchOffset(std::uint32_t word);
 

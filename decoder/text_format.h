@@ -45,12 +45,15 @@ inline char* WriteText(char* out, std::string_view text) {
   return out + text.size();
 }
 
-// Room enough for any one text a writer of the decoder produces.
-inline constexpr std::size_t kLongestText = 128;
+// Room enough for any one text a writer of the decoder produces. The
+// longest is a word that is no instruction, with its comment (45
+// characters; checked where the comments are known); operands and labels
+// take at most half as much.
+inline constexpr std::size_t kLongestText = 64;
 
 // What `write(buffer, arguments...)` writes, as a fresh string.
 template <typename Writer, typename... Arguments>
-std::string TextOf(Writer write, Arguments... arguments) {
+std::string TextOf(Writer write, const Arguments&... arguments) {
   char buffer[kLongestText];
   return std::string(buffer, write(buffer, arguments...));
 }

@@ -1,32 +1,9 @@
 #include "decoder/word_text_writer.h"
 
-#include <algorithm>
 #include <span>
 #include <stdexcept>
-#include <string>
 
 namespace p18dis {
-namespace {
-
-// The bits of a word that operands of each kind are made from. Kinds not
-// listed depend on the word's address (branches) or on all sixteen bits (data).
-struct OperandBits {
-  Operands kind;
-  std::uint16_t mask;
-};
-constexpr OperandBits kTabulated[] = {
-    {Operands::None, 0},
-    {Operands::FastFlag, 0x001},
-    {Operands::Literal, 0x0FF},
-    {Operands::FileAccess, 0x1FF},
-    {Operands::FileDestinationAccess, 0x3FF},
-    {Operands::FileBitAccess, 0xFFF},
-    {Operands::MovffSource, 0xFFF},
-    {Operands::LongJumpLabel, 0},
-    {Operands::LfsrPrefix, 0},
-};
-
-}  // namespace
 
 const WordTextWriter& WordTextWriter::Instance() {
   static const WordTextWriter writer;
@@ -35,33 +12,34 @@ const WordTextWriter& WordTextWriter::Instance() {
 
 WordTextWriter::ShortText WordTextWriter::ShortText::Of(std::string_view source) {
   ShortText text{};
-  if (source.size() > sizeof text.text) throw std::logic_error("text too long for a fixed-size copy");
+  if (source.size() > kCapacity) throw std::logic_error("text too long for a fixed-size copy");
   std::memcpy(text.text, source.data(), source.size());
   text.length = static_cast<std::uint8_t>(source.size());
   return text;
 }
 
 WordTextWriter::WordTextWriter() {
-  TabulateOperands();
   const std::span<const OpcodeRow> opcodes = OpcodeRows();
   if (opcodes.size() >= kMixedPage) throw std::logic_error("too many opcode rows for a byte");
   for (const OpcodeRow& opcode : opcodes) {
-    const auto kind = static_cast<std::size_t>(opcode.operands);
-    const bool hasTab = opcode.operands != Operands::None && opcode.operands != Operands::RawWord;
-    rows_.push_back({ShortText::Of(std::string(opcode.mnemonic) + (hasTab ? "\t" : "")),
-                     tables_[kind].empty() ? nullptr : tables_[kind].data(), masks_[kind], &opcode});
+    rows_.push_back({ShortText::Of(TextOf(WriteMnemonic, opcode)), OperandTable(opcode),
+                     FactsOf(opcode.operands).wordBits, &opcode});
   }
   IndexPages();
 }
 
-void WordTextWriter::TabulateOperands() {
-  for (const OperandBits& bits : kTabulated) {
-    auto& table = tables_[static_cast<std::size_t>(bits.kind)];
-    for (std::uint32_t operand = 0; operand <= bits.mask; ++operand) {
-      table.push_back(ShortText::Of(OperandText(bits.kind, static_cast<std::uint16_t>(operand), 0)));
+// The texts of the operands of `opcode`'s kind for every value of their
+// bits, or null when they depend on more than those bits.
+const WordTextWriter::ShortText* WordTextWriter::OperandTable(const OpcodeRow& opcode) {
+  const OperandFacts& facts = FactsOf(opcode.operands);
+  if (facts.readsAddress || facts.wordBits > kMostTabulatedBits) return nullptr;
+  auto& table = tables_[static_cast<std::size_t>(facts.kind)];
+  if (table.empty()) {
+    for (std::uint32_t bits = 0; bits <= facts.wordBits; ++bits) {
+      table.push_back(ShortText::Of(TextOf(WriteOperands, opcode, static_cast<std::uint16_t>(bits), 0)));
     }
-    masks_[static_cast<std::size_t>(bits.kind)] = bits.mask;
   }
+  return table.data();
 }
 
 void WordTextWriter::IndexPages() {

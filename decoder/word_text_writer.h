@@ -1,9 +1,10 @@
 // The listing's fast path through the decoder. What a first word says apart
 // from where it stands is looked up in small tables that the decoder's own
-// formatters fill once, and written with fixed-size copies, so decoding a
-// word while listing costs a few lookups and no allocation.
+// writers fill once, and written with fixed-size copies, so decoding a word
+// while listing costs a few lookups and no allocation.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,18 +12,34 @@
 #include <string_view>
 #include <vector>
 
-#include "decoder/decode_word.h"
 #include "decoder/decoder_state.h"
 #include "decoder/opcode_table.h"
-#include "decoder/operand_formatters.h"
+#include "decoder/text_format.h"
+#include "decoder/word_text.h"
 
 namespace p18dis {
 
 class WordTextWriter {
+ private:
+  // A text short enough to be copied as one fixed-size block; whatever the
+  // block holds beyond the text lands in the writer's spare room.
+  struct ShortText {
+    static constexpr std::size_t kCapacity = 31;
+    char text[kCapacity];
+    std::uint8_t length;
+
+    static ShortText Of(std::string_view source);
+    char* WriteTo(char* out) const {
+      std::memcpy(out, this, sizeof *this);
+      return out + length;
+    }
+  };
+  static_assert(sizeof(ShortText) == 32);
+
  public:
-  // The room Write needs at `out`: the text and the spare bytes its
-  // fixed-size copies may overwrite beyond it.
-  static constexpr std::size_t kRoom = 96;
+  // The room Write needs at `out`: a mnemonic, then operands copied as a
+  // block or written in full (a second word writes less).
+  static constexpr std::size_t kRoom = ShortText::kCapacity + std::max(sizeof(ShortText), kLongestText);
 
   // The one writer; its tables are built on first use.
   static const WordTextWriter& Instance();
@@ -36,47 +53,27 @@ class WordTextWriter {
       return out;
     }
     const Row& row = RowOf(word);
-    out = row.head.WriteTo(out);
-    if (row.operands) {
-      out = row.operands[word & row.mask].WriteTo(out);
-    } else if (row.opcode->operands == Operands::ShortBranch) {
-      out = WriteBranchTarget(out, state.CurrentAddress, ShortBranchOffset(word));
-    } else if (row.opcode->operands == Operands::LongBranch) {
-      out = WriteBranchTarget(out, state.CurrentAddress, LongBranchOffset(word));
-    } else {
-      out = WriteRawWordText(out, word, row.opcode->comment);
-    }
-    if (row.opcode->change.startsTwoWord) StartSecondWord(*row.opcode, word, state);
+    out = row.mnemonic.WriteTo(out);
+    out = row.operands ? row.operands[word & row.wordBits].WriteTo(out)
+                       : WriteOperands(out, *row.opcode, word, state.CurrentAddress);
+    StartSecondWord(*row.opcode, word, state);
     return out;
   }
 
  private:
-  // A text short enough to be copied as one fixed-size block; whatever the
-  // block holds beyond the text lands in the writer's spare room.
-  struct ShortText {
-    char text[31];
-    std::uint8_t length;
-
-    static ShortText Of(std::string_view source);
-    char* WriteTo(char* out) const {
-      std::memcpy(out, this, sizeof *this);
-      return out + length;
-    }
-  };
-  static_assert(sizeof(ShortText) == 32);
-
   struct Row {
-    ShortText head;             // the mnemonic, and the tab when operands follow
-    const ShortText* operands;  // indexed by the word's masked bits; null when worked out per word
-    std::uint16_t mask;
+    ShortText mnemonic;         // and the tab when operands follow
+    const ShortText* operands;  // indexed by the word's bits; null when written per word
+    std::uint16_t wordBits;
     const OpcodeRow* opcode;
   };
 
+  // Tables of more texts than this would crowd the cache for little gain.
+  static constexpr std::uint16_t kMostTabulatedBits = 0x0FFF;
   static constexpr std::uint8_t kMixedPage = 0xFF;
-  static constexpr std::size_t kOperandKinds = static_cast<std::size_t>(Operands::RawWord) + 1;
 
   WordTextWriter();
-  void TabulateOperands();
+  const ShortText* OperandTable(const OpcodeRow& opcode);
   void IndexPages();
 
   const Row& RowOf(std::uint16_t word) const {
@@ -84,10 +81,11 @@ class WordTextWriter {
     return rows_[page != kMixedPage ? page : mixedRows_[mixedSlot_[word >> 8] * 256u + (word & 0xFFu)]];
   }
 
-  std::array<std::vector<ShortText>, kOperandKinds> tables_;
-  std::array<std::uint16_t, kOperandKinds> masks_{};
+  std::array<std::vector<ShortText>, kOperandFacts.size()> tables_;
   std::vector<Row> rows_;
-  // Most 256-word pages belong to one row; the few that do not have a row per word.
+  // A flat table would take 64 KB for 65,536 words; but all except three of
+  // the 256-word pages belong to a single row, so a row per page and a row
+  // per word for those three take 1.3 KB and stay in the cache.
   std::array<std::uint8_t, 256> pageRow_{};
   std::array<std::uint8_t, 256> mixedSlot_{};
   std::vector<std::uint8_t> mixedRows_;

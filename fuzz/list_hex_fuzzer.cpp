@@ -21,29 +21,40 @@ using p18dis::DecoderState;
 using p18dis::ListingError;
 
 struct Listing {
-  std::vector<std::string> lines;
+  std::string text;  // every line, each followed by LF
   std::string failure;
 };
 
+// Takes the lines the way the lister's and the window's sinks do, through a small buffer.
 class Collector : public p18dis::LineSink {
  public:
-  explicit Collector(Listing& listing) : listing_(listing) {}
-  void Append(std::string_view line) override { listing_.lines.emplace_back(line); }
+  explicit Collector(std::string& text) : LineSink("\n", 1024), text_(text) {}
 
  private:
-  Listing& listing_;
+  void Drain(std::string_view lines) override { text_ += lines; }
+
+  std::string& text_;
 };
 
 Listing List(std::string_view bytes, DecoderState& state) {
   Listing listing;
-  Collector sink(listing);
+  Collector sink(listing.text);
   p18dis::MemoryByteSource source(bytes);
   try {
     p18dis::ListHexText(source, sink, state);
   } catch (const ListingError& failure) {
     listing.failure = failure.message();
   }
+  sink.Flush();
   return listing;
+}
+
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1)) {
+    lines.push_back(text.substr(0, end));
+  }
+  return lines;
 }
 
 [[noreturn]] void Broken(const char* invariant, std::string_view detail) {
@@ -54,7 +65,7 @@ Listing List(std::string_view bytes, DecoderState& state) {
 bool IsUpperHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 // "L_", four or more upper-case hex digits, a tab.
-void CheckLabel(const std::string& line) {
+void CheckLabel(std::string_view line) {
   if (line.rfind("L_", 0) != 0) Broken("line starts with L_", line);
   std::size_t digits = 0;
   while (2 + digits < line.size() && IsUpperHexDigit(line[2 + digits])) ++digits;
@@ -110,14 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   DecoderState state;
   const Listing first = List(bytes, state);
-  for (const std::string& line : first.lines) CheckLabel(line);
-  if (first.lines.size() > MostWords(bytes))
-    Broken("no more lines than program words", std::to_string(first.lines.size()));
+  const std::vector<std::string_view> lines = LinesOf(first.text);
+  for (const std::string_view line : lines) CheckLabel(line);
+  if (lines.size() > MostWords(bytes)) Broken("no more lines than program words", std::to_string(lines.size()));
   CheckFailure(first.failure);
 
   // The same state again: nothing of the first listing may carry over.
   const Listing second = List(bytes, state);
-  if (second.lines != first.lines || second.failure != first.failure) Broken("listing twice gives the same", "");
+  if (second.text != first.text || second.failure != first.failure) Broken("listing twice gives the same", "");
 
   CheckRecordFaults(bytes);
   return 0;

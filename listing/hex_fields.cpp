@@ -20,11 +20,6 @@ constexpr std::array<std::uint16_t, 0x10000> kHexBytePairs = [] {
   return values;
 }();
 
-std::string_view Field(std::string_view line, std::size_t position, std::size_t length) {
-  const std::size_t start = position - 1;
-  return start < line.size() ? line.substr(start, length) : std::string_view();
-}
-
 std::uint32_t ConvertHex(std::string_view digits) {
   std::uint32_t value = 0;
   for (const char c : digits) {
@@ -36,14 +31,15 @@ std::uint32_t ConvertHex(std::string_view digits) {
   return value;
 }
 
-std::uint32_t ConvertFieldSlowly(std::string_view record, std::size_t position, std::size_t length) {
-  return ConvertHex(Field(record, position, length));
+std::uint32_t ConvertFieldSlowly(std::string_view record, std::size_t offset, std::size_t length) {
+  return ConvertHex(Field(record, offset, length));
 }
 
-std::uint32_t ConvertWordSlowly(std::string_view record, std::uint32_t index) {
+std::uint32_t ConvertWordSlowly(std::string_view record, std::size_t index) {
   // The word's text is its high byte's digits, then its low byte's, each cut at the end of the line.
-  const std::size_t low = 10 + 4 * static_cast<std::size_t>(index);
-  return ConvertHex(std::string(Field(record, low + 2, 2)) + std::string(Field(record, low, 2)));
+  const std::size_t low = DataByteAt(2 * index);
+  return ConvertHex(std::string(Field(record, low + kDigitsPerByte, kDigitsPerByte)) +
+                    std::string(Field(record, low, kDigitsPerByte)));
 }
 
 }  // namespace p18dis

@@ -1,12 +1,38 @@
-// Reading the hexadecimal fields of a HEX record at fixed character
-// positions, as "$" followed by the field's text would be read.
+// The layout of an Intel HEX record and the reading of its hexadecimal
+// fields, as "$" followed by a field's text would be read.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace p18dis {
+
+// Where the fields of a record stand, as character offsets from its start:
+// the colon, then two hexadecimal digits a byte.
+inline constexpr std::size_t kCountAt = 1;    // byte count: two digits
+inline constexpr std::size_t kAddressAt = 3;  // load address: four digits
+inline constexpr std::size_t kTypeAt = 7;     // record type: two digits
+inline constexpr std::size_t kDataAt = 9;     // data bytes, then the checksum
+inline constexpr std::size_t kDigitsPerByte = 2;
+inline constexpr std::size_t kMostDataBytes = 255;
+// The most data bytes and the checksum: nothing beyond this is part of a record.
+inline constexpr std::size_t kLongestRecord = kDataAt + kDigitsPerByte * (kMostDataBytes + 1);
+
+// Where data byte `index` (counted from 0) of a record stands.
+constexpr std::size_t DataByteAt(std::size_t index) { return kDataAt + kDigitsPerByte * index; }
+
+// The record types this program reads.
+inline constexpr std::string_view kDataRecord = "00";
+
+// The text at `offset`, cut at the end of the line; empty when it starts beyond it.
+constexpr std::string_view Field(std::string_view line, std::size_t offset, std::size_t length) {
+  return offset < line.size() ? line.substr(offset, length) : std::string_view();
+}
+
+// Whether `line` is a data record: its type field holds exactly "00".
+constexpr bool IsDataRecord(std::string_view line) { return Field(line, kTypeAt, 2) == kDataRecord; }
 
 // The value of a hexadecimal digit, either case, or -1 for any other character.
 constexpr int HexDigitValue(char c) {
@@ -15,9 +41,6 @@ constexpr int HexDigitValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
-
-// The characters at 1-based `position`, cut at the end of the line.
-std::string_view Field(std::string_view line, std::size_t position, std::size_t length);
 
 // The value of "$" + `digits` read as a hexadecimal number: at least one
 // digit, either case, nothing else; raises ListingError naming the text otherwise.
@@ -36,34 +59,33 @@ inline std::uint32_t ByteAt(const char* text) {
                        static_cast<unsigned char>(text[0])];
 }
 
-// ConvertHex of Field(record, position, length), for failures and short records.
-std::uint32_t ConvertFieldSlowly(std::string_view record, std::size_t position, std::size_t length);
+// ConvertHex of Field(record, offset, length), for failures and short records.
+std::uint32_t ConvertFieldSlowly(std::string_view record, std::size_t offset, std::size_t length);
 
-// ConvertHex of Field(record, position, length) for a field of whole bytes.
-inline std::uint32_t ConvertField(std::string_view record, std::size_t position, std::size_t length) {
-  const std::size_t start = position - 1;
-  if (record.size() >= start + length) {
+// ConvertHex of Field(record, offset, length) for a field of whole bytes.
+inline std::uint32_t ConvertField(std::string_view record, std::size_t offset, std::size_t length) {
+  if (record.size() >= offset + length) {
     std::uint32_t value = 0;
     std::uint32_t invalid = 0;
-    for (std::size_t i = start; i < start + length; i += 2) {
+    for (std::size_t i = offset; i < offset + length; i += kDigitsPerByte) {
       const std::uint32_t byte = ByteAt(record.data() + i);
       invalid |= byte;
       value = value << 8 | (byte & 0xFF);
     }
     if ((invalid & kNotAByte) == 0) return value;
   }
-  return ConvertFieldSlowly(record, position, length);
+  return ConvertFieldSlowly(record, offset, length);
 }
 
-// Word `index` of a data record's data, for failures and short records.
-std::uint32_t ConvertWordSlowly(std::string_view record, std::uint32_t index);
+// Word `index` (counted from 0) of a data record's data, for failures and short records.
+std::uint32_t ConvertWordSlowly(std::string_view record, std::size_t index);
 
-// Word `index` of a data record's data, low byte first in the text: the
-// value of its high byte's digits followed by its low byte's.
-inline std::uint32_t ConvertWord(std::string_view record, std::uint32_t index) {
-  const std::size_t low = 9 + 4 * static_cast<std::size_t>(index);
-  if (record.size() >= low + 4) {
-    const std::uint32_t highByte = ByteAt(record.data() + low + 2);
+// Word `index` (counted from 0) of a data record's data, low byte first in
+// the text: the value of its high byte's digits followed by its low byte's.
+inline std::uint32_t ConvertWord(std::string_view record, std::size_t index) {
+  const std::size_t low = DataByteAt(2 * index);
+  if (record.size() >= low + 2 * kDigitsPerByte) {
+    const std::uint32_t highByte = ByteAt(record.data() + low + kDigitsPerByte);
     const std::uint32_t lowByte = ByteAt(record.data() + low);
     if (((highByte | lowByte) & kNotAByte) == 0) return highByte << 8 | lowByte;
   }

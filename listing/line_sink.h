@@ -1,16 +1,50 @@
-// Whatever receives finished listing lines, one at a time, in order.
+// Whatever receives finished listing lines, in order. A line is built in
+// place, in the sink's own buffer, and followed there by the sink's line
+// terminator; the sink hands its lines on a buffer at a time.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace p18dis {
 
 class LineSink {
  public:
+  // `terminator` is LF or CR LF.
+  explicit LineSink(std::string_view terminator, std::size_t capacity = 64 * 1024);
   virtual ~LineSink() = default;
-  // Appends one line at the end; `line` holds no line terminator and is
-  // valid only during the call.
-  virtual void Append(std::string_view line) = 0;
+  LineSink(const LineSink&) = delete;
+  LineSink& operator=(const LineSink&) = delete;
+
+  // Room at which to write a line of at most `room` bytes; EndLine adds it.
+  char* BeginLine(std::size_t room) {
+    if (static_cast<std::size_t>(limit_ - next_) < room) MakeRoom(room);
+    return next_;
+  }
+  // Adds the line written from BeginLine's room up to `end`.
+  void EndLine(char* end) {
+    std::memcpy(end, terminator_, sizeof terminator_);
+    next_ = end + terminatorLength_;
+  }
+
+  // Hands on every line added so far. Lines reach their destination only
+  // here, or when the buffer is full.
+  void Flush();
+
+ protected:
+  // Receives added lines, each followed by the terminator.
+  virtual void Drain(std::string_view lines) = 0;
+
+ private:
+  void MakeRoom(std::size_t room);
+
+  char terminator_[2];  // copied as two bytes whatever its length
+  std::size_t terminatorLength_;
+  std::vector<char> buffer_;
+  char* next_;
+  char* limit_;  // where the room for a line and its terminator ends
 };
 
 }  // namespace p18dis

@@ -10,9 +10,10 @@
 
 namespace p18dis {
 
-// Reads the named file to its end and appends its listing lines to `sink`.
-// A failure to open, read or convert raises ListingError; the lines
-// appended before it stay appended, and the file is closed either way.
+// Reads the named file to its end and adds its listing lines to `sink`,
+// whose owner flushes it. A failure to open, read or convert raises
+// ListingError; the lines added before it stay added, and the file is
+// closed either way.
 void ListHexFile(const std::string& fileName, LineSink& sink, DecoderState& state);
 
 // The same for text from any byte source.

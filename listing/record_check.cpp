@@ -10,19 +10,15 @@
 namespace p18dis {
 namespace {
 
-// Colon, count, address, type, 255 data bytes, checksum and one more: a
-// line this long is longer than any record.
-constexpr std::size_t kLongestRecord = 1 + 2 + 4 + 2 + 2 * 255 + 2;
-
 std::string HexByte(std::uint32_t value) { return HexText(static_cast<std::int32_t>(value), 2) + "h"; }
 
 // What is wrong with the data record `record`, if anything.
 std::optional<std::string> FaultOf(std::string_view record) {
   if (record.front() != ':') return "does not start with ':'";
-  const std::uint32_t count = ByteAt(record.data() + 1);
-  if (count & kNotAByte) return "byte count '" + std::string(record.substr(1, 2)) + "' is not hexadecimal";
+  const std::uint32_t count = ByteAt(record.data() + kCountAt);
+  if (count & kNotAByte) return "byte count '" + std::string(record.substr(kCountAt, 2)) + "' is not hexadecimal";
 
-  const std::size_t expected = 11 + 2 * static_cast<std::size_t>(count);
+  const std::size_t expected = DataByteAt(count) + kDigitsPerByte;  // the data, then the checksum
   if (record.size() != expected) {
     const std::string length = record.size() > kLongestRecord
                                    ? "longer than " + std::to_string(kLongestRecord) + " characters"
@@ -30,15 +26,15 @@ std::optional<std::string> FaultOf(std::string_view record) {
     return "record is " + length + "; byte count " + HexByte(count) + " makes it " + std::to_string(expected);
   }
 
-  for (std::size_t i = 1; i < record.size(); ++i) {
+  for (std::size_t i = kCountAt; i < record.size(); ++i) {
     if (HexDigitValue(record[i]) < 0) {
       return "'" + std::string(1, record[i]) + "' at column " + std::to_string(i + 1) + " is not a hexadecimal digit";
     }
   }
   std::uint32_t sum = 0;
-  for (std::size_t i = 1; i < record.size(); i += 2) sum += ByteAt(record.data() + i);
+  for (std::size_t i = kCountAt; i < record.size(); i += kDigitsPerByte) sum += ByteAt(record.data() + i);
   if ((sum & 0xFF) != 0) {
-    const std::uint32_t stated = ByteAt(record.data() + record.size() - 2);
+    const std::uint32_t stated = ByteAt(record.data() + record.size() - kDigitsPerByte);
     return "checksum is " + HexByte(stated) + "; the record's bytes make it " + HexByte((stated - sum) & 0xFF);
   }
   return std::nullopt;
@@ -47,10 +43,11 @@ std::optional<std::string> FaultOf(std::string_view record) {
 }  // namespace
 
 void CheckHexRecords(ByteSource& source, const std::function<void(const RecordFault&)>& report) {
+  // One character more than any record, to tell a record too long.
   TextLines lines(source, kLongestRecord + 1);
   std::string_view line;
   for (std::size_t number = 1; lines.Next(line); ++number) {
-    if (Field(line, 8, 2) != "00") continue;
+    if (!IsDataRecord(line)) continue;
     if (const auto fault = FaultOf(line)) report({number, *fault});
   }
 }

@@ -41,10 +41,33 @@ void TextLines::Keep(const char* begin, const char* end) {
 }
 
 bool TextLines::Next(std::string_view& line) {
-  if (ended_) return false;
+  if (ended_ || (position_ == filled_ && !Refill())) {
+    ended_ = true;
+    return false;
+  }
+  return TakeWholeLine(line) || CollectLine(line);
+}
+
+// The common line lies whole in the buffer with at most a CR before its LF:
+// it is handed out where it stands, without a copy.
+bool TextLines::TakeWholeLine(std::string_view& line) {
+  const char* begin = position_;
+  const char* lf = Find(begin, filled_, '\n');
+  if (!lf || (endOfText_ && endOfText_ < lf)) return false;
+  const char* cr = Find(begin, lf, '\r');
+  if (cr && cr != lf - 1) return false;
+  position_ = lf + 1;
+  line = std::string_view(begin, std::min(static_cast<std::size_t>((cr ? cr : lf) - begin), keptLength_));
+  return true;
+}
+
+// Any other line is collected in held_: one that spans reads, holds stray
+// CRs or ends the text.
+bool TextLines::CollectLine(std::string_view& line) {
   held_.clear();
-  bool started = false;  // a byte of this line, or its terminator, has been read
+  bool started = false;  // a byte of this line has been read
   for (;;) {
+    // The end of the input ends the last line, which needs no terminator.
     if (position_ == filled_ && !Refill()) {
       ended_ = true;
       line = held_;
@@ -53,31 +76,20 @@ bool TextLines::Next(std::string_view& line) {
     const char* begin = position_;
     const char* lf = Find(begin, filled_, '\n');
     const char* textEnd = lf ? lf : filled_;
+    // Ctrl-Z ends the text, and with it this line; at a line's start, it leaves no line.
     if (endOfText_ && endOfText_ < textEnd) {
       ended_ = true;
       Keep(begin, endOfText_);
       line = held_;
       return started || endOfText_ != begin;
     }
-    const bool continued = started;
     started = true;
-    if (!lf) {
-      Keep(begin, filled_);
-      position_ = filled_;
-      continue;
-    }
-    position_ = lf + 1;
-    // The common line lies whole in the buffer with at most a CR before its
-    // LF: hand it out where it stands.
-    const char* cr = Find(begin, lf, '\r');
-    if (!continued && (!cr || cr == lf - 1)) {
-      const auto length = static_cast<std::size_t>((cr ? cr : lf) - begin);
-      line = std::string_view(begin, std::min(length, keptLength_));
+    Keep(begin, textEnd);
+    position_ = lf ? lf + 1 : filled_;
+    if (lf) {
+      line = held_;
       return true;
     }
-    Keep(begin, lf);
-    line = held_;
-    return true;
   }
 }
 

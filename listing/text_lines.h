@@ -23,6 +23,8 @@ class TextLines {
 
  private:
   bool Refill();
+  bool TakeWholeLine(std::string_view& line);
+  bool CollectLine(std::string_view& line);
   void Keep(const char* begin, const char* end);
 
   ByteSource& source_;

@@ -23,6 +23,16 @@ TEST(OpcodeTableTest, FindsTheRowOfEachWord) {
   }
 }
 
+// The facts of a kind stand at its own index (checked where they are
+// written); a kind that some row uses but the table lacks fails here.
+TEST(OpcodeTableTest, EveryKindOfOperandsHasItsFacts) {
+  for (const OpcodeRow& row : OpcodeRows()) {
+    const auto kind = static_cast<std::size_t>(row.operands);
+    ASSERT_LT(kind, kOperandFacts.size()) << row.mnemonic;
+    EXPECT_EQ(kOperandFacts[kind].kind, row.operands) << row.mnemonic;
+  }
+}
+
 TEST(OpcodeTableTest, WordsOutsideTheInstructionSetAreUnknown) {
   const std::pair<std::uint16_t, std::uint16_t> unknown[] = {
       {0x0001, 0x0002}, {0x0014, 0x00FE}, {0x0110, 0x01FF}, {0xE800, 0xEBFF}, {0xEE40, 0xEEFF}};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "decoder/decode_word.h"
+#include "support/test_support.h"
 
 namespace p18dis {
 namespace {
@@ -13,14 +14,6 @@ namespace {
 std::string Written(std::uint16_t word, DecoderState& state) {
   char room[WordTextWriter::kRoom];
   return std::string(room, WordTextWriter::Instance().Write(room, word, state));
-}
-
-void ExpectSameState(const DecoderState& fast, const DecoderState& reference) {
-  EXPECT_EQ(fast.Pending, reference.Pending);
-  EXPECT_EQ(fast.PendingKind, reference.PendingKind);
-  EXPECT_EQ(fast.SavedWord, reference.SavedWord);
-  EXPECT_EQ(fast.FastPending, reference.FastPending);
-  EXPECT_EQ(fast.CurrentAddress, reference.CurrentAddress);
 }
 
 class WordTextWriterTest : public ::testing::TestWithParam<std::int32_t> {};
@@ -32,7 +25,7 @@ TEST_P(WordTextWriterTest, WritesWhatDecodeWordReturnsForEveryWord) {
     fast.CurrentAddress = reference.CurrentAddress = GetParam();
     const auto w = static_cast<std::uint16_t>(word);
     ASSERT_EQ(Written(w, fast), DecodeWord(w, reference)) << std::hex << word;
-    ExpectSameState(fast, reference);
+    ASSERT_EQ(fast, reference) << std::hex << word;
   }
 }
 
@@ -50,7 +43,7 @@ TEST(WordTextWriterPairTest, WritesWhatDecodeWordReturnsForEverySecondWord) {
       std::string referenceText = DecodeWord(first, reference);
       referenceText += DecodeWord(static_cast<std::uint16_t>(second), reference);
       ASSERT_EQ(fastText, referenceText) << std::hex << first << ' ' << second;
-      ExpectSameState(fast, reference);
+      ASSERT_EQ(fast, reference) << std::hex << first << ' ' << second;
     }
   }
 }

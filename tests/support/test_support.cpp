@@ -11,6 +11,16 @@
 #include "listing/list_hex_file.h"
 #include "listing/listing_error.h"
 
+namespace p18dis {
+
+void PrintTo(const DecoderState& state, std::ostream* out) {
+  *out << "{Pending " << state.Pending << ", PendingKind " << static_cast<int>(state.PendingKind) << ", SavedWord "
+       << std::hex << state.SavedWord << ", FastPending " << state.FastPending << ", CurrentAddress "
+       << state.CurrentAddress << std::dec << "}";
+}
+
+}  // namespace p18dis
+
 namespace p18dis::testing {
 namespace {
 
@@ -23,11 +33,17 @@ ListingResult Collect(ListFunction list) {
   } catch (const ListingError& failure) {
     result.failure = failure.message();
   }
+  sink.Flush();
   result.lines = std::move(sink.lines);
   return result;
 }
 
 }  // namespace
+
+void CollectingSink::Drain(std::string_view text) {
+  // A listing line never holds a line feed of its own.
+  for (std::string& line : SplitLines(text, "\n")) lines.push_back(std::move(line));
+}
 
 ListingResult ListText(std::string_view text, DecoderState& state) {
   return Collect([&](LineSink& sink) {

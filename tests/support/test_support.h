@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,12 +13,24 @@
 #include "decoder/decoder_state.h"
 #include "listing/line_sink.h"
 
+namespace p18dis {
+
+// How a failed comparison shows a decoder state.
+void PrintTo(const DecoderState& state, std::ostream* out);
+
+}  // namespace p18dis
+
 namespace p18dis::testing {
 
+// Keeps each line the listing adds, as the lister's and the window's sinks
+// take them: built in place and handed on when flushed.
 class CollectingSink : public LineSink {
  public:
-  void Append(std::string_view line) override { lines.emplace_back(line); }
+  CollectingSink() : LineSink("\n") {}
   std::vector<std::string> lines;
+
+ private:
+  void Drain(std::string_view text) override;
 };
 
 // What a listing produced: its lines and, if it failed, the message.

@@ -1,28 +1,22 @@
-#include "listing/buffered_line_sink.h"
+#include "listing/line_sink.h"
 
 namespace p18dis {
 
-BufferedLineSink::BufferedLineSink(std::string_view terminator, std::size_t capacity)
+LineSink::LineSink(std::string_view terminator, std::size_t capacity)
     : terminator_{terminator[0], terminator.size() > 1 ? terminator[1] : '\0'},
       terminatorLength_(terminator.size()),
       buffer_(capacity + sizeof terminator_),
       next_(buffer_.data()),
       limit_(buffer_.data() + capacity) {}
 
-void BufferedLineSink::Append(std::string_view line) {
-  char* out = BeginLine(line.size());
-  std::memcpy(out, line.data(), line.size());
-  EndLine(out + line.size());
-}
-
-void BufferedLineSink::Flush() {
+void LineSink::Flush() {
   const std::string_view lines(buffer_.data(), static_cast<std::size_t>(next_ - buffer_.data()));
   // Emptied first: lines a failing Drain could not take are not offered twice.
   next_ = buffer_.data();
   if (!lines.empty()) Drain(lines);
 }
 
-void BufferedLineSink::MakeRoom(std::size_t room) {
+void LineSink::MakeRoom(std::size_t room) {
   Flush();
   if (room > static_cast<std::size_t>(limit_ - next_)) {
     buffer_.resize(room + sizeof terminator_);
