@@ -42,7 +42,7 @@ void RunCommand(QWidget* parent, const std::function<void()>& command) noexcept 
   } catch (const std::exception& failure) {
     ShowFailure(parent, QString::fromLocal8Bit(failure.what()));
   } catch (...) {
-    ShowFailure(parent, QStringLiteral("Unknown failure"));
+    ShowFailure(parent, QCoreApplication::translate("RunCommand", "Unknown failure"));
   }
 }
 

@@ -24,8 +24,6 @@
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral("HEX files (*.hex)|*.HEX|Text files (*.txt)|*.TXT|All files (*.*)|*.*");
-const QString kSaveFilter = QStringLiteral("ASM files (*.asm)|*.ASM|Text files (*.txt)|*.TXT|All files (*.*)|*.*");
 constexpr QSize kOuterSize(585, 508);
 constexpr QPoint kPosition(190, 105);
 
@@ -60,7 +58,7 @@ class WaitCursor {
 
 TForm1::TForm1(p18dis::DecoderState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Microchip 18FXX2 disassembler"));
+  setWindowTitle(tr("Microchip 18FXX2 disassembler"));
   setBackgroundRole(QPalette::Button);
   move(kPosition);
   resize(kOuterSize);
@@ -130,16 +128,16 @@ QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& captio
 void TForm1::CreateMenus() {
   MainMenu1 = menuBar();
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-  File1 = MainMenu1->addMenu(QStringLiteral("File"));
+  File1 = MainMenu1->addMenu(tr("File"));
   File1->setObjectName(QStringLiteral("File1"));
-  Open1 = AddCommand(File1, "Open1", QStringLiteral("Open"), &TForm1::Open1Click);
-  SaveAs = AddCommand(File1, "SaveAs", QStringLiteral("Save As"), &TForm1::SaveAsClick);
+  Open1 = AddCommand(File1, "Open1", tr("Open"), &TForm1::Open1Click);
+  SaveAs = AddCommand(File1, "SaveAs", tr("Save As"), &TForm1::SaveAsClick);
   Save1 = File1->addSeparator();
   Save1->setObjectName(QStringLiteral("Save1"));
-  Exit1 = AddCommand(File1, "Exit1", QStringLiteral("Exit"), &TForm1::Exit1Click);
-  Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
+  Exit1 = AddCommand(File1, "Exit1", tr("Exit"), &TForm1::Exit1Click);
+  Help1 = MainMenu1->addMenu(tr("Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
-  About1 = AddCommand(Help1, "About1", QStringLiteral("About"), &TForm1::About1Click);
+  About1 = AddCommand(Help1, "About1", tr("About"), &TForm1::About1Click);
 
   AssignAccessLetters(MainMenu1->actions());
   AssignAccessLetters(File1->actions());
@@ -170,20 +168,25 @@ void TForm1::ListFile(const QString& fileName) {
 }
 
 void TForm1::Open1Click() {
-  if (const auto fileName = OpenDialog1->Choose(kOpenFilter)) ListFile(*fileName);
+  if (const auto fileName =
+          OpenDialog1->Choose(tr("HEX files (*.hex)|*.HEX|Text files (*.txt)|*.TXT|All files (*.*)|*.*"))) {
+    ListFile(*fileName);
+  }
 }
 
 void TForm1::SaveAsClick() {
   SaveDialog1->setDefaultSuffix(QStringLiteral("ASM"));
-  if (const auto fileName = SaveDialog1->Choose(kSaveFilter)) SaveListing(*fileName, Memo1->toPlainText());
+  if (const auto fileName =
+          SaveDialog1->Choose(tr("ASM files (*.asm)|*.ASM|Text files (*.txt)|*.TXT|All files (*.*)|*.*"))) {
+    SaveListing(*fileName, Memo1->toPlainText());
+  }
 }
 
 void TForm1::Exit1Click() { QCoreApplication::quit(); }
 
 void TForm1::About1Click() {
-  QMessageBox box(
-      QMessageBox::NoIcon, QStringLiteral("About"),
-      QStringLiteral("p18dis %1, copyright \u00A9 2026 p18dis contributors").arg(QStringLiteral(P18DIS_VERSION)),
-      QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::NoIcon, tr("About"),
+                  tr("p18dis %1, copyright \u00A9 2026 p18dis contributors").arg(QStringLiteral(P18DIS_VERSION)),
+                  QMessageBox::Ok, this);
   box.exec();
 }

@@ -1,5 +1,6 @@
 #include "app/save_listing.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -20,8 +21,8 @@ QByteArray ListingFileBytes(const QString& text) {
 void SaveListing(const QString& fileName, const QString& text) {
   const QString path = QFileInfo(fileName).absoluteFilePath();
   const auto failure = [&](const char* what, const QFileDevice& file) {
-    return CommandFailure(
-        QStringLiteral("Cannot %1 file \"%2\". %3").arg(QLatin1String(what), path, file.errorString()));
+    return CommandFailure(QCoreApplication::translate("SaveListing", "Cannot %1 file \"%2\". %3")
+                              .arg(QLatin1String(what), path, file.errorString()));
   };
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) throw failure("create", file);

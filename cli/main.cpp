@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "cli/line_writer.h"
 #include "cli/output_error.h"
@@ -180,20 +181,37 @@ bool IsExistingNonRegular(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
+// A device or a pipe opened for writing, closed on every path.
+class DeviceOutput {
+ public:
+  explicit DeviceOutput(const std::string& path) : name_("\"" + path + "\"") {
+    descriptor_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (descriptor_ < 0) ThrowOutputError("cannot open " + name_, errno);
+  }
+  DeviceOutput(const DeviceOutput&) = delete;
+  DeviceOutput& operator=(const DeviceOutput&) = delete;
+  ~DeviceOutput() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+
+  int Descriptor() const { return descriptor_; }
+  const std::string& Name() const { return name_; }
+  // Closes the device and reports what it could not take.
+  void Close() {
+    if (::close(std::exchange(descriptor_, -1)) != 0) ThrowOutputError("cannot write " + name_, errno);
+  }
+
+ private:
+  std::string name_;
+  int descriptor_;
+};
+
 // A device or a pipe cannot be replaced: it takes the lines as they come.
 int ListToDevice(const std::string& input, const std::string& output) {
-  const std::string name = "\"" + output + "\"";
-  const int descriptor = ::open(output.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (descriptor < 0) ThrowOutputError("cannot open " + name, errno);
-  LineWriter writer(descriptor, name, "\r\n");
-  std::optional<std::string> failure;
-  try {
-    failure = ListInto(input, writer);
-  } catch (...) {
-    ::close(descriptor);
-    throw;
-  }
-  if (::close(descriptor) != 0) ThrowOutputError("cannot write " + name, errno);
+  DeviceOutput device(output);
+  LineWriter writer(device.Descriptor(), device.Name(), "\r\n");
+  const std::optional<std::string> failure = ListInto(input, writer);
+  device.Close();
   return failure ? Fail(*failure) : 0;
 }
 
