@@ -23,6 +23,9 @@ using p18dis::ListingError;
 struct Listing {
   std::string text;  // every line, each followed by LF
   std::string failure;
+  std::size_t failureLine = 0;
+
+  bool operator==(const Listing&) const = default;
 };
 
 // Takes the lines the way the lister's and the window's sinks do, through a small buffer.
@@ -44,6 +47,7 @@ Listing List(std::string_view bytes, DecoderState& state) {
     p18dis::ListHexText(source, sink, state);
   } catch (const ListingError& failure) {
     listing.failure = failure.message();
+    listing.failureLine = failure.line();
   }
   sink.Flush();
   return listing;
@@ -106,6 +110,20 @@ std::size_t MostWords(std::string_view bytes) {
   return words;
 }
 
+// The text as the reading rules leave it, a character at a time: every CR
+// dropped, the rest cut at the first Ctrl-Z, and each line ended by LF.
+std::string PlainLines(std::string_view bytes) {
+  std::string text;
+  bool started = false;
+  for (const char c : bytes) {
+    if (c == '\x1A') break;
+    started = c != '\n';
+    if (c != '\r') text += c;
+  }
+  if (started) text += '\n';
+  return text;
+}
+
 void CheckFailure(const std::string& failure) {
   if (failure.empty()) return;
   constexpr std::string_view kTail = "' is not a valid integer value";
@@ -127,8 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckFailure(first.failure);
 
   // The same state again: nothing of the first listing may carry over.
-  const Listing second = List(bytes, state);
-  if (second.text != first.text || second.failure != first.failure) Broken("listing twice gives the same", "");
+  if (List(bytes, state) != first) Broken("listing twice gives the same", "");
+  // The reader's fast and collected paths read as the rules say.
+  if (List(PlainLines(bytes), state) != first) Broken("lists as the plain lines of the text do", "");
 
   CheckRecordFaults(bytes);
   return 0;

@@ -1,8 +1,14 @@
 #include "listing/hex_fields.h"
 
+#include <algorithm>
+#include <bit>
 #include <string>
 
 #include "listing/listing_error.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace p18dis {
 
@@ -20,6 +26,57 @@ constexpr std::array<std::uint16_t, 0x10000> kHexBytePairs = [] {
   return values;
 }();
 
+namespace {
+
+#if defined(__SSE2__)
+// Sixteen digits make eight bytes in one step: the digits' values are
+// worked out side by side, then each pair is joined into a byte. Returns a
+// mask with a bit set for each of the sixteen characters that is a digit,
+// as HexDigitValue reads them; a character that is not leaves 0 in its place.
+unsigned ConvertSixteenDigits(const char* text, std::uint8_t* bytes) {
+  const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const auto between = [](__m128i c, char first, char last) {
+    // Signed comparisons: bytes from 80h on are negative and match neither range.
+    return _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8(static_cast<char>(first - 1))),
+                         _mm_cmplt_epi8(c, _mm_set1_epi8(static_cast<char>(last + 1))));
+  };
+  const __m128i isDigit = between(characters, '0', '9');
+  const __m128i lowerCase = _mm_or_si128(characters, _mm_set1_epi8(0x20));
+  const __m128i isLetter = between(lowerCase, 'a', 'f');
+  const __m128i values = _mm_or_si128(_mm_and_si128(isDigit, _mm_sub_epi8(characters, _mm_set1_epi8('0'))),
+                                      _mm_and_si128(isLetter, _mm_sub_epi8(lowerCase, _mm_set1_epi8('a' - 10))));
+  // In each 16-bit lane the first digit's value is the low byte, the second's the high byte.
+  const __m128i high = _mm_and_si128(_mm_slli_epi16(values, 4), _mm_set1_epi16(0x00F0));
+  const __m128i low = _mm_srli_epi16(values, 8);
+  const __m128i joined = _mm_or_si128(high, low);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), _mm_packus_epi16(joined, joined));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(isDigit, isLetter)));
+}
+#endif
+
+}  // namespace
+
+std::size_t ConvertRecordBytes(std::string_view record, std::uint8_t* bytes) {
+  const char* text = record.data() + std::min(kCountAt, record.size());
+  const std::size_t pairs = std::min(kMostRecordBytes, (record.size() - (text - record.data())) / kDigitsPerByte);
+  std::size_t converted = 0;
+#if defined(__SSE2__)
+  constexpr std::size_t kBlockPairs = 8;
+  constexpr unsigned kWholeBlock = 0xFFFF;
+  for (; converted + kBlockPairs <= pairs; converted += kBlockPairs) {
+    const unsigned digits = ConvertSixteenDigits(text + kDigitsPerByte * converted, bytes + converted);
+    // The pairs before the first character that is no digit stand.
+    if (digits != kWholeBlock) return converted + static_cast<std::size_t>(std::countr_one(digits)) / kDigitsPerByte;
+  }
+#endif
+  for (; converted < pairs; ++converted) {
+    const std::uint32_t byte = ByteAt(text + kDigitsPerByte * converted);
+    if (byte & kNotAByte) break;
+    bytes[converted] = static_cast<std::uint8_t>(byte);
+  }
+  return converted;
+}
+
 std::uint32_t ConvertHex(std::string_view digits) {
   std::uint32_t value = 0;
   for (const char c : digits) {
@@ -36,7 +93,6 @@ std::uint32_t ConvertFieldSlowly(std::string_view record, std::size_t offset, st
 }
 
 std::uint32_t ConvertWordSlowly(std::string_view record, std::size_t index) {
-  // The word's text is its high byte's digits, then its low byte's, each cut at the end of the line.
   const std::size_t low = DataByteAt(2 * index);
   return ConvertHex(std::string(Field(record, low + kDigitsPerByte, kDigitsPerByte)) +
                     std::string(Field(record, low, kDigitsPerByte)));

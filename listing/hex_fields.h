@@ -59,37 +59,25 @@ inline std::uint32_t ByteAt(const char* text) {
                        static_cast<unsigned char>(text[0])];
 }
 
-// ConvertHex of Field(record, offset, length), for failures and short records.
+// The bytes a record's digits stand for, from its count on: the count, the
+// address (high byte first), the type, the data and the checksum.
+inline constexpr std::size_t kMostRecordBytes = (kLongestRecord - kCountAt) / kDigitsPerByte;
+
+// The index among those bytes of the byte whose digits stand at `offset`.
+constexpr std::size_t ByteIndexAt(std::size_t offset) { return (offset - kCountAt) / kDigitsPerByte; }
+
+// Converts the record's pairs of digits from its count on into `bytes`
+// (room for kMostRecordBytes), up to the end of the line or the first pair
+// that is not two hexadecimal digits, and returns how many it converted.
+std::size_t ConvertRecordBytes(std::string_view record, std::uint8_t* bytes);
+
+// ConvertHex of Field(record, offset, length): the conversion, or the
+// failure, of a field that ConvertRecordBytes did not reach.
 std::uint32_t ConvertFieldSlowly(std::string_view record, std::size_t offset, std::size_t length);
 
-// ConvertHex of Field(record, offset, length) for a field of whole bytes.
-inline std::uint32_t ConvertField(std::string_view record, std::size_t offset, std::size_t length) {
-  if (record.size() >= offset + length) {
-    std::uint32_t value = 0;
-    std::uint32_t invalid = 0;
-    for (std::size_t i = offset; i < offset + length; i += kDigitsPerByte) {
-      const std::uint32_t byte = ByteAt(record.data() + i);
-      invalid |= byte;
-      value = value << 8 | (byte & 0xFF);
-    }
-    if ((invalid & kNotAByte) == 0) return value;
-  }
-  return ConvertFieldSlowly(record, offset, length);
-}
-
-// Word `index` (counted from 0) of a data record's data, for failures and short records.
+// The same for word `index` (counted from 0) of a data record's data: the
+// value of its high byte's digits followed by its low byte's, each cut at
+// the end of the line.
 std::uint32_t ConvertWordSlowly(std::string_view record, std::size_t index);
-
-// Word `index` (counted from 0) of a data record's data, low byte first in
-// the text: the value of its high byte's digits followed by its low byte's.
-inline std::uint32_t ConvertWord(std::string_view record, std::size_t index) {
-  const std::size_t low = DataByteAt(2 * index);
-  if (record.size() >= low + 2 * kDigitsPerByte) {
-    const std::uint32_t highByte = ByteAt(record.data() + low + kDigitsPerByte);
-    const std::uint32_t lowByte = ByteAt(record.data() + low);
-    if (((highByte | lowByte) & kNotAByte) == 0) return highByte << 8 | lowByte;
-  }
-  return ConvertWordSlowly(record, index);
-}
 
 }  // namespace p18dis

@@ -1,5 +1,6 @@
 #include "listing/list_hex_file.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -24,14 +25,23 @@ class RecordLister {
 
   void List(std::string_view record) {
     if (!IsDataRecord(record)) return;
-    const std::uint32_t count = ConvertField(record, kCountAt, 2);
-    const std::uint32_t address = ConvertField(record, kAddressAt, 4);
+    // Every field is converted in one go; a field that the conversion did
+    // not reach is converted alone, to report it or to read what a cut line holds.
+    const std::size_t converted = ConvertRecordBytes(record, bytes_.data());
+    const std::uint32_t count =
+        converted > ByteIndexAt(kCountAt) ? bytes_[ByteIndexAt(kCountAt)] : ConvertFieldSlowly(record, kCountAt, 2);
+    const std::uint32_t address = converted > ByteIndexAt(kAddressAt) + 1
+                                      ? bytes_[ByteIndexAt(kAddressAt)] << 8 | bytes_[ByteIndexAt(kAddressAt) + 1]
+                                      : ConvertFieldSlowly(record, kAddressAt, 4);
+    const std::uint8_t* data = bytes_.data() + ByteIndexAt(kDataAt);
+    const std::size_t dataConverted = converted - std::min(converted, ByteIndexAt(kDataAt));
     const std::uint32_t words = (count + 1) / 2;
-    for (std::uint32_t i = 0; i < words; ++i) {
-      // The lone last byte of an odd count has erased memory (FFh) above it.
-      const bool lone = 2 * i + 1 == count;
-      const std::uint32_t word = lone ? 0xFF00 | ConvertField(record, DataByteAt(2 * i), 2) : ConvertWord(record, i);
-      ListWord(static_cast<std::uint16_t>(word), static_cast<std::int32_t>(address / 2 + i));
+    std::uint32_t i = 0;
+    for (const std::size_t whole = std::min<std::size_t>(count / 2, dataConverted / 2); i < whole; ++i) {
+      ListWord(static_cast<std::uint16_t>(data[2 * i + 1] << 8 | data[2 * i]), WordAddress(address, i));
+    }
+    for (; i < words; ++i) {
+      ListWord(static_cast<std::uint16_t>(RemainingWord(record, i, count, dataConverted)), WordAddress(address, i));
     }
   }
 
@@ -43,6 +53,21 @@ class RecordLister {
   }
 
  private:
+  static std::int32_t WordAddress(std::uint32_t byteAddress, std::uint32_t index) {
+    return static_cast<std::int32_t>(byteAddress / 2 + index);
+  }
+
+  // Word `index` of a record whose conversion stopped before its end: the
+  // lone byte of an odd count, which has erased memory (FFh) above it, or
+  // a word that is converted alone.
+  std::uint32_t RemainingWord(std::string_view record, std::uint32_t index, std::uint32_t count,
+                              std::size_t dataConverted) const {
+    const std::size_t low = 2 * index;
+    if (low + 1 != count) return ConvertWordSlowly(record, index);
+    return 0xFF00 |
+           (low < dataConverted ? bytes_[ByteIndexAt(kDataAt) + low] : ConvertFieldSlowly(record, DataByteAt(low), 2));
+  }
+
   void ListWord(std::uint16_t word, std::int32_t address) {
     if (!state_.Pending) {
       state_.CurrentAddress = address;
@@ -68,6 +93,7 @@ class RecordLister {
   const WordTextWriter& words_ = WordTextWriter::Instance();
   LineSink& sink_;
   DecoderState& state_;
+  std::array<std::uint8_t, kMostRecordBytes> bytes_;
   char* lineEnd_ = nullptr;
   std::uint16_t firstWord_ = 0;
 };
@@ -78,7 +104,13 @@ void ListHexText(ByteSource& source, LineSink& sink, DecoderState& state) {
   RecordLister lister(sink, state);
   TextLines lines(source, kLongestRecord);
   std::string_view line;
-  while (lines.Next(line)) lister.List(line);
+  while (lines.Next(line)) {
+    try {
+      lister.List(line);
+    } catch (const ListingError& failure) {
+      throw ListingError(failure.message(), lines.Number());
+    }
+  }
   lister.Finish();
 }
 

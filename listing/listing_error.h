@@ -1,6 +1,7 @@
 // The failures of a listing and their messages, as the user reads them.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,13 +12,18 @@ namespace p18dis {
 // hexadecimal text.
 class ListingError : public std::runtime_error {
  public:
-  explicit ListingError(const std::string& message) : std::runtime_error(message), message_(message) {}
+  explicit ListingError(const std::string& message, std::size_t line = 0)
+      : std::runtime_error(message), message_(message), line_(line) {}
   // The message shown to the user, whole: unlike what(), it is not cut at a
   // NUL byte that a malformed field may hold.
   const std::string& message() const { return message_; }
+  // The line of the text that holds the fault, counted from 1; 0 for a
+  // fault of the file as a whole, such as one that cannot be read.
+  std::size_t line() const { return line_; }
 
  private:
   std::string message_;
+  std::size_t line_;
 };
 
 // The message for a file that could not be opened, from the system's error number.

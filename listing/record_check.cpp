@@ -46,9 +46,9 @@ void CheckHexRecords(ByteSource& source, const std::function<void(const RecordFa
   // One character more than any record, to tell a record too long.
   TextLines lines(source, kLongestRecord + 1);
   std::string_view line;
-  for (std::size_t number = 1; lines.Next(line); ++number) {
+  while (lines.Next(line)) {
     if (!IsDataRecord(line)) continue;
-    if (const auto fault = FaultOf(line)) report({number, *fault});
+    if (const auto fault = FaultOf(line)) report({lines.Number(), *fault});
   }
 }
 

@@ -1,7 +1,12 @@
 #include "listing/text_lines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace p18dis {
 namespace {
@@ -13,15 +18,40 @@ const char* Find(const char* begin, const char* end, char wanted) {
   return static_cast<const char*>(std::memchr(begin, wanted, static_cast<std::size_t>(end - begin)));
 }
 
+#if defined(__SSE2__)
+constexpr std::size_t kBlock = sizeof(__m128i);
+
+// The first CR or LF in [begin, end), or `end`: one scan for both, sixteen
+// bytes at a time. It reads whole blocks, up to kBlock - 1 bytes beyond
+// `end`, which the buffer holds as spare room.
+const char* FindLineBreak(const char* begin, const char* end) {
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (const char* block = begin; block < end; block += kBlock) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    const auto breaks =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+    if (breaks != 0) return std::min(block + std::countr_zero(breaks), end);
+  }
+  return end;
+}
+#else
+constexpr std::size_t kBlock = 0;
+
+const char* FindLineBreak(const char* begin, const char* end) {
+  return std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r'; });
+}
+#endif
+
 }  // namespace
 
 TextLines::TextLines(ByteSource& source, std::size_t keptLength)
-    : source_(source), keptLength_(keptLength), buffer_(kBufferSize) {
+    : source_(source), keptLength_(keptLength), buffer_(kBufferSize + kBlock) {
   held_.reserve(keptLength);
 }
 
 bool TextLines::Refill() {
-  const std::size_t count = source_.Read(buffer_.data(), buffer_.size());
+  const std::size_t count = source_.Read(buffer_.data(), kBufferSize);
   position_ = buffer_.data();
   filled_ = position_ + count;
   // One search per fill instead of one per line: the text ends at the first Ctrl-Z.
@@ -45,19 +75,20 @@ bool TextLines::Next(std::string_view& line) {
     ended_ = true;
     return false;
   }
-  return TakeWholeLine(line) || CollectLine(line);
+  if (!TakeWholeLine(line) && !CollectLine(line)) return false;
+  ++number_;
+  return true;
 }
 
-// The common line lies whole in the buffer with at most a CR before its LF:
-// it is handed out where it stands, without a copy.
+// The common line lies whole in the buffer and ends in LF or CR LF: it is
+// handed out where it stands, without a copy.
 bool TextLines::TakeWholeLine(std::string_view& line) {
   const char* begin = position_;
-  const char* lf = Find(begin, filled_, '\n');
-  if (!lf || (endOfText_ && endOfText_ < lf)) return false;
-  const char* cr = Find(begin, lf, '\r');
-  if (cr && cr != lf - 1) return false;
+  const char* textEnd = FindLineBreak(begin, filled_);
+  const char* lf = textEnd != filled_ && *textEnd == '\r' ? textEnd + 1 : textEnd;
+  if (lf == filled_ || *lf != '\n' || (endOfText_ && endOfText_ < lf)) return false;
   position_ = lf + 1;
-  line = std::string_view(begin, std::min(static_cast<std::size_t>((cr ? cr : lf) - begin), keptLength_));
+  line = std::string_view(begin, std::min(static_cast<std::size_t>(textEnd - begin), keptLength_));
   return true;
 }
 

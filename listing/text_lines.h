@@ -20,6 +20,8 @@ class TextLines {
 
   // The next line, valid until the next call; false at the end of the text.
   bool Next(std::string_view& line);
+  // The number of the line Next gave last, counted from 1.
+  std::size_t Number() const { return number_; }
 
  private:
   bool Refill();
@@ -35,6 +37,7 @@ class TextLines {
   const char* endOfText_ = nullptr;  // the first Ctrl-Z of the buffer, if any
   std::string held_;                 // a line whose text spans buffer fills or holds stray CRs
   bool ended_ = false;
+  std::size_t number_ = 0;
 };
 
 }  // namespace p18dis

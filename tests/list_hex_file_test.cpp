@@ -21,6 +21,7 @@ struct ListingCase {
   std::string text;
   Lines lines;
   std::string failure = {};  // empty: the listing succeeds
+  std::size_t failureLine = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const ListingCase& c) { return out << c.name; }
@@ -31,6 +32,7 @@ TEST_P(ListHexTextTest, ListsRecordsInFileOrder) {
   const auto result = ListText(GetParam().text);
   EXPECT_EQ(result.lines, GetParam().lines);
   EXPECT_EQ(result.failure, GetParam().failure);
+  EXPECT_EQ(result.failureLine, GetParam().failureLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,30 +82,37 @@ INSTANTIATE_TEST_SUITE_P(
             Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'", "L_0001\tdb\tH'D8',H'C0'\t; INCOMPLETE INSTRUCTION: C0D8"}},
         ListingCase{"IncompleteBeforeCtrlZ", ":0200000010EF\n\x1A:0200020001F0\n",
                     Lines{"L_0000\tdb\tH'10',H'EF'\t; INCOMPLETE INSTRUCTION: EF10"}},
-        ListingCase{"WordCutAtEndOfLine", ":04000000100", Lines{"L_0000\tRETFIE\t"},
-                    "'$' is not a valid integer value"}),
+        ListingCase{"WordCutAtEndOfLine", ":04000000100", Lines{"L_0000\tRETFIE\t"}, "'$' is not a valid integer value",
+                    1}),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ListHexTextTest,
     ::testing::Values(
         ListingCase{"BlankInsideDataByte", ":040000002A0E2 0E\n:020000002A0EC6\n",
-                    Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'"}, "'$0E2 ' is not a valid integer value"},
-        ListingCase{"BadCount", ":0G00000000\n", {}, "'$0G' is not a valid integer value"},
-        ListingCase{"BlankInCount", ": 200000000\n", {}, "'$ 2' is not a valid integer value"},
-        ListingCase{"BlankInAddress", ":020 00000FF0E\n", {}, "'$0 00' is not a valid integer value"},
-        ListingCase{"BadAddressAfterGoodCount", ":02000Z002A0E\n", {}, "'$000Z' is not a valid integer value"},
-        ListingCase{"BadAddressWithCountZero", ":00x00000\n", {}, "'$x000' is not a valid integer value"},
-        ListingCase{"CountLargerThanTheData", ":0400000000", Lines{"L_0000\tNOP"}, "'$' is not a valid integer value"},
-        ListingCase{"BadLoneByte", ":01000000G", {}, "'$G' is not a valid integer value"},
+                    Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'"}, "'$0E2 ' is not a valid integer value", 1},
+        ListingCase{"BadCount", ":0G00000000\n", {}, "'$0G' is not a valid integer value", 1},
+        ListingCase{"BlankInCount", ": 200000000\n", {}, "'$ 2' is not a valid integer value", 1},
+        ListingCase{"BlankInAddress", ":020 00000FF0E\n", {}, "'$0 00' is not a valid integer value", 1},
+        ListingCase{"BadAddressAfterGoodCount", ":02000Z002A0E\n", {}, "'$000Z' is not a valid integer value", 1},
+        ListingCase{"BadAddressWithCountZero", ":00x00000\n", {}, "'$x000' is not a valid integer value", 1},
+        ListingCase{"CountLargerThanTheData", ":0400000000", Lines{"L_0000\tNOP"}, "'$' is not a valid integer value",
+                    1},
+        ListingCase{"BadLoneByte", ":01000000G", {}, "'$G' is not a valid integer value", 1},
         ListingCase{"NulInsideDataByte",
                     ":020000002\0"
                     "0E\n"s,
                     {},
-                    "'$0E2\0' is not a valid integer value"s},
-        ListingCase{"MissingLoneByte", ":01000000", {}, "'$' is not a valid integer value"},
+                    "'$0E2\0' is not a valid integer value"s,
+                    1},
+        ListingCase{"LineNumberCountsEveryLine",
+                    "\n:00000001FF\r\nab\rcd\n" + std::string(100000, 'x') + "\n:02000000ZZ\n",
+                    {},
+                    "'$ZZ' is not a valid integer value",
+                    5},
+        ListingCase{"MissingLoneByte", ":01000000", {}, "'$' is not a valid integer value", 1},
         ListingCase{"FailureKeepsEarlierLinesAndStops", ":020000002A0EC6\n:020002000E2X\n:020004002A0EC6\n",
-                    Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'"}, "'$2X0E' is not a valid integer value"}),
+                    Lines{"L_0000\tMOVLW\tH'2A'\t\t; d'42'"}, "'$2X0E' is not a valid integer value", 2}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ListHexStateTest, PendingInstructionOfAnEarlierListingIsForgotten) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,76 @@ TEST(TextLinesLengthTest, LongLinesAreCutToTheKeptLengthAndSkipped) {
   EXPECT_EQ(ReadAll(whole, 4), expected);
   DrippingSource dripping(text);
   EXPECT_EQ(ReadAll(dripping, 4), expected);
+}
+
+// The reading rules applied a character at a time: LF ends a line, every
+// CR is dropped, Ctrl-Z ends the text, and a line is kept to `keptLength`.
+Lines ReferenceLines(std::string_view bytes, std::size_t keptLength) {
+  Lines lines;
+  std::string line;
+  bool started = false;
+  for (const char c : bytes) {
+    if (c == '\x1A') break;
+    started = true;
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      started = false;
+    } else if (c != '\r' && line.size() < keptLength) {
+      line += c;
+    }
+  }
+  if (started) lines.push_back(line);
+  return lines;
+}
+
+// Hands out pieces of random size, so that lines start and end anywhere in a read.
+class ChoppySource : public ByteSource {
+ public:
+  ChoppySource(std::string_view bytes, unsigned seed) : rest_(bytes), engine_(seed) {}
+  std::size_t Read(char* buffer, std::size_t capacity) override {
+    const std::size_t count = std::min({rest_.size(), capacity, static_cast<std::size_t>(engine_() % 100 + 1)});
+    std::copy_n(rest_.data(), count, buffer);
+    rest_.remove_prefix(count);
+    return count;
+  }
+
+ private:
+  std::string_view rest_;
+  std::mt19937 engine_;
+};
+
+// Lines of every length up to past several blocks of the line scan, with
+// CRs, LFs and now and then Ctrl-Z in every place.
+TEST(TextLinesScanTest, AgreesWithCharacterByCharacterReading) {
+  std::mt19937 engine(452);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const std::size_t lines = engine() % 20;
+    for (std::size_t i = 0; i < lines; ++i) {
+      text += std::string(engine() % 70, 'a' + static_cast<char>(i));
+      const unsigned ending = engine() % 10;
+      if (ending < 5) text += "\r\n";
+      else if (ending < 8) text += "\n";
+      else if (ending < 9) text += "\r";
+      else text += round % 7 == 0 ? "\x1A" : "\r\r\n";
+    }
+    const std::size_t keptLength = 1 + engine() % 60;
+    const Lines expected = ReferenceLines(text, keptLength);
+    MemoryByteSource whole(text);
+    ASSERT_EQ(ReadAll(whole, keptLength), expected) << round;
+    ChoppySource choppy(text, static_cast<unsigned>(round));
+    ASSERT_EQ(ReadAll(choppy, keptLength), expected) << round;
+  }
+}
+
+TEST(TextLinesNumberTest, CountsEveryLineHandedOut) {
+  MemoryByteSource source(std::string_view("a\r\n\nb\rc\nd"));
+  TextLines lines(source, 100);
+  std::string_view line;
+  std::vector<std::size_t> numbers;
+  while (lines.Next(line)) numbers.push_back(lines.Number());
+  EXPECT_EQ(numbers, (std::vector<std::size_t>{1, 2, 3, 4}));
 }
 
 TEST(TextLinesLengthTest, CtrlZBeyondTheKeptLengthStillEndsTheText) {

@@ -32,6 +32,7 @@ ListingResult Collect(ListFunction list) {
     list(sink);
   } catch (const ListingError& failure) {
     result.failure = failure.message();
+    result.failureLine = failure.line();
   }
   sink.Flush();
   result.lines = std::move(sink.lines);

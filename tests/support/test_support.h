@@ -37,6 +37,7 @@ class CollectingSink : public LineSink {
 struct ListingResult {
   std::vector<std::string> lines;
   std::string failure;  // empty when the listing succeeded
+  std::size_t failureLine = 0;
 };
 
 // Lists `text` as the contents of a HEX file.
