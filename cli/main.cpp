@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -40,13 +41,14 @@ constexpr const char* kHelp =
     "                    replaced only when the whole file was listed\n"
     "      --verify      list nothing; check each data record's length against its\n"
     "                    byte count and its checksum, and report every bad record\n"
-    "                    as LINE: message on standard error\n"
+    "                    on standard error\n"
     "  -h, --help        show this help and exit\n"
     "      --version     show the version and exit\n"
     "\n"
     "When the file cannot be read or holds a malformed field, the lines listed\n"
     "before the failure go to standard output (to OUT itself when OUT is a device\n"
-    "or a pipe), the message to standard error, and the exit status is 1.\n"
+    "or a pipe), the message to standard error as FILE:LINE: MESSAGE (FILE:\n"
+    "MESSAGE for a file that cannot be read), and the exit status is 1.\n"
     "--verify exits with status 1 when a record is bad. Wrong usage gives exit\n"
     "status 2.\n";
 
@@ -120,6 +122,21 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   return std::nullopt;
 }
 
+// How messages name the input: as the command line gave it, standard input as <stdin>.
+std::string InputName(const std::string& input) { return input == "-" ? "<stdin>" : input; }
+
+// "FILE:LINE: MESSAGE" for a fault inside the file, as compilers write it,
+// or "FILE: MESSAGE" for a fault of the file as a whole (line 0).
+std::string Diagnostic(const std::string& input, std::size_t line, const std::string& message) {
+  std::string where = InputName(input);
+  if (line != 0) where += ":" + std::to_string(line);
+  return where + ": " + message;
+}
+
+std::string Diagnostic(const std::string& input, const ListingError& failure) {
+  return Diagnostic(input, failure.line(), failure.message());
+}
+
 // Runs `read` on the input the command line names: a file, or standard
 // input for "-". A file is closed on every path.
 void ReadInput(const std::string& input, const std::function<void(ByteSource&)>& read) {
@@ -134,7 +151,7 @@ void ReadInput(const std::string& input, const std::function<void(ByteSource&)>&
 }
 
 // Lists into `writer`; on a listing failure the lines so far are flushed
-// before the message is reported.
+// before the failure, named as the user reads it, is returned.
 std::optional<std::string> ListInto(const std::string& input, LineWriter& writer) {
   DecoderState state;
   try {
@@ -145,7 +162,7 @@ std::optional<std::string> ListInto(const std::string& input, LineWriter& writer
     } catch (const OutputError& writeFailure) {
       Report(writeFailure.what());
     }
-    return failure.message();
+    return Diagnostic(input, failure);
   }
   writer.Flush();
   return std::nullopt;
@@ -227,24 +244,26 @@ int ListToFile(const std::string& input, const std::string& output) {
   return 0;
 }
 
-// Reports every bad data record as "LINE: message"; lists nothing.
+// Reports every bad data record as "FILE:LINE: message"; lists nothing.
 int Verify(const std::string& input) {
   bool bad = false;
   try {
     ReadInput(input, [&](ByteSource& source) {
       CheckHexRecords(source, [&](const RecordFault& fault) {
-        const std::string line = std::to_string(fault.line) + ": " + fault.message + "\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
+        Report(Diagnostic(input, fault.line, fault.message));
         bad = true;
       });
     });
   } catch (const ListingError& failure) {
-    return Fail(failure.message());
+    return Fail(Diagnostic(input, failure));
   }
   return bad ? 1 : 0;
 }
 
 int Run(int argc, char** argv) {
+  // A reader that stops reading (p18dis-list FILE | head) ends the lister
+  // quietly, as it ends cat, even when the caller left SIGPIPE ignored.
+  std::signal(SIGPIPE, SIG_DFL);
   Options options;
   if (const auto status = ParseOptions(argc, argv, options)) return *status;
   try {

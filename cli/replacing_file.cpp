@@ -6,8 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
+#include <utility>
 
+#include "cli/interrupt_cleanup.h"
 #include "cli/output_error.h"
 
 namespace p18dis {
@@ -34,27 +35,32 @@ mode_t ReplacementMode(const std::string& target) {
 
 ReplacingFile::ReplacingFile(const std::string& path) : path_(path), target_(ResolvedTarget(path)) {
   const std::filesystem::path target(target_);
-  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  descriptor_ = ::mkstemp(name.data());
-  if (descriptor_ < 0) ThrowOutputError("cannot create \"" + path_ + "\"", errno);
-  temporary_ = name.data();
+  temporary_ = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  const InterruptsHeld held;
+  descriptor_ = ::mkstemp(temporary_.data());
+  if (descriptor_ < 0) {
+    temporary_.clear();
+    ThrowOutputError("cannot create \"" + path_ + "\"", errno);
+  }
+  RemoveOnInterrupt(temporary_.c_str());
   ::fchmod(descriptor_, ReplacementMode(target_));
 }
 
 ReplacingFile::~ReplacingFile() {
   if (descriptor_ >= 0) ::close(descriptor_);
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (temporary_.empty()) return;
+  const InterruptsHeld held;
+  ::unlink(temporary_.c_str());
+  ForgetInterruptCleanup();
 }
 
 void ReplacingFile::Commit() {
   const std::string name = "\"" + path_ + "\"";
   if (::fsync(descriptor_) != 0) ThrowOutputError("cannot write " + name, errno);
-  const int descriptor = descriptor_;
-  descriptor_ = -1;
-  if (::close(descriptor) != 0) ThrowOutputError("cannot write " + name, errno);
+  if (::close(std::exchange(descriptor_, -1)) != 0) ThrowOutputError("cannot write " + name, errno);
+  const InterruptsHeld held;
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) ThrowOutputError("cannot replace " + name, errno);
+  ForgetInterruptCleanup();
   temporary_.clear();
 }
 

@@ -1,6 +1,7 @@
 // New contents for a regular file, written to a temporary file beside it
 // and renamed over it only once complete, so a failure never leaves a
-// half-written file behind.
+// half-written file behind; nor does an interrupt (SIGINT, SIGTERM, SIGHUP),
+// which removes the temporary file before it ends the program.
 #pragma once
 
 #include <string>

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -29,6 +31,36 @@ struct Outcome {
   std::string err;
 };
 
+// Starts the lister with `arguments` and the given descriptors as its
+// standard input, output and error.
+pid_t StartLister(const std::vector<std::string>& arguments, int in, int out, int err) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+  std::vector<std::string> command{P18DIS_LIST_PROGRAM};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& argument : command) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = -1;
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) child = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}
+
+// The exit status as a shell reports it: 128 + N for a process that signal N ended.
+int StatusOf(pid_t child) {
+  int wait = 0;
+  if (child < 0 || waitpid(child, &wait, 0) != child) return -1;
+  return WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+}
+
+int OpenForWriting(const std::string& path) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
 // Runs the lister with `arguments`; standard output goes to `stdoutPath`
 // when given, else it is captured; standard input comes from `stdinPath`.
 Outcome RunLister(const std::vector<std::string>& arguments, const std::string& stdoutPath = {},
@@ -36,26 +68,12 @@ Outcome RunLister(const std::vector<std::string>& arguments, const std::string& 
   ScratchDirectory captures;
   const std::string outPath = stdoutPath.empty() ? (captures.path() / "out").string() : stdoutPath;
   const std::string errPath = (captures.path() / "err").string();
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, stdinPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> command{P18DIS_LIST_PROGRAM};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& argument : command) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
+  const int in = open(stdinPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = OpenForWriting(outPath);
+  const int err = OpenForWriting(errPath);
   Outcome outcome;
-  pid_t child;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int wait;
-    waitpid(child, &wait, 0);
-    outcome.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
-  }
-  posix_spawn_file_actions_destroy(&actions);
+  outcome.status = StatusOf(StartLister(arguments, in, out, err));
+  for (const int descriptor : {in, out, err}) close(descriptor);
   if (stdoutPath.empty()) outcome.out = ReadBytes(outPath);
   outcome.err = ReadBytes(errPath);
   return outcome;
@@ -133,7 +151,7 @@ TEST_F(ListerTest, FailureListsEarlierLinesOnStandardOutput) {
   const auto outcome = RunLister({failing_});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, failingListing_);
-  EXPECT_EQ(outcome.err, "p18dis-list: '$ZZ' is not a valid integer value\n");
+  EXPECT_EQ(outcome.err, "p18dis-list: " + failing_ + ":3: '$ZZ' is not a valid integer value\n");
 }
 
 TEST_F(ListerTest, FailureMessageIsWrittenWhole) {
@@ -142,7 +160,7 @@ TEST_F(ListerTest, FailureMessageIsWrittenWhole) {
                                            "0E\n"s);
   const auto outcome = RunLister({nul});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "p18dis-list: '$0E2\0' is not a valid integer value\n"s);
+  EXPECT_EQ(outcome.err, "p18dis-list: " + nul + ":1: '$0E2\0' is not a valid integer value\n"s);
 }
 
 TEST_F(ListerTest, FailureLeavesAnExistingOutputFileUntouched) {
@@ -150,7 +168,7 @@ TEST_F(ListerTest, FailureLeavesAnExistingOutputFileUntouched) {
   const auto outcome = RunLister({"-o", Path("a.asm"), failing_});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, failingListing_);
-  EXPECT_EQ(outcome.err, "p18dis-list: '$ZZ' is not a valid integer value\n");
+  EXPECT_EQ(outcome.err, "p18dis-list: " + failing_ + ":3: '$ZZ' is not a valid integer value\n");
   EXPECT_EQ(ReadBytes(Path("a.asm")), "precious");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"a.asm", "failing.hex"}));
 }
@@ -159,7 +177,7 @@ TEST_F(ListerTest, FailureCreatesNoOutputFile) {
   const auto outcome = RunLister({"-o", Path("new.asm"), Path("missing.hex")});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, "p18dis-list: File not found\n");
+  EXPECT_EQ(outcome.err, "p18dis-list: " + Path("missing.hex") + ": File not found\n");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"failing.hex"}));
 }
 
@@ -209,15 +227,95 @@ TEST_F(ListerTest, DashReadsStandardInput) {
   EXPECT_EQ(outcome.err, "");
 }
 
+TEST_F(ListerTest, StandardInputIsNamedInMessages) {
+  const auto outcome = RunLister({"-"}, {}, failing_);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, failingListing_);
+  EXPECT_EQ(outcome.err, "p18dis-list: <stdin>:3: '$ZZ' is not a valid integer value\n");
+}
+
+TEST_F(ListerTest, UnreadableFileIsNamedWithoutALine) {
+  const auto outcome = RunLister({directory_.path().string()});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "p18dis-list: " + directory_.path().string() + ": I/O error 21\n");
+}
+
+class ListerInterruptTest : public ListerTest, public ::testing::WithParamInterface<int> {};
+
+// Interrupted while it waits for the rest of its input, the lister leaves
+// OUT as it was and no temporary file beside it.
+TEST_P(ListerInterruptTest, LeavesTheOutputFileAsItWas) {
+  const int signal = GetParam();
+  directory_.Write("a.asm", "precious");
+  ScratchDirectory captures;
+  int input[2];
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  const int out = OpenForWriting((captures.path() / "out").string());
+  const int err = OpenForWriting((captures.path() / "err").string());
+  const pid_t child = StartLister({"-o", Path("a.asm"), "-"}, input[0], out, err);
+  close(input[0]);
+  ASSERT_GT(child, 0);
+  const std::string records = ":020000002A0EC6\n:02000200816E??\n";
+  ASSERT_EQ(write(input[1], records.data(), records.size()), static_cast<ssize_t>(records.size()));
+
+  // The listing is under way once its temporary file stands beside OUT.
+  for (int wait = 0; wait < 1000 && Entries().size() < 3; ++wait) usleep(10'000);
+  EXPECT_EQ(Entries().size(), 3u);
+  kill(child, signal);
+  const int status = StatusOf(child);
+  for (const int descriptor : {input[1], out, err}) close(descriptor);
+
+  EXPECT_EQ(status, 128 + signal);
+  EXPECT_EQ(ReadBytes(captures.path() / "err"), "");
+  EXPECT_EQ(ReadBytes(Path("a.asm")), "precious");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.asm", "failing.hex"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ListerInterruptTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+class ListerPipeTest : public ListerTest, public ::testing::WithParamInterface<bool> {};
+
+// p18dis-list FILE | head -1: the reader takes one line and goes; the
+// lister ends without a word, whether or not it was started with SIGPIPE ignored.
+TEST_P(ListerPipeTest, ReaderThatStopsEndsTheListingQuietly) {
+  std::string text;
+  for (int i = 0; i < 20'000; ++i) text += ":100000002A0E2A0E2A0E2A0E2A0E2A0E2A0E2A0E00\n";
+  const std::string big = directory_.Write("big.hex", text);
+  ScratchDirectory captures;
+  int output[2];
+  ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+  const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int err = OpenForWriting((captures.path() / "err").string());
+  const auto saved = std::signal(SIGPIPE, GetParam() ? SIG_IGN : SIG_DFL);
+  const pid_t child = StartLister({big}, in, output[1], err);
+  std::signal(SIGPIPE, saved);
+  close(output[1]);
+
+  std::string first;
+  char c;
+  while (read(output[0], &c, 1) == 1 && c != '\n') first += c;
+  close(output[0]);
+  const int status = StatusOf(child);
+  for (const int descriptor : {in, err}) close(descriptor);
+
+  EXPECT_EQ(first, "L_0000\tMOVLW\tH'2A'\t\t; d'42'");
+  EXPECT_EQ(ReadBytes(captures.path() / "err"), "");
+  EXPECT_EQ(status, 128 + SIGPIPE);
+}
+
+INSTANTIATE_TEST_SUITE_P(CallersSigpipe, ListerPipeTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Ignored" : "Default"; });
+
 TEST_F(ListerTest, VerifyReportsEveryBadRecordAndListsNothing) {
   const std::string bad =
       directory_.Write("bad.hex", ":020000002A0EC6\n:020000002A0EC7\n:02000000ZA0EC6\n:00000001FF\n");
   const auto outcome = RunLister({"--verify", bad});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err,
-            "2: checksum is C7h; the record's bytes make it C6h\n"
-            "3: 'Z' at column 10 is not a hexadecimal digit\n");
+  EXPECT_EQ(outcome.err, "p18dis-list: " + bad + ":2: checksum is C7h; the record's bytes make it C6h\n" +
+                             "p18dis-list: " + bad + ":3: 'Z' at column 10 is not a hexadecimal digit\n");
 }
 
 TEST_F(ListerTest, VerifyOfAGoodFileSaysNothing) {
@@ -232,7 +330,7 @@ TEST_F(ListerTest, VerifyOfAGoodFileSaysNothing) {
 TEST_F(ListerTest, VerifyOfAMissingFileFails) {
   const auto outcome = RunLister({"--verify", Path("missing.hex")});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "p18dis-list: File not found\n");
+  EXPECT_EQ(outcome.err, "p18dis-list: " + Path("missing.hex") + ": File not found\n");
 }
 
 struct UsageCase {
@@ -278,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"Help", {"--help"}, 0, "Usage: p18dis-list [OPTION]... FILE.hex\n", ""},
         UsageCase{"ShortHelp", {"-h"}, 0, "Usage: p18dis-list [OPTION]... FILE.hex\n", ""},
         UsageCase{"Version", {"--version"}, 0, "p18dis-list " P18DIS_VERSION "\n", ""},
-        UsageCase{"DashDashEndsOptions", {"--", "-o"}, 1, "", "p18dis-list: File not found"}),
+        UsageCase{"DashDashEndsOptions", {"--", "-o"}, 1, "", "p18dis-list: -o: File not found"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
