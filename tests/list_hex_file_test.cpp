@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "listing/byte_source.h"
 #include "support/test_support.h"
 
 namespace p18dis {
@@ -138,6 +139,25 @@ TEST(ListHexStateTest, AddressesRestartWithEveryRecord) {
   // Records may come in any order; each word takes its own record's address.
   const auto result = ListText(":02000400000000\n:020000000000FE\n:020004000000FA\n");
   EXPECT_EQ(result.lines, (Lines{"L_0002\tNOP", "L_0000\tNOP", "L_0002\tNOP"}));
+}
+
+// A sink with no room to spare grows to each request exactly, so a line
+// written beyond the room it asked for shows (under AddressSanitizer) or
+// breaks the lines; every record here starts in a line the one before left open.
+TEST(ListHexStateTest, LinesStayInTheRoomTheyAskFor) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += ":0800000001F02A0E120010EF\n";
+  text += ":0200000001F0\n";
+  testing::CollectingSink tight(1);
+  MemoryByteSource source(text);
+  DecoderState state;
+  ListHexText(source, tight, state);
+  tight.Flush();
+  const auto roomy = ListText(text);
+  EXPECT_EQ(tight.lines, roomy.lines);
+  ASSERT_EQ(roomy.lines.size(), 601u);
+  EXPECT_EQ(roomy.lines[3], "L_0003\tGOTO\tL_0110");
+  EXPECT_EQ(roomy.lines[4], "L_0001\tMOVLW\tH'2A'\t\t; d'42'");
 }
 
 TEST(ListHexFileTest, ListsTheExampleAsItsListingShows) {

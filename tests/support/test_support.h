@@ -26,7 +26,7 @@ namespace p18dis::testing {
 // take them: built in place and handed on when flushed.
 class CollectingSink : public LineSink {
  public:
-  CollectingSink() : LineSink("\n") {}
+  explicit CollectingSink(std::size_t capacity = 64 * 1024) : LineSink("\n", capacity) {}
   std::vector<std::string> lines;
 
  private:
