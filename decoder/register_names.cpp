@@ -1,5 +1,6 @@
 #include "decoder/register_names.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -10,144 +11,33 @@ namespace {
 
 // Data addresses F80h..FFFh in address order; addresses without a register
 // of their own carry a placeholder.
-// clang-format off: sixteen addresses to a pair of lines
+// Sixteen addresses to a pair of lines.
+// clang-format off
 constexpr std::array<std::string_view, 128> kAccessBankRegisters = {
     // F80h
-    "PORTA",
-    "PORTB",
-    "PORTC",
-    "PORTD",
-    "PORTE",
-    "SFR F85h",
-    "SFR F86h",
-    "SFR F87h",
-    "SFR F88h",
-    "LATA",
-    "LATB",
-    "LATC",
-    "LATD",
-    "LATE",
-    "SFR F8Eh",
-    "SFR F8Fh",
+    "PORTA", "PORTB", "PORTC", "PORTD", "PORTE", "SFR F85h", "SFR F86h", "SFR F87h",
+    "SFR F88h", "LATA", "LATB", "LATC", "LATD", "LATE", "SFR F8Eh", "SFR F8Fh",
     // F90h
-    "SFR F90h",
-    "SFR F91h",
-    "TRISA",
-    "TRISB",
-    "TRISC",
-    "TRISD",
-    "TRISE",
-    "SFR F97h",
-    "SFR F98h",
-    "SFR F99h",
-    "SFR F9Ah",
-    "SFR F9Bh",
-    "SFR F9Ch",
-    "PIE1",
-    "PIR1",
-    "IPR1",
+    "SFR F90h", "SFR F91h", "TRISA", "TRISB", "TRISC", "TRISD", "TRISE", "SFR F97h",
+    "SFR F98h", "SFR F99h", "SFR F9Ah", "SFR F9Bh", "SFR F9Ch", "PIE1", "PIR1", "IPR1",
     // FA0h
-    "PIE2",
-    "PIR2",
-    "IPR2",
-    "SFR FA3h",
-    "SFR FA4h",
-    "SFR FA5h",
-    "EECON1",
-    "EECON2",
-    "EEDATA",
-    "EEADR",
-    "SFR FAAh",
-    "RCSTA",
-    "TXSTA",
-    "TXREG",
-    "RCREG",
-    "SPBRG",
+    "PIE2", "PIR2", "IPR2", "SFR FA3h", "SFR FA4h", "SFR FA5h", "EECON1", "EECON2",
+    "EEDATA", "EEADR", "SFR FAAh", "RCSTA", "TXSTA", "TXREG", "RCREG", "SPBRG",
     // FB0h
-    "SFR FB0h",
-    "T3CON",
-    "TMR3L",
-    "TMR3H",
-    "SFR FB4h",
-    "SFR FB5h",
-    "SFR FB6h",
-    "SFR FB7h",
-    "SFR FB8h",
-    "SFR FB9h",
-    "CCP2CON",
-    "CCPR2L",
-    "CCPR2H",
-    "CCP1CON",
-    "CCPR1L",
-    "CCPR1H",
+    "SFR FB0h", "T3CON", "TMR3L", "TMR3H", "SFR FB4h", "SFR FB5h", "SFR FB6h", "SFR FB7h",
+    "SFR FB8h", "SFR FB9h", "CCP2CON", "CCPR2L", "CCPR2H", "CCP1CON", "CCPR1L", "CCPR1H",
     // FC0h
-    "SFR FC0h",
-    "ADCON1",
-    "ADCON0",
-    "ADRESL",
-    "ADRESH",
-    "SSPCON2",
-    "SSPCON1",
-    "SSPSTAT",
-    "SSPADD",
-    "SSPBUF",
-    "T2CON",
-    "PR2",
-    "TMR2",
-    "T1CON",
-    "TMR1L",
-    "TMR1H",
+    "SFR FC0h", "ADCON1", "ADCON0", "ADRESL", "ADRESH", "SSPCON2", "SSPCON1", "SSPSTAT",
+    "SSPADD", "SSPBUF", "T2CON", "PR2", "TMR2", "T1CON", "TMR1L", "TMR1H",
     // FD0h
-    "RCON",
-    "WDTCON",
-    "LVDCON",
-    "OSCCON",
-    "SFR FD4h",
-    "T0CON",
-    "TMR0L",
-    "TMR0H",
-    "STATUS",
-    "FSR2L",
-    "FSR2H",
-    "PLUSW2",
-    "PREINC2",
-    "POSTDEC2",
-    "POSTINC2",
-    "INDF2",
+    "RCON", "WDTCON", "LVDCON", "OSCCON", "SFR FD4h", "T0CON", "TMR0L", "TMR0H",
+    "STATUS", "FSR2L", "FSR2H", "PLUSW2", "PREINC2", "POSTDEC2", "POSTINC2", "INDF2",
     // FE0h
-    "BSR",
-    "FSR1L",
-    "FSR1H",
-    "PLUSW1",
-    "PREINC1",
-    "POSTDEC1",
-    "POSTINC1",
-    "INDF1",
-    "WREG",
-    "FSR0L",
-    "FSR0H",
-    "PLUSW0",
-    "PREINC0",
-    "POSTDEC0",
-    "POSTINC0",
-    "INDF0",
+    "BSR", "FSR1L", "FSR1H", "PLUSW1", "PREINC1", "POSTDEC1", "POSTINC1", "INDF1",
+    "WREG", "FSR0L", "FSR0H", "PLUSW0", "PREINC0", "POSTDEC0", "POSTINC0", "INDF0",
     // FF0h
-    "INTCON3",
-    "INTCON2",
-    "INTCON",
-    "PRODL",
-    "PRODH",
-    "TABLAT",
-    "TBLPTRL",
-    "TBLPTRH",
-    "TBLPTRU",
-    "PCL",
-    "PCLATH",
-    "PCLATU",
-    "STKPTR",
-    "TOSL",
-    "TOSH",
-    "TOSU",
+    "INTCON3", "INTCON2", "INTCON", "PRODL", "PRODH", "TABLAT", "TBLPTRL", "TBLPTRH",
+    "TBLPTRU", "PCL", "PCLATH", "PCLATU", "STKPTR", "TOSL", "TOSH", "TOSU",
 };
 // clang-format on
 
@@ -164,6 +54,10 @@ constexpr std::array<NamedBits, 4> kNamedBits = {{
 }};
 
 constexpr std::uint32_t kAccessBankStart = 0xF80;
+// How the names of registers without one begin: "SFR F85h".
+constexpr std::string_view kPlaceholder = "SFR ";
+
+bool IsDigit(std::string_view name) { return name.size() == 1 && name[0] >= '0' && name[0] <= '7'; }
 
 std::string_view AccessBankRegister(std::uint32_t dataAddress) {
   return kAccessBankRegisters[dataAddress - kAccessBankStart];
@@ -202,6 +96,22 @@ std::string BitName(std::uint32_t word) {
     if (named.operand == operand) return std::string(named.bits[bit]);
   }
   return std::string(1, static_cast<char>('0' + bit));
+}
+
+std::optional<std::uint32_t> RegisterAddress(std::string_view name) {
+  if (name.starts_with(kPlaceholder)) return std::nullopt;
+  const auto* entry = std::find(kAccessBankRegisters.begin(), kAccessBankRegisters.end(), name);
+  if (entry == kAccessBankRegisters.end()) return std::nullopt;
+  return kAccessBankStart + static_cast<std::uint32_t>(entry - kAccessBankRegisters.begin());
+}
+
+std::optional<std::uint32_t> BitNumber(std::string_view name) {
+  for (const NamedBits& named : kNamedBits) {
+    const auto* entry = std::find(named.bits.begin(), named.bits.end(), name);
+    // Bits without a name of their own are written as their digit.
+    if (entry != named.bits.end() && !IsDigit(name)) return static_cast<std::uint32_t>(entry - named.bits.begin());
+  }
+  return std::nullopt;
 }
 
 }  // namespace p18dis
