@@ -18,7 +18,7 @@ void LineSink::Flush() {
 
 void LineSink::MakeRoom(std::size_t room) {
   Flush();
-  if (room > static_cast<std::size_t>(limit_ - next_)) {
+  if (limit_ - next_ < static_cast<std::ptrdiff_t>(room)) {
     buffer_.resize(room + sizeof terminator_);
     next_ = buffer_.data();
     limit_ = buffer_.data() + room;

@@ -20,13 +20,21 @@ class LineSink {
 
   // Room at which to write a line of at most `room` bytes; EndLine adds it.
   char* BeginLine(std::size_t room) {
-    if (static_cast<std::size_t>(limit_ - next_) < room) MakeRoom(room);
+    // A line that ended right at the limit leaves its terminator, and next_, beyond it.
+    if (limit_ - next_ < static_cast<std::ptrdiff_t>(room)) MakeRoom(room);
     return next_;
   }
   // Adds the line written from BeginLine's room up to `end`.
   void EndLine(char* end) {
     std::memcpy(end, terminator_, sizeof terminator_);
     next_ = end + terminatorLength_;
+  }
+
+  // Adds `line`, written whole.
+  void AddLine(std::string_view line) {
+    char* out = BeginLine(line.size());
+    std::memcpy(out, line.data(), line.size());
+    EndLine(out + line.size());
   }
 
   // Hands on every line added so far. Lines reach their destination only
