@@ -11,8 +11,10 @@ namespace {
 int Usage() {
   std::fputs(
       "Usage: p18dis-gen-hex full OUT.hex        128 KB program memory, extended address at 64 KB\n"
+      "       p18dis-gen-hex program KB OUT.hex  KB kilobytes of program memory (2048: all of it)\n"
       "       p18dis-gen-hex stress MB OUT.hex   about MB megabytes of random 16-byte records\n"
-      "       p18dis-gen-hex lines N OUT.hex     records whose listing has exactly N lines\n",
+      "       p18dis-gen-hex lines N OUT.hex     records whose listing has exactly N lines\n"
+      "       p18dis-gen-hex mixed SEED OUT.hex  every case the source form handles, from SEED\n",
       stderr);
   return 2;
 }
@@ -28,8 +30,9 @@ bool ParseCount(const char* text, std::uint64_t& count) {
 int main(int argc, char** argv) {
   using namespace p18dis::bench;
   std::uint64_t count = 0;
-  const bool full = argc == 3 && std::strcmp(argv[1], "full") == 0;
-  const bool sized = argc == 4 && (std::strcmp(argv[1], "stress") == 0 || std::strcmp(argv[1], "lines") == 0) &&
+  const std::string kind = argc > 1 ? argv[1] : "";
+  const bool full = argc == 3 && kind == "full";
+  const bool sized = argc == 4 && (kind == "program" || kind == "stress" || kind == "lines" || kind == "mixed") &&
                      ParseCount(argv[2], count);
   if (!full && !sized) return Usage();
 
@@ -41,8 +44,10 @@ int main(int argc, char** argv) {
   }
   const TextOutput output = [file](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), file); };
   if (full) FullImage(output);
-  else if (argv[1][0] == 's') StressImage(count, output);
-  else LinesImage(count, output);
+  else if (kind == "program") ProgramImage(static_cast<std::uint32_t>(count), output);
+  else if (kind == "stress") StressImage(count, output);
+  else if (kind == "lines") LinesImage(count, output);
+  else MixedImage(static_cast<std::uint32_t>(count), output);
   if (std::ferror(file) || std::fclose(file) != 0) {
     std::perror(path);
     return 1;

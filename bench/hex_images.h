@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace p18dis::bench {
 
@@ -22,6 +23,21 @@ void StressImage(std::uint64_t megabytes, const TextOutput& output);
 
 // Records whose listing has exactly `lines` lines: random one-word instructions.
 void LinesImage(std::uint64_t lines, const TextOutput& output);
+
+// An image of `kilobytes` of program memory holding random words, in
+// 16-byte records, with an extended linear address record every 64 KB.
+void ProgramImage(std::uint32_t kilobytes, const TextOutput& output);
+
+// `words` as program memory from address 0 on, in 16-byte records.
+void WordsImage(const std::vector<std::uint16_t>& words, const TextOutput& output);
+
+// An image that touches everything the source form must handle: every
+// region of PIC18 memory; extended segment and linear addresses; records
+// out of order, overlapping and of odd counts; every two-word instruction
+// with good and bad second words; branches that land on a line, past the
+// image, within a two-word instruction and below address 0; random words
+// from `seed` in between.
+void MixedImage(std::uint32_t seed, const TextOutput& output);
 
 // The whole of a generated image as one text.
 std::string Collect(const std::function<void(const TextOutput&)>& generate);

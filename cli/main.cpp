@@ -22,7 +22,9 @@
 #include "listing/file_byte_source.h"
 #include "listing/list_hex_file.h"
 #include "listing/listing_error.h"
+#include "listing/memory_image.h"
 #include "listing/record_check.h"
+#include "listing/source_text.h"
 
 namespace p18dis {
 namespace {
@@ -30,6 +32,7 @@ namespace {
 constexpr const char* kProgram = "p18dis-list";
 constexpr const char* kUsage =
     "Usage: p18dis-list [-o OUT] FILE.hex\n"
+    "       p18dis-list --source [--processor NAME] [-o OUT] FILE.hex\n"
     "       p18dis-list --verify FILE.hex\n";
 constexpr const char* kHelp =
     "Usage: p18dis-list [OPTION]... FILE.hex\n"
@@ -39,6 +42,11 @@ constexpr const char* kHelp =
     "  -o, --output=OUT  write the listing to OUT, lines ended by CR LF, instead of\n"
     "                    standard output with lines ended by LF; a regular OUT is\n"
     "                    replaced only when the whole file was listed\n"
+    "      --source      write assembler source instead of the listing: the whole\n"
+    "                    memory image, in address order, which gpasm assembles\n"
+    "                    back to the same bytes; every record must be sound\n"
+    "      --processor=NAME  the part the source names (LIST P=NAME); 18F452 by\n"
+    "                    default\n"
     "      --verify      list nothing; check each data record's length against its\n"
     "                    byte count and its checksum, and report every bad record\n"
     "                    on standard error\n"
@@ -49,6 +57,7 @@ constexpr const char* kHelp =
     "before the failure go to standard output (to OUT itself when OUT is a device\n"
     "or a pipe), the message to standard error as FILE:LINE: MESSAGE (FILE:\n"
     "MESSAGE for a file that cannot be read), and the exit status is 1.\n"
+    "--source writes nothing when a record is bad, and the exit status is 1.\n"
     "--verify exits with status 1 when a record is bad. Wrong usage gives exit\n"
     "status 2.\n";
 
@@ -56,7 +65,11 @@ struct Options {
   std::string input;
   std::optional<std::string> output;
   bool verify = false;
+  bool source = false;
+  std::optional<std::string> processor;
 };
+
+constexpr const char* kDefaultProcessor = "18F452";
 
 // Writes the message whole, even a NUL byte that a malformed field holds.
 void Report(const std::string& message) {
@@ -82,10 +95,12 @@ int UsageError() {
 
 // Returns the exit status when the command line asks for no listing.
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
-  enum { kVersion = 256, kVerify };
+  enum { kVersion = 256, kVerify, kSource, kProcessor };
   static const option kLongOptions[] = {
       {"output", required_argument, nullptr, 'o'},
       {"verify", no_argument, nullptr, kVerify},
+      {"source", no_argument, nullptr, kSource},
+      {"processor", required_argument, nullptr, kProcessor},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0},
@@ -96,6 +111,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     switch (choice) {
       case 'o': options.output = optarg; break;
       case kVerify: options.verify = true; break;
+      case kSource: options.source = true; break;
+      case kProcessor: options.processor = optarg; break;
       case 'h': std::fputs(kHelp, stdout); return Printed();
       case kVersion: std::printf("%s %s\n", kProgram, P18DIS_VERSION); return Printed();
       case ':': Report("option '" + std::string(argv[optind - 1]) + "' requires an argument"); return UsageError();
@@ -107,6 +124,18 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   }
   if (options.verify && options.output) {
     Report("--verify lists nothing, so it takes no output file");
+    return UsageError();
+  }
+  if (options.verify && options.source) {
+    Report("--verify writes nothing, so it takes no --source");
+    return UsageError();
+  }
+  if (options.processor && !options.source) {
+    Report("--processor names the part of the source, so it goes with --source");
+    return UsageError();
+  }
+  if (options.processor && !IsProcessorName(*options.processor)) {
+    Report("'" + *options.processor + "' is no processor name: letters and digits only, such as 18F452");
     return UsageError();
   }
   if (options.output && options.output->empty()) {
@@ -150,26 +179,37 @@ void ReadInput(const std::string& input, const std::function<void(ByteSource&)>&
   file.Close();
 }
 
-// Lists into `writer`; on a listing failure the lines so far are flushed
-// before the failure, named as the user reads it, is returned.
-std::optional<std::string> ListInto(const std::string& input, LineWriter& writer) {
-  DecoderState state;
+// What the command line asks for, written from `source` into `sink`: the
+// listing, or the source of the whole memory image.
+void WriteOutput(const Options& options, ByteSource& source, LineSink& sink) {
+  if (options.source) {
+    const MemoryImage image = ReadMemoryImage(source);
+    WriteSource(image, {InputName(options.input), options.processor.value_or(kDefaultProcessor)}, sink);
+  } else {
+    DecoderState state;
+    ListHexText(source, sink, state);
+  }
+}
+
+// Writes into `writer`; on a failure the lines so far are flushed before
+// the failure, named as the user reads it, is returned.
+std::optional<std::string> WriteInto(const Options& options, LineWriter& writer) {
   try {
-    ReadInput(input, [&](ByteSource& source) { ListHexText(source, writer, state); });
+    ReadInput(options.input, [&](ByteSource& source) { WriteOutput(options, source, writer); });
   } catch (const ListingError& failure) {
     try {
       writer.Flush();
     } catch (const OutputError& writeFailure) {
       Report(writeFailure.what());
     }
-    return Diagnostic(input, failure);
+    return Diagnostic(options.input, failure);
   }
   writer.Flush();
   return std::nullopt;
 }
 
 // The lines of a failed listing, written with CR LF into the temporary file,
-// go to standard output with LF.
+// go to standard output with LF. (A failed source has written none.)
 void CopyToStandardOutput(int descriptor) {
   if (::lseek(descriptor, 0, SEEK_SET) < 0) ThrowOutputError("cannot read back the listing", errno);
   char chunk[1 << 16];
@@ -187,9 +227,9 @@ void CopyToStandardOutput(int descriptor) {
   }
 }
 
-int ListToStandardOutput(const std::string& input) {
+int WriteToStandardOutput(const Options& options) {
   LineWriter writer(STDOUT_FILENO, "standard output", "\n");
-  const auto failure = ListInto(input, writer);
+  const auto failure = WriteInto(options, writer);
   return failure ? Fail(*failure) : 0;
 }
 
@@ -224,19 +264,19 @@ class DeviceOutput {
 };
 
 // A device or a pipe cannot be replaced: it takes the lines as they come.
-int ListToDevice(const std::string& input, const std::string& output) {
-  DeviceOutput device(output);
+int WriteToDevice(const Options& options) {
+  DeviceOutput device(*options.output);
   LineWriter writer(device.Descriptor(), device.Name(), "\r\n");
-  const std::optional<std::string> failure = ListInto(input, writer);
+  const std::optional<std::string> failure = WriteInto(options, writer);
   device.Close();
   return failure ? Fail(*failure) : 0;
 }
 
-int ListToFile(const std::string& input, const std::string& output) {
-  if (IsExistingNonRegular(output)) return ListToDevice(input, output);
-  ReplacingFile file(output);
-  LineWriter writer(file.Descriptor(), "\"" + output + "\"", "\r\n");
-  if (const auto failure = ListInto(input, writer)) {
+int WriteToFile(const Options& options) {
+  if (IsExistingNonRegular(*options.output)) return WriteToDevice(options);
+  ReplacingFile file(*options.output);
+  LineWriter writer(file.Descriptor(), "\"" + *options.output + "\"", "\r\n");
+  if (const auto failure = WriteInto(options, writer)) {
     CopyToStandardOutput(file.Descriptor());
     return Fail(*failure);
   }
@@ -268,7 +308,7 @@ int Run(int argc, char** argv) {
   if (const auto status = ParseOptions(argc, argv, options)) return *status;
   try {
     if (options.verify) return Verify(options.input);
-    return options.output ? ListToFile(options.input, *options.output) : ListToStandardOutput(options.input);
+    return options.output ? WriteToFile(options) : WriteToStandardOutput(options);
   } catch (const std::exception& failure) {
     return Fail(failure.what());
   }

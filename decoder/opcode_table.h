@@ -35,26 +35,29 @@ struct OperandFacts {
   // The bits of the word the text depends on; a kind whose text needs no
   // other input can be looked up by them.
   std::uint16_t wordBits;
-  // The text depends on where the instruction stands (relative branches).
-  bool readsAddress;
+  // For a relative branch, the width of its signed offset from the next
+  // word (the text then depends on where the instruction stands); else 0.
+  std::uint8_t offsetBits;
   // A tab separates the mnemonic from the text.
   bool tabAfterMnemonic;
+
+  constexpr bool ReadsAddress() const { return offsetBits != 0; }
 };
 
 inline constexpr std::array kOperandFacts = std::to_array<OperandFacts>({
-    {Operands::None, 0x0000, false, false},
-    {Operands::FastFlag, 0x0001, false, true},
-    {Operands::Literal, 0x00FF, false, true},
-    {Operands::FileAccess, 0x01FF, false, true},
-    {Operands::FileDestinationAccess, 0x03FF, false, true},
-    {Operands::FileBitAccess, 0x0FFF, false, true},
-    {Operands::MovffSource, 0x0FFF, false, true},
-    {Operands::LongJumpLabel, 0x0000, false, true},
-    {Operands::LfsrPrefix, 0x0000, false, true},
-    {Operands::LongBranch, 0x07FF, true, true},
-    {Operands::ShortBranch, 0x00FF, true, true},
+    {Operands::None, 0x0000, 0, false},
+    {Operands::FastFlag, 0x0001, 0, true},
+    {Operands::Literal, 0x00FF, 0, true},
+    {Operands::FileAccess, 0x01FF, 0, true},
+    {Operands::FileDestinationAccess, 0x03FF, 0, true},
+    {Operands::FileBitAccess, 0x0FFF, 0, true},
+    {Operands::MovffSource, 0x0FFF, 0, true},
+    {Operands::LongJumpLabel, 0x0000, 0, true},
+    {Operands::LfsrPrefix, 0x0000, 0, true},
+    {Operands::LongBranch, 0x07FF, 11, true},
+    {Operands::ShortBranch, 0x00FF, 8, true},
     // The mnemonic is empty: the directive is the whole text.
-    {Operands::RawWord, 0xFFFF, false, false},
+    {Operands::RawWord, 0xFFFF, 0, false},
 });
 static_assert(std::ranges::all_of(kOperandFacts,
                                   [](const OperandFacts& facts) {

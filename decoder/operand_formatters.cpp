@@ -16,11 +16,10 @@ std::string LiteralText(std::uint32_t word) {
          DecimalText(static_cast<std::int32_t>(literal)) + "'";
 }
 
-std::int32_t ShortBranchOffset(std::uint32_t word) { return static_cast<std::int8_t>(word & 0xFF); }
-
-std::int32_t LongBranchOffset(std::uint32_t word) {
-  const auto offset = static_cast<std::int32_t>(word & 0x7FF);
-  return (offset & 0x400) ? offset - 0x800 : offset;
+std::int32_t BranchOffset(std::uint32_t word, unsigned bits) {
+  const std::uint32_t field = word & ((1u << bits) - 1);
+  const std::uint32_t sign = 1u << (bits - 1);
+  return static_cast<std::int32_t>(field ^ sign) - static_cast<std::int32_t>(sign);
 }
 
 char* WriteBranchTarget(char* out, std::int32_t currentAddress, std::int32_t offset) {
@@ -29,8 +28,12 @@ char* WriteBranchTarget(char* out, std::int32_t currentAddress, std::int32_t off
   return WriteHex(out, static_cast<std::uint32_t>(currentAddress) + 1u + static_cast<std::uint32_t>(offset), 4);
 }
 
+std::uint32_t LongJumpTarget(std::uint32_t secondWord, std::uint32_t firstWord) {
+  return ((secondWord & 0xFFF) << 8) | (firstWord & 0xFF);
+}
+
 char* WriteLongJumpTarget(char* out, std::uint32_t secondWord, std::uint32_t firstWord) {
-  return WriteHex(out, ((secondWord & 0xFFF) << 8) | (firstWord & 0xFF), 4);
+  return WriteHex(out, LongJumpTarget(secondWord, firstWord), 4);
 }
 
 char* WriteLfsrOperands(char* out, std::uint32_t firstWord, std::uint32_t secondWord) {

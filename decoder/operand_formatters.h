@@ -22,8 +22,9 @@ std::string FastText(std::uint32_t value, std::uint32_t mask);
 // The low byte as H'..' followed by two tabs and its decimal value as a comment.
 std::string LiteralText(std::uint32_t word);
 
-// The 20-bit word address of GOTO and CALL (without "L_"): bits 11..0 of the
-// second word above the low byte of the first.
+// The 20-bit word address GOTO and CALL jump to: bits 11..0 of the second
+// word above the low byte of the first; and its text, without "L_".
+std::uint32_t LongJumpTarget(std::uint32_t secondWord, std::uint32_t firstWord);
 char* WriteLongJumpTarget(char* out, std::uint32_t secondWord, std::uint32_t firstWord);
 
 // "FSRn,H'kkk'" of LFSR: register from bits 5..4 of the first word, the 12-bit
@@ -36,10 +37,9 @@ char* WriteRawWordText(char* out, std::uint32_t word, std::string_view comment);
 // How long that text is apart from the comment.
 inline constexpr std::size_t kRawWordTextWithoutComment = std::string_view("db\tH'00',H'00'\t0000").size();
 
-// The signed offset from the next word of a conditional branch (bits 7..0)
-// and of BRA and RCALL (bits 10..0).
-std::int32_t ShortBranchOffset(std::uint32_t word);
-std::int32_t LongBranchOffset(std::uint32_t word);
+// The signed offset from the next word that the low `bits` bits of a
+// relative branch hold: 8 for the conditional branches, 11 for BRA and RCALL.
+std::int32_t BranchOffset(std::uint32_t word, unsigned bits);
 
 // The label of a relative branch at `currentAddress` with `offset`.
 char* WriteBranchTarget(char* out, std::int32_t currentAddress, std::int32_t offset);

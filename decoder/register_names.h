@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace p18dis {
 
@@ -19,5 +21,11 @@ char* WriteLongRegisterName(char* out, std::uint32_t address);
 // Bit operand of a bit instruction: bits 8..0 select the register as for
 // RegisterName, bits 11..9 give the bit number.
 std::string BitName(std::uint32_t word);
+
+// What the names of the tables stand for, for an assembler to be told: the
+// data address of a register name, the number of a bit name. Nothing for
+// any other text, the placeholders of unnamed registers among them.
+std::optional<std::uint32_t> RegisterAddress(std::string_view name);
+std::optional<std::uint32_t> BitNumber(std::string_view name);
 
 }  // namespace p18dis

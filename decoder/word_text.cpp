@@ -31,8 +31,9 @@ char* WriteOperands(char* out, const OpcodeRow& row, std::uint16_t word, std::in
       return WriteText(WriteText(out, BitName(word)), AccessSuffix(word));
     case Operands::MovffSource: return WriteLongRegisterName(out, word & 0xFFF);
     case Operands::LongJumpLabel: return WriteText(out, "L_");
-    case Operands::LongBranch: return WriteBranchTarget(out, currentAddress, LongBranchOffset(word));
-    case Operands::ShortBranch: return WriteBranchTarget(out, currentAddress, ShortBranchOffset(word));
+    case Operands::LongBranch:
+    case Operands::ShortBranch:
+      return WriteBranchTarget(out, currentAddress, BranchOffset(word, FactsOf(row.operands).offsetBits));
     case Operands::RawWord: return WriteRawWordText(out, word, row.comment);
   }
   return out;

@@ -32,7 +32,7 @@ WordTextWriter::WordTextWriter() {
 // bits, or null when they depend on more than those bits.
 const WordTextWriter::ShortText* WordTextWriter::OperandTable(const OpcodeRow& opcode) {
   const OperandFacts& facts = FactsOf(opcode.operands);
-  if (facts.readsAddress || facts.wordBits > kMostTabulatedBits) return nullptr;
+  if (facts.ReadsAddress() || facts.wordBits > kMostTabulatedBits) return nullptr;
   auto& table = tables_[static_cast<std::size_t>(facts.kind)];
   if (table.empty()) {
     for (std::uint32_t bits = 0; bits <= facts.wordBits; ++bits) {

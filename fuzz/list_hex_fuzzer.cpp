@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@
 #include "decoder/decoder_state.h"
 #include "listing/byte_source.h"
 #include "listing/list_hex_file.h"
+#include "listing/memory_image.h"
+#include "listing/source_text.h"
 #include "listing/listing_error.h"
 #include "listing/record_check.h"
 
@@ -124,6 +127,31 @@ std::string PlainLines(std::string_view bytes) {
   return text;
 }
 
+// The source form of what reads as a memory image: every label an
+// instruction names is defined, and every label defined is named.
+void CheckSource(std::string_view bytes) {
+  p18dis::MemoryByteSource source(bytes);
+  p18dis::MemoryImage image;
+  try {
+    image = p18dis::ReadMemoryImage(source);
+  } catch (const ListingError&) {
+    return;
+  }
+  std::string text;
+  Collector sink(text);
+  p18dis::WriteSource(image, {"fuzz.hex", "18F452"}, sink);
+  sink.Flush();
+  std::set<std::string_view> defined, named;
+  for (std::string_view line : LinesOf(text)) {
+    if (line.starts_with("L_")) defined.insert(line.substr(0, line.find('\t')));
+    line = line.substr(0, line.find(';'));
+    for (std::size_t at = line.find("\tL_"); at != std::string_view::npos; at = line.find("\tL_", at + 1)) {
+      named.insert(line.substr(at + 1, line.find_first_of(",\t", at + 1) - at - 1));
+    }
+  }
+  if (defined != named) Broken("labels named are labels defined", std::to_string(defined.size()) + " defined");
+}
+
 void CheckFailure(const std::string& failure) {
   if (failure.empty()) return;
   constexpr std::string_view kTail = "' is not a valid integer value";
@@ -150,5 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (List(PlainLines(bytes), state) != first) Broken("lists as the plain lines of the text do", "");
 
   CheckRecordFaults(bytes);
+  CheckSource(bytes);
   return 0;
 }

@@ -12,9 +12,12 @@ namespace {
 
 std::string HexByte(std::uint32_t value) { return HexText(static_cast<std::int32_t>(value), 2) + "h"; }
 
-// What is wrong with the data record `record`, if anything.
+}  // namespace
+
 std::optional<std::string> FaultOf(std::string_view record) {
-  if (record.front() != ':') return "does not start with ':'";
+  if (record.empty() || record.front() != ':') return "does not start with ':'";
+  if (record.size() < kCountAt + kDigitsPerByte)
+    return "record is " + std::to_string(record.size()) + " characters long";
   const std::uint32_t count = ByteAt(record.data() + kCountAt);
   if (count & kNotAByte) return "byte count '" + std::string(record.substr(kCountAt, 2)) + "' is not hexadecimal";
 
@@ -39,8 +42,6 @@ std::optional<std::string> FaultOf(std::string_view record) {
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 void CheckHexRecords(ByteSource& source, const std::function<void(const RecordFault&)>& report) {
   // One character more than any record, to tell a record too long.

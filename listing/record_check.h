@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "listing/byte_source.h"
 
@@ -16,6 +18,11 @@ struct RecordFault {
   std::size_t line;
   std::string message;
 };
+
+// What is wrong with `record`, a line of the text, if anything: no colon,
+// a byte count that is not hexadecimal, a length that does not match it, a
+// character that is no hexadecimal digit, or a wrong checksum.
+std::optional<std::string> FaultOf(std::string_view record);
 
 // Reports every faulty data record of the text (the records the lister
 // lists: type "00"). Raises ListingError when the text cannot be read.

@@ -2,7 +2,8 @@
 # Installs the Debian packages that building, testing and running p18dis need,
 # only those that are missing, with sudo when not run as root.
 #
-#   scripts/install-deps.sh              build, tests, window, benchmarks, fuzzing
+#   scripts/install-deps.sh              build, tests (gpasm judges the source form), window,
+#                                        benchmarks, fuzzing
 #   scripts/install-deps.sh --screenshot also what scripts/screenshot.sh needs
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
   qt6-base-dev fonts-liberation
   clang-14 libclang-rt-14-dev
   time
+  gputils
 )
 if [[ "${1:-}" == "--screenshot" ]]; then
   packages+=(xvfb xauth xdotool imagemagick)

@@ -15,8 +15,6 @@
 
 #include "support/test_support.h"
 
-extern char** environ;
-
 namespace p18dis {
 namespace {
 
@@ -34,28 +32,12 @@ struct Outcome {
 // Starts the lister with `arguments` and the given descriptors as its
 // standard input, output and error.
 pid_t StartLister(const std::vector<std::string>& arguments, int in, int out, int err) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
   std::vector<std::string> command{P18DIS_LIST_PROGRAM};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& argument : command) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t child = -1;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) child = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return child;
+  return testing::StartProgram(command, in, out, err);
 }
 
-// The exit status as a shell reports it: 128 + N for a process that signal N ended.
-int StatusOf(pid_t child) {
-  int wait = 0;
-  if (child < 0 || waitpid(child, &wait, 0) != child) return -1;
-  return WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
-}
+using testing::StatusOf;
 
 int OpenForWriting(const std::string& path) {
   return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -308,6 +290,42 @@ TEST_P(ListerPipeTest, ReaderThatStopsEndsTheListingQuietly) {
 INSTANTIATE_TEST_SUITE_P(CallersSigpipe, ListerPipeTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Ignored" : "Default"; });
 
+TEST_F(ListerTest, SourceGoesToStandardOutputOrAFileWithCrLf) {
+  const auto toOutput = RunLister({"--source", kDemo});
+  EXPECT_EQ(toOutput.status, 0);
+  EXPECT_EQ(toOutput.err, "");
+  EXPECT_NE(toOutput.out.find("\n\tLIST\tP=18F452\n"), std::string::npos);
+  EXPECT_NE(toOutput.out.find("\nL_0010\tMOVLW\tH'2A'\t\t; d'42'\n"), std::string::npos);
+  EXPECT_EQ(toOutput.out.find('\r'), std::string::npos);
+  EXPECT_TRUE(toOutput.out.ends_with("\tEND\n"));
+
+  const auto toFile = RunLister({"--source", "--processor=18F4520", "-o", Path("demo.asm"), kDemo});
+  EXPECT_EQ(toFile.status, 0);
+  EXPECT_EQ(toFile.out, "");
+  std::string expected = WithCrLf(toOutput.out);
+  expected.replace(expected.find("P=18F452"), 8, "P=18F4520");
+  EXPECT_EQ(ReadBytes(Path("demo.asm")), expected);
+}
+
+// A source made of a damaged image would mislead: nothing is written, and an existing OUT stays.
+TEST_F(ListerTest, SourceOfABadRecordWritesNothing) {
+  const std::string damaged = directory_.Write("damaged.hex", ":020000002A0EC6\n:020002002A0EC5\n");
+  directory_.Write("a.asm", "precious");
+  for (const auto& arguments : std::vector<std::vector<std::string>>{{"--source", damaged},
+                                                                     {"--source", "-o", Path("a.asm"), damaged},
+                                                                     {"--source", "-o", Path("new.asm"), damaged}}) {
+    const auto outcome = RunLister(arguments);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "p18dis-list: " + damaged + ":2: checksum is C5h; the record's bytes make it C4h\n");
+  }
+  EXPECT_EQ(ReadBytes(Path("a.asm")), "precious");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.asm", "damaged.hex", "failing.hex"}));
+  const auto stdinOutcome = RunLister({"--source", "-"}, {}, failing_);
+  EXPECT_EQ(stdinOutcome.status, 1);
+  EXPECT_EQ(stdinOutcome.err, "p18dis-list: <stdin>:2: '?' at column 14 is not a hexadecimal digit\n");
+}
+
 TEST_F(ListerTest, VerifyReportsEveryBadRecordAndListsNothing) {
   const std::string bad =
       directory_.Write("bad.hex", ":020000002A0EC6\n:020000002A0EC7\n:02000000ZA0EC6\n:00000001FF\n");
@@ -373,6 +391,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "p18dis-list: --verify lists nothing, so it takes no output file\n"},
         UsageCase{"EmptyOutputName", {"--output=", kDemo}, 2, "", "p18dis-list: the output file name is empty\n"},
+        UsageCase{"SourceWithVerify",
+                  {"--source", "--verify", kDemo},
+                  2,
+                  "",
+                  "p18dis-list: --verify writes nothing, so it takes no --source\n"},
+        UsageCase{"ProcessorWithoutSource",
+                  {"--processor=18F452", kDemo},
+                  2,
+                  "",
+                  "p18dis-list: --processor names the part of the source, so it goes with --source\n"},
+        UsageCase{"ProcessorThatIsNoName",
+                  {"--source", "--processor", "18F452 x", kDemo},
+                  2,
+                  "",
+                  "p18dis-list: '18F452 x' is no processor name: letters and digits only, such as 18F452\n"},
         UsageCase{"Help", {"--help"}, 0, "Usage: p18dis-list [OPTION]... FILE.hex\n", ""},
         UsageCase{"ShortHelp", {"-h"}, 0, "Usage: p18dis-list [OPTION]... FILE.hex\n", ""},
         UsageCase{"Version", {"--version"}, 0, "p18dis-list " P18DIS_VERSION "\n", ""},

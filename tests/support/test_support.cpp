@@ -1,7 +1,11 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -10,6 +14,8 @@
 #include "listing/byte_source.h"
 #include "listing/list_hex_file.h"
 #include "listing/listing_error.h"
+
+extern char** environ;
 
 namespace p18dis {
 
@@ -89,6 +95,46 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes) : savedHandler_(std::signal(SIGXFSZ, 
 FileSizeLimit::~FileSizeLimit() {
   setrlimit(RLIMIT_FSIZE, &saved_);
   std::signal(SIGXFSZ, savedHandler_);
+}
+
+pid_t StartProgram(const std::vector<std::string>& command, int in, int out, int err,
+                   const std::filesystem::path& directory) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  std::vector<std::string> arguments = command;
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = -1;
+  if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) child = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}
+
+int StatusOf(pid_t child) {
+  int wait = 0;
+  if (child < 0 || waitpid(child, &wait, 0) != child) return -1;
+  return WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+}
+
+ProgramOutcome RunProgram(const std::vector<std::string>& command, const std::filesystem::path& directory) {
+  ScratchDirectory captures;
+  const auto openForWriting = [](const std::filesystem::path& path) {
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  };
+  const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int out = openForWriting(captures.path() / "out");
+  const int err = openForWriting(captures.path() / "err");
+  ProgramOutcome outcome;
+  outcome.status = StatusOf(StartProgram(command, in, out, err, directory));
+  for (const int descriptor : {in, out, err}) close(descriptor);
+  outcome.out = ReadBytes(captures.path() / "out");
+  outcome.err = ReadBytes(captures.path() / "err");
+  return outcome;
 }
 
 std::string ReadBytes(const std::filesystem::path& file) {

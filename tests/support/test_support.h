@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <ostream>
@@ -75,6 +76,23 @@ class FileSizeLimit {
   rlimit saved_{};
   void (*savedHandler_)(int);
 };
+
+// Starts `command` (a program found on the PATH, or a path, then its
+// arguments) with the given descriptors as its standard input, output and
+// error, in `directory` unless that is empty; -1 when it cannot start.
+pid_t StartProgram(const std::vector<std::string>& command, int in, int out, int err,
+                   const std::filesystem::path& directory = {});
+// The exit status as a shell reports it: 128 + N for a process that signal N ended.
+int StatusOf(pid_t child);
+
+// What a finished program wrote and how it ended.
+struct ProgramOutcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+// Runs `command` to its end in `directory`, with no input, and keeps what it writes.
+ProgramOutcome RunProgram(const std::vector<std::string>& command, const std::filesystem::path& directory = {});
 
 std::string ReadBytes(const std::filesystem::path& file);
 std::vector<std::string> SplitLines(std::string_view text, std::string_view terminator);

@@ -1,0 +1,162 @@
+#include "listing/memory_image.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "decoder/text_format.h"
+#include "listing/hex_fields.h"
+#include "listing/listing_error.h"
+#include "listing/record_check.h"
+#include "listing/text_lines.h"
+
+namespace p18dis {
+
+void MemoryImage::Put(std::uint32_t address, std::uint8_t byte) {
+  const std::uint32_t number = address >> kPageBits;
+  if (!lastPage_ || lastPageNumber_ != number) {
+    lastPage_ = &pages_[number];
+    lastPageNumber_ = number;
+  }
+  const std::uint32_t offset = address & (kPageSize - 1);
+  if (lastPage_->defined[offset]) NoteOverlap(address);
+  lastPage_->bytes[offset] = byte;
+  lastPage_->defined[offset] = true;
+}
+
+void MemoryImage::NoteOverlap(std::uint32_t address) {
+  if (!overlaps_.empty() && overlaps_.back().last + 1 == address) {
+    overlaps_.back().last = address;
+  } else {
+    overlaps_.push_back({address, address});
+  }
+}
+
+const MemoryImage::Page* MemoryImage::FindPage(std::uint32_t number) const {
+  if (!readPage_ || readPageNumber_ != number) {
+    const auto page = pages_.find(number);
+    if (page == pages_.end()) return nullptr;
+    readPage_ = &page->second;
+    readPageNumber_ = number;
+  }
+  return readPage_;
+}
+
+std::optional<std::uint8_t> MemoryImage::At(std::uint32_t address) const {
+  const Page* page = FindPage(address >> kPageBits);
+  const std::uint32_t offset = address & (kPageSize - 1);
+  if (!page || !page->defined[offset]) return std::nullopt;
+  return page->bytes[offset];
+}
+
+std::optional<std::uint32_t> MemoryImage::NextDefined(std::uint32_t address) const {
+  // Most often the next byte stands in the same page.
+  if (const Page* page = FindPage(address >> kPageBits)) {
+    for (std::uint32_t offset = address & (kPageSize - 1); offset < kPageSize; ++offset) {
+      if (page->defined[offset]) return (address & ~(kPageSize - 1)) + offset;
+    }
+  }
+  for (auto page = pages_.upper_bound(address >> kPageBits); page != pages_.end(); ++page) {
+    for (std::uint32_t offset = 0; offset < kPageSize; ++offset) {
+      if (page->second.defined[offset]) return (page->first << kPageBits) + offset;
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<AddressRange> MemoryImage::Overlaps() const {
+  std::vector<AddressRange> ranges = overlaps_;
+  std::sort(ranges.begin(), ranges.end(),
+            [](const AddressRange& a, const AddressRange& b) { return a.first < b.first; });
+  std::vector<AddressRange> merged;
+  for (const AddressRange& range : ranges) {
+    if (!merged.empty() && range.first <= merged.back().last + 1) {
+      merged.back().last = std::max(merged.back().last, range.last);
+    } else {
+      merged.push_back(range);
+    }
+  }
+  return merged;
+}
+
+namespace {
+
+// The record types of the format.
+enum RecordType : std::uint8_t {
+  kData = 0x00,
+  kEndOfFile = 0x01,
+  kExtendedSegmentAddress = 0x02,
+  kStartSegmentAddress = 0x03,
+  kExtendedLinearAddress = 0x04,
+  kStartLinearAddress = 0x05,
+};
+
+// How many data bytes each record type other than data must carry.
+std::optional<std::uint32_t> RequiredCount(std::uint32_t type) {
+  switch (type) {
+    case kEndOfFile: return 0;
+    case kExtendedSegmentAddress:
+    case kExtendedLinearAddress: return 2;
+    case kStartSegmentAddress:
+    case kStartLinearAddress: return 4;
+    default: return std::nullopt;
+  }
+}
+
+std::string HexByte(std::uint32_t value) { return HexText(static_cast<std::int32_t>(value), 2) + "h"; }
+
+class ImageReader {
+ public:
+  // Takes one well-formed record; false once the end-of-file record is read.
+  bool Take(std::string_view record) {
+    std::array<std::uint8_t, kMostRecordBytes> bytes{};
+    ConvertRecordBytes(record, bytes.data());
+    const std::uint32_t count = bytes[ByteIndexAt(kCountAt)];
+    const std::uint32_t offset = bytes[ByteIndexAt(kAddressAt)] << 8 | bytes[ByteIndexAt(kAddressAt) + 1];
+    const std::uint32_t type = bytes[ByteIndexAt(kTypeAt)];
+    const std::uint8_t* data = bytes.data() + ByteIndexAt(kDataAt);
+    if (type == kData) {
+      // The offset wraps within its 64 KB segment, as the format has it.
+      for (std::uint32_t i = 0; i < count; ++i) image_.Put(base_ + ((offset + i) & 0xFFFF), data[i]);
+      return true;
+    }
+    const std::optional<std::uint32_t> required = RequiredCount(type);
+    if (!required) throw ListingError("record type " + HexByte(type) + " is none of 00h to 05h");
+    if (count != *required) {
+      throw ListingError("a record of type " + HexByte(type) + " carries " + std::to_string(*required) +
+                         " data bytes, not " + std::to_string(count));
+    }
+    const std::uint32_t value = count == 2 ? static_cast<std::uint32_t>(data[0] << 8 | data[1]) : 0;
+    if (type == kExtendedSegmentAddress) base_ = value << 4;
+    if (type == kExtendedLinearAddress) base_ = value << 16;
+    return type != kEndOfFile;
+  }
+
+  MemoryImage Image() { return std::move(image_); }
+
+ private:
+  MemoryImage image_;
+  std::uint32_t base_ = 0;
+};
+
+}  // namespace
+
+MemoryImage ReadMemoryImage(ByteSource& source) {
+  ImageReader reader;
+  // One character more than any record, to tell a record too long.
+  TextLines lines(source, kLongestRecord + 1);
+  std::string_view line;
+  while (lines.Next(line)) {
+    if (line.empty()) continue;
+    try {
+      if (const auto fault = FaultOf(line)) throw ListingError(*fault);
+      if (!reader.Take(line)) break;
+    } catch (const ListingError& failure) {
+      throw ListingError(failure.message(), lines.Number());
+    }
+  }
+  return reader.Image();
+}
+
+}  // namespace p18dis

@@ -1,0 +1,80 @@
+// The memory an Intel HEX file describes, as a programmer loads it: every
+// data byte at its full address, with the extended address records
+// applied. Kept sparse, in pages, so that a 16 MB address space costs only
+// what it holds.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "listing/byte_source.h"
+
+namespace p18dis {
+
+// Addresses `first` to `last`, both included.
+struct AddressRange {
+  std::uint32_t first;
+  std::uint32_t last;
+
+  bool operator==(const AddressRange&) const = default;
+};
+
+class MemoryImage {
+ public:
+  MemoryImage() = default;
+  MemoryImage(MemoryImage&&) = default;
+  MemoryImage& operator=(MemoryImage&&) = default;
+  // Not copied: the page last written is remembered by address.
+  MemoryImage(const MemoryImage&) = delete;
+  MemoryImage& operator=(const MemoryImage&) = delete;
+
+  // Puts `byte` at `address`; a byte put there before is replaced, and its
+  // address is kept among the overlaps.
+  void Put(std::uint32_t address, std::uint8_t byte);
+
+  // The byte at `address`, if the image defines it.
+  std::optional<std::uint8_t> At(std::uint32_t address) const;
+
+  // The first defined address at or after `address`, if any.
+  std::optional<std::uint32_t> NextDefined(std::uint32_t address) const;
+
+  bool Empty() const { return pages_.empty(); }
+
+  // The ranges written more than once, in address order, merged.
+  std::vector<AddressRange> Overlaps() const;
+
+ private:
+  static constexpr std::uint32_t kPageBits = 8;
+  static constexpr std::uint32_t kPageSize = 1u << kPageBits;
+  struct Page {
+    std::array<std::uint8_t, kPageSize> bytes{};
+    std::bitset<kPageSize> defined;
+  };
+
+  void NoteOverlap(std::uint32_t address);
+  const Page* FindPage(std::uint32_t number) const;
+
+  std::map<std::uint32_t, Page> pages_;  // by address >> kPageBits
+  // Records fill a page in a row, and readers read one in a row: the page
+  // last written and the page last read are kept at hand.
+  Page* lastPage_ = nullptr;
+  std::uint32_t lastPageNumber_ = 0;
+  mutable const Page* readPage_ = nullptr;
+  mutable std::uint32_t readPageNumber_ = 0;
+  std::vector<AddressRange> overlaps_;  // in the order found, adjacent ones joined
+};
+
+// Reads every record of the text into an image. Data records (00) are
+// placed by the latest extended segment (02) or extended linear (04)
+// address record; start address records (03, 05) say nothing about memory;
+// the end-of-file record (01) ends the reading, as does the end of the
+// text. Empty lines are passed over. Any other line, and any record whose
+// length, digits or checksum are wrong, raises ListingError naming its line.
+MemoryImage ReadMemoryImage(ByteSource& source);
+
+}  // namespace p18dis

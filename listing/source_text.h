@@ -1,0 +1,27 @@
+// The assembler source of a memory image: text that gpasm assembles back
+// to the same bytes, with the listing's mnemonics, operands and names,
+// labels only where an instruction of the image goes, and data where a
+// word would not assemble back to itself.
+#pragma once
+
+#include <string>
+
+#include "listing/line_sink.h"
+#include "listing/memory_image.h"
+
+namespace p18dis {
+
+struct SourceOptions {
+  std::string inputName;  // named in the header
+  std::string processor;  // for LIST P=, such as 18F452
+};
+
+// Whether `name` may stand after LIST P=: letters and digits only.
+bool IsProcessorName(const std::string& name);
+
+// Writes the source of `image` to `sink`, in address order: the header,
+// program memory, the ID locations, the configuration bytes, the device ID
+// and the EEPROM data, each region under a comment that names it.
+void WriteSource(const MemoryImage& image, const SourceOptions& options, LineSink& sink);
+
+}  // namespace p18dis

@@ -1,0 +1,164 @@
+// The source form's promise, kept by gpasm itself: p18dis-list --source
+// X.hex, assembled by gpasm, gives back the memory image of X.hex.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/hex_images.h"
+#include "listing/byte_source.h"
+#include "listing/memory_image.h"
+#include "support/test_support.h"
+
+namespace p18dis {
+namespace {
+
+using testing::ReadBytes;
+using testing::RunProgram;
+using testing::ScratchDirectory;
+using testing::SourcePath;
+
+MemoryImage ImageOf(const std::string& text) {
+  MemoryByteSource source(text);
+  return ReadMemoryImage(source);
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Whether a line of the source is an instruction: a tab (after a label,
+// if any) and a mnemonic that is not a directive.
+bool IsInstruction(const std::string& line) {
+  const std::size_t tab = line.find('\t');
+  if (line.empty() || line[0] == ';' || tab == std::string::npos) return false;
+  const std::string mnemonic = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+  const std::string directives[] = {"ORG", "DB", "DW", "END", "LIST", "ERRORLEVEL", "EQU"};
+  return !mnemonic.empty() && std::find(std::begin(directives), std::end(directives), mnemonic) == std::end(directives);
+}
+
+// Sources the lister made, assembled in a scratch directory.
+class SourceRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (RunProgram({"gpasm", "-v"}).status != 0) {
+      FAIL() << "gpasm is missing: scripts/install-deps.sh installs Debian's gputils";
+    }
+  }
+
+  // The source of `hex` (a file); checks that gpasm assembles it without a
+  // word and that its image matches, and returns the source.
+  std::string RoundTrip(const std::string& hex) {
+    const auto source = RunProgram({P18DIS_LIST_PROGRAM, "--source", hex});
+    EXPECT_EQ(source.status, 0) << source.err;
+    EXPECT_EQ(source.err, "");
+    std::ofstream(directory_.path() / "round.asm", std::ios::binary) << source.out;
+    const auto assembled = RunProgram({"gpasm", "round.asm"}, directory_.path());
+    EXPECT_EQ(assembled.status, 0) << hex;
+    EXPECT_EQ(assembled.out + assembled.err, "") << hex;
+    ExpectSameImage(ReadBytes(hex), ReadBytes(directory_.path() / "round.hex"), hex);
+    ExpectEveryLabelReferredTo(source.out, hex);
+    return source.out;
+  }
+
+  std::string RoundTripText(const std::string& text) {
+    const std::string hex = directory_.Write("input.hex", text);
+    return RoundTrip(hex);
+  }
+
+  // Every byte the original defines has its value, and the assembled image
+  // defines nothing outside the words the original touches.
+  static void ExpectSameImage(const std::string& original, const std::string& assembled, const std::string& name) {
+    const MemoryImage want = ImageOf(original);
+    const MemoryImage got = ImageOf(assembled);
+    std::size_t mismatches = 0, strays = 0;
+    for (auto address = want.NextDefined(0); address; address = want.NextDefined(*address + 1)) {
+      if (got.At(*address) != want.At(*address) && ++mismatches <= 5) {
+        ADD_FAILURE() << name << ": byte " << std::hex << *address << " differs";
+      }
+    }
+    for (auto address = got.NextDefined(0); address; address = got.NextDefined(*address + 1)) {
+      const std::uint32_t word = *address & ~1u;
+      if (!want.At(word) && !want.At(word + 1) && ++strays <= 5) {
+        ADD_FAILURE() << name << ": byte " << std::hex << *address << " lies outside the original's words";
+      }
+    }
+    EXPECT_EQ(mismatches + strays, 0u) << name;
+  }
+
+  static void ExpectEveryLabelReferredTo(const std::string& source, const std::string& name) {
+    const std::vector<std::string> lines = LinesOf(source);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (!lines[i].starts_with("L_")) continue;
+      EXPECT_TRUE(i > 0 && lines[i - 1].starts_with("; from L_")) << name << ": " << lines[i];
+    }
+  }
+
+  ScratchDirectory directory_;
+};
+
+TEST_F(SourceRoundTrip, Examples) {
+  for (const auto& entry : std::filesystem::directory_iterator(SourcePath("examples"))) {
+    if (entry.path().extension() == ".hex") RoundTrip(entry.path().string());
+  }
+}
+
+// The firmware images of other toolchains beside the project (P18DIS_REAL_HEX
+// names another folder); their instructions stay instructions.
+TEST_F(SourceRoundTrip, RealImages) {
+  const char* folder = std::getenv("P18DIS_REAL_HEX");
+  const std::filesystem::path real = folder ? folder : SourcePath("../shared/fixtures/real-hex");
+  if (!std::filesystem::is_directory(real)) GTEST_SKIP() << "no real images at " << real;
+  int images = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(real)) {
+    if (entry.path().extension() != ".hex") continue;
+    ++images;
+    const std::string source = RoundTrip(entry.path().string());
+    const auto listing = RunProgram({P18DIS_LIST_PROGRAM, entry.path().string()});
+    std::size_t listed = 0;
+    for (const std::string& line : LinesOf(listing.out)) listed += line.find("\tdb\t") == std::string::npos;
+    const auto lines = LinesOf(source);
+    const auto instructions = static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), IsInstruction));
+    EXPECT_GE(instructions * 10, listed * 9) << entry.path() << ": " << instructions << " of " << listed;
+  }
+  EXPECT_GT(images, 0);
+}
+
+class GeneratedRoundTrip : public SourceRoundTrip, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GeneratedRoundTrip, MixedImage) {
+  RoundTripText(bench::Collect([](const bench::TextOutput& output) { bench::MixedImage(GetParam(), output); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedRoundTrip, ::testing::Range(1, 9));
+
+// Every word as a first word, in a row: each one-word instruction, and each
+// two-word one with whatever follows it.
+TEST_F(SourceRoundTrip, EveryWord) {
+  std::vector<std::uint16_t> words(0x10000);
+  for (std::uint32_t word = 0; word <= 0xFFFF; ++word) words[word] = static_cast<std::uint16_t>(word);
+  RoundTripText(bench::Collect([&](const bench::TextOutput& output) { bench::WordsImage(words, output); }));
+}
+
+// Each kind of two-word instruction with every second word that is one.
+TEST_F(SourceRoundTrip, EverySecondWord) {
+  std::vector<std::uint16_t> words;
+  for (const std::uint16_t first : {0xC123, 0xCFFF, 0xEC12, 0xED34, 0xEE00, 0xEE25, 0xEE3F, 0xEF56}) {
+    for (std::uint32_t second = 0xF000; second <= 0xFFFF; ++second) {
+      words.push_back(first);
+      words.push_back(static_cast<std::uint16_t>(second));
+    }
+  }
+  RoundTripText(bench::Collect([&](const bench::TextOutput& output) { bench::WordsImage(words, output); }));
+}
+
+}  // namespace
+}  // namespace p18dis

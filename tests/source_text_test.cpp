@@ -1,0 +1,164 @@
+#include "listing/source_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "listing/byte_source.h"
+#include "support/test_support.h"
+
+namespace p18dis {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// An image with `words` from word address `address` on, low byte first.
+void PutWords(MemoryImage& image, std::uint32_t address, std::initializer_list<std::uint16_t> words) {
+  for (const std::uint16_t word : words) {
+    image.Put(2 * address, static_cast<std::uint8_t>(word & 0xFF));
+    image.Put(2 * address + 1, static_cast<std::uint8_t>(word >> 8));
+    ++address;
+  }
+}
+
+Lines SourceOf(const MemoryImage& image, const std::string& name = "firmware.hex") {
+  testing::CollectingSink sink;
+  WriteSource(image, {name, "18F452"}, sink);
+  sink.Flush();
+  return sink.lines;
+}
+
+// The lines after the one that starts with `heading`, up to the next empty line.
+Lines Section(const Lines& lines, const std::string& heading) {
+  auto line = std::find(lines.begin(), lines.end(), heading);
+  if (line == lines.end()) return {"(no " + heading + ")"};
+  Lines section;
+  for (++line; line != lines.end() && !line->empty() && *line != "\tEND"; ++line) section.push_back(*line);
+  return section;
+}
+
+bool Has(const Lines& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(SourceTextTest, HeaderNamesFileAndPartAndDefinesWhatTheTextUses) {
+  MemoryImage image;
+  PutWords(image, 0, {0x6E81 /* MOVWF PORTB,A */, 0x9EF2 /* BCF INTCON,GIE,A */, 0xEE12, 0xF034 /* LFSR FSR1 */});
+  const Lines lines = SourceOf(image, "dir/fw\n\tEND\x1B.hex");
+  EXPECT_EQ(lines[0],
+            "; dir/fw??END?.hex as assembler source, made by p18dis " P18DIS_VERSION " from its memory image;");
+  EXPECT_TRUE(Has(lines, "\tLIST\tP=18F452"));
+  EXPECT_EQ(Section(lines, "; Operands, registers and bits"),
+            (Lines{"W\tEQU\t0", "F\tEQU\t1", "A\tEQU\t0", "BANKED\tEQU\t1", "FSR1\tEQU\t1", "PORTB\tEQU\tH'F81'",
+                   "INTCON\tEQU\tH'FF2'", "GIE\tEQU\t7"}));
+  EXPECT_EQ(Section(lines, "; Program memory"),
+            (Lines{"\tORG\tH'000000'", "\tMOVWF\tPORTB,A", "\tBCF\tINTCON,GIE,A", "\tLFSR\tFSR1,H'234'"}));
+  EXPECT_EQ(lines.back(), "\tEND");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "\tEND"), 1);
+}
+
+TEST(SourceTextTest, LabelsStandWhereInstructionsGoAndSayFromWhere) {
+  MemoryImage image;
+  PutWords(image, 0x10, {0xEF20, 0xF000 /* GOTO 0020h */, 0xD7FD /* BRA 0010h */, 0x0000});
+  PutWords(image, 0x20, {0xD7EE /* BRA 000Fh: outside */, 0xE0EF /* BZ 0011h: within the GOTO */, 0x0012});
+  PutWords(image, 0x30, {0xD000 /* BRA 0031h */, 0xD7FF /* BRA itself */});
+  for (std::uint32_t i = 0; i < 10; ++i)
+    PutWords(image, 0x40 + i, {static_cast<std::uint16_t>(0xD7FF - 0x40 - i + 0x31)});
+  const Lines program = Section(SourceOf(image), "; Program memory");
+  const Lines expected = {
+      "\tORG\tH'000020'",
+      "; from L_0012",
+      "L_0010\tGOTO\tL_0020",
+      "\tBRA\tL_0010",
+      "\tNOP",
+      "\tORG\tH'000040'",
+      "; from L_0010",
+      "L_0020\tBRA\t$-H'22'\t; to L_000F, outside the image",
+      "\tBZ\t$-H'20'\t; to L_0011, within an instruction",
+      "\tRETURN",
+      "\tORG\tH'000060'",
+      "\tBRA\tL_0031",
+      "; from L_0030, L_0031, L_0040, L_0041, L_0042, L_0043, L_0044, L_0045 and 4 more",
+      "L_0031\tBRA\tL_0031",
+  };
+  ASSERT_GE(program.size(), expected.size());
+  EXPECT_EQ(Lines(program.begin(), program.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+}
+
+TEST(SourceTextTest, TargetsNoLineCarriesAreNumbers) {
+  MemoryImage image;
+  PutWords(
+      image, 0,
+      {0xD7FB /* BRA -4 */, 0xEFFF, 0xFFFF /* GOTO FFFFFh */, 0xECFF, 0xF00F /* CALL FFFh */, 0xD7FF /* BRA itself */});
+  EXPECT_EQ(Section(SourceOf(image), "; Program memory"),
+            (Lines{"\tORG\tH'000000'", "\tBRA\t$-H'8'\t; to L_FFFFFFFC, below address 0",
+                   "\tGOTO\tH'1FFFFE'\t; to L_FFFFF, outside the image",
+                   "\tCALL\tH'1FFE'\t; to L_0FFF, outside the image", "; from L_0005", "L_0005\tBRA\tL_0005"}));
+}
+
+TEST(SourceTextTest, WordsThatWouldNotAssembleBackAreData) {
+  MemoryImage image;
+  PutWords(image, 0,
+           {0xF123, 0x0001, 0xC123, 0x0E2A, 0xC000, 0xFFF9, 0xEE12, 0xF134, 0xEC05, 0xF000, 0xCF85, 0xFF81, 0xEF10});
+  image.Put(0x40, 0x24);  // a lone low byte
+  image.Put(0x43, 0x12);  // a lone high byte
+  EXPECT_EQ(
+      Section(SourceOf(image), "; Program memory"),
+      (Lines{"\tORG\tH'000000'", "\tDW\tH'F123'\t; NOP with Code F123", "\tDW\tH'0001'\t; UNKNOWN INSTRUCTION: 0001",
+             "\tDW\tH'C123'\t; first word of MOVFF, but 0E2A is no second word", "\tMOVLW\tH'2A'\t\t; d'42'",
+             "\tDW\tH'C000',H'FFF9'\t; MOVFF\tH'000',PCL: gpasm refuses PCL, TOSL, TOSH and TOSU as destination",
+             "\tDW\tH'EE12',H'F134'\t; LFSR\tFSR1,H'234': gpasm writes bits 11..8 of its second word as 0",
+             "\tCALL\tH'000A'\t; to L_0005, within an instruction", "\tMOVFF\tH'F85',PORTB",
+             "\tDW\tH'EF10'\t; INCOMPLETE INSTRUCTION: EF10", "\tORG\tH'000040'", "\tDB\tH'24'\t; NOP with Code FF24",
+             "\tDB\tH'FF',H'12'\t; only the high byte of this word is defined"}));
+}
+
+TEST(SourceTextTest, EveryRegionUnderItsNameWithBytesAtTheirAddresses) {
+  MemoryImage image;
+  image.Put(0x200000, 0x01);
+  image.Put(0x200001, 0x02);
+  image.Put(0x200005, 0x05);
+  image.Put(0x250001, 0x25);
+  image.Put(0x300001, 0x22);
+  image.Put(0x300002, 0x0F);
+  image.Put(0x30000D, 0x40);
+  image.Put(0x3FFFFF, 0x12);
+  for (std::uint32_t i = 0; i < 10; ++i) image.Put(0xF00001 + i, static_cast<std::uint8_t>(i));
+  const Lines lines = SourceOf(image);
+  EXPECT_EQ(Section(lines, "; ID locations"),
+            (Lines{"\tORG\tH'200000'", "\tDB\tH'01',H'02'", "\tORG\tH'200004'", "\tDB\tH'FF',H'05'"}));
+  EXPECT_EQ(Section(lines, "; Other data"), (Lines{"\tORG\tH'250000'", "\tDB\tH'FF',H'25'"}));
+  EXPECT_EQ(Section(lines, "; Configuration"),
+            (Lines{"\tORG\tH'300001'", "\tDB\tH'22'\t; CONFIG1H", "\tDB\tH'0F'\t; CONFIG2L", "\tORG\tH'30000D'",
+                   "\tDB\tH'40'\t; CONFIG7H"}));
+  EXPECT_EQ(Section(lines, "; Device ID"), (Lines{"\tORG\tH'3FFFFE'", "\tDB\tH'FF',H'12'"}));
+  EXPECT_EQ(
+      Section(lines, "; EEPROM data"),
+      (Lines{"\tORG\tH'F00000'", "\tDB\tH'FF',H'00',H'01',H'02',H'03',H'04',H'05',H'06'", "\tDB\tH'07',H'08',H'09'"}));
+  EXPECT_FALSE(Has(lines, "; Program memory"));
+}
+
+TEST(SourceTextTest, HeaderListsWhatRecordsWroteTwice) {
+  MemoryByteSource source(":0400100001020304E2\n:020011000506E2\n:0100200011CE\n:0100200011CE\n");
+  const Lines lines = SourceOf(ReadMemoryImage(source));
+  const auto at =
+      std::find(lines.begin(), lines.end(), "; Addresses that more than one record wrote; the later record won:");
+  ASSERT_NE(at, lines.end());
+  EXPECT_EQ(*(at + 1), ";   000011h-000012h");
+  EXPECT_EQ(*(at + 2), ";   000020h");
+}
+
+TEST(SourceTextTest, ProcessorNamesAreLettersAndDigits) {
+  EXPECT_TRUE(IsProcessorName("18F452"));
+  EXPECT_TRUE(IsProcessorName("p18f2550"));
+  EXPECT_FALSE(IsProcessorName(""));
+  EXPECT_FALSE(IsProcessorName("18F452\n\tINCLUDE x"));
+  EXPECT_FALSE(IsProcessorName("18F-452"));
+  EXPECT_FALSE(IsProcessorName(std::string(40, 'F')));
+}
+
+}  // namespace
+}  // namespace p18dis
