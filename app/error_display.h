@@ -10,15 +10,26 @@
 class QAction;
 class QWidget;
 
-// A failure whose message is already user-interface text.
+// A failure whose message is already user-interface text, with a detail
+// shown below it, such as where the fault lies.
 class CommandFailure : public std::runtime_error {
  public:
-  explicit CommandFailure(const QString& message);
+  explicit CommandFailure(const QString& message, const QString& detail = {});
   const QString& message() const { return message_; }
+  const QString& detail() const { return detail_; }
 
  private:
   QString message_;
+  QString detail_;
 };
+
+namespace p18dis {
+class ListingError;
+}
+
+// A failure of the listing, or the source, of `fileName`, with the file
+// (and the line of a malformed field) named below the message.
+CommandFailure FailureIn(const QString& fileName, const p18dis::ListingError& failure);
 
 // The program file's base name with every character after the first in lower case.
 QString ApplicationTitle(const QString& programPath);

@@ -1,5 +1,10 @@
 #include "app/file_dialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QFileInfo>
+#include <QSettings>
+
 namespace {
 
 // "*.HEX" becomes "*.[hH][eE][xX]": the file system is case-sensitive, the
@@ -31,12 +36,15 @@ QStringList NameFilters(const QString& filterText) {
   return filters;
 }
 
-FileDialog::FileDialog(QWidget* parent, AcceptMode mode) : QFileDialog(parent) {
+FileDialog::FileDialog(QWidget* parent, AcceptMode mode, const QString& folderKey)
+    : QFileDialog(parent), folderKey_(folderKey) {
   setAcceptMode(mode);
   setFileMode(AnyFile);
   setOption(DontUseNativeDialog);
   setOption(DontConfirmOverwrite);
   setOption(HideNameFilterDetails);
+  const QString folder = QSettings().value(folderKey_).toString();
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) setDirectory(folder);
 }
 
 std::optional<QString> FileDialog::Choose(const QString& filterText) {
@@ -48,8 +56,14 @@ std::optional<QString> FileDialog::Choose(const QString& filterText) {
     if (filter.startsWith(lastFilter_ + QStringLiteral(" ("))) selectNameFilter(filter);
   }
   if (!lastFile_.isEmpty()) selectFile(lastFile_);
-  if (exec() != Accepted || selectedFiles().isEmpty()) return std::nullopt;
+  const int result = exec();
+  // The name field's completer shows its popup as its own window, which
+  // closing the dialog leaves standing: over the main window it would take
+  // the next click and every key that is not the window's own.
+  for (QCompleter* completer : findChildren<QCompleter*>()) completer->popup()->hide();
+  if (result != Accepted || selectedFiles().isEmpty()) return std::nullopt;
   lastFile_ = selectedFiles().constFirst();
   lastFilter_ = selectedNameFilter();
+  QSettings().setValue(folderKey_, QFileInfo(lastFile_).absolutePath());
   return lastFile_;
 }

@@ -1,5 +1,6 @@
 // A file dialog kept for the whole run that opens again with the file and
-// the filter last chosen in it.
+// the filter last chosen in it, and at the start of a run in the folder
+// last used, which it keeps in the settings.
 #pragma once
 
 #include <QFileDialog>
@@ -15,12 +16,14 @@ class FileDialog : public QFileDialog {
   Q_OBJECT
 
  public:
-  FileDialog(QWidget* parent, AcceptMode mode);
+  // `folderKey` names the setting that keeps the folder last used.
+  FileDialog(QWidget* parent, AcceptMode mode, const QString& folderKey);
 
   // Shows the dialog with `filterText`; the chosen file, or nothing when cancelled.
   std::optional<QString> Choose(const QString& filterText);
 
  private:
+  QString folderKey_;
   QString lastFile_;
   QString lastFilter_;  // as the dialog shows it: the description alone
 };

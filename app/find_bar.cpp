@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QToolButton>
+#include <algorithm>
 
 FindBar::FindBar(QPlainTextEdit* view, QWidget* parent)
     : QWidget(parent),
@@ -20,6 +21,13 @@ FindBar::FindBar(QPlainTextEdit* view, QWidget* parent)
   text_->setClearButtonEnabled(true);
   matchCase_->setObjectName(QStringLiteral("matchCase"));
   hint_->setObjectName(QStringLiteral("findHint"));
+  // The hint takes the room of the longest one from the start, so that
+  // nothing in the bar moves when it appears.
+  int hintWidth = 0;
+  for (const QString& hint : {NoMatch(), WrappedAround()}) {
+    hintWidth = std::max(hintWidth, hint_->fontMetrics().horizontalAdvance(hint));
+  }
+  hint_->setFixedWidth(hintWidth + hint_->fontMetrics().averageCharWidth());
 
   const auto button = [this](const QString& name, const QString& text, const QString& tip) {
     auto* tool = new QToolButton(this);
@@ -53,6 +61,10 @@ FindBar::FindBar(QPlainTextEdit* view, QWidget* parent)
   hide();
 }
 
+QString FindBar::NoMatch() { return tr("No match"); }
+
+QString FindBar::WrappedAround() { return tr("Wrapped around"); }
+
 void FindBar::Open() {
   show();
   text_->setFocus(Qt::ShortcutFocusReason);
@@ -79,10 +91,13 @@ bool FindBar::Find(QTextDocument::FindFlags direction) {
   cursor.movePosition((flags & QTextDocument::FindBackward) ? QTextCursor::End : QTextCursor::Start);
   view_->setTextCursor(cursor);
   if (view_->find(wanted, flags)) {
-    hint_->setText(tr("Wrapped around"));
+    hint_->setText(WrappedAround());
     return true;
   }
-  view_->setTextCursor(before);
-  hint_->setText(tr("No match"));
+  // Where it was, with the old match no longer marked as if it were one.
+  QTextCursor unmarked = before;
+  unmarked.clearSelection();
+  view_->setTextCursor(unmarked);
+  hint_->setText(NoMatch());
   return false;
 }

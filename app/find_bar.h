@@ -30,6 +30,9 @@ class FindBar : public QWidget {
   QLabel* hint() const { return hint_; }
 
  private:
+  static QString NoMatch();
+  static QString WrappedAround();
+
   QPlainTextEdit* view_;
   QLineEdit* text_;
   QCheckBox* matchCase_;

@@ -8,11 +8,13 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
 
 constexpr std::size_t kMostSteps = 100;
+const QColor kLandingColour(0x1F, 0x4E, 0x79);
 
 const QRegularExpression& LabelPattern() {
   static const QRegularExpression pattern(QStringLiteral("L_[0-9A-F]{4,8}\\b"));
@@ -26,7 +28,10 @@ void Remember(std::vector<QTextCursor>& steps, const QTextCursor& place) {
 
 }  // namespace
 
-LabelNavigator::LabelNavigator(QPlainTextEdit* view) : QObject(view), view_(view) {
+LabelNavigator::LabelNavigator(QPlainTextEdit* view) : QObject(view), view_(view), landing_(new QTimer(this)) {
+  landing_->setSingleShot(true);
+  landing_->setInterval(kLandingShownMs);
+  connect(landing_, &QTimer::timeout, this, [this] { view_->setExtraSelections({}); });
   view_->viewport()->installEventFilter(this);
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(view_, &QWidget::customContextMenuRequested, this, &LabelNavigator::ShowContextMenu);
@@ -39,15 +44,18 @@ LabelNavigator::LabelNavigator(QPlainTextEdit* view) : QObject(view), view_(view
   shortcut(QKeySequence(Qt::ALT | Qt::Key_Right), &LabelNavigator::GoForward);
 }
 
-QString LabelNavigator::LabelAt(const QTextCursor& cursor) {
+QString LabelNavigator::TargetLabelAt(const QTextCursor& cursor) {
   const QString line = cursor.block().text();
   const int column = cursor.positionInBlock();
+  QString target;
   auto matches = LabelPattern().globalMatch(line);
   while (matches.hasNext()) {
     const auto match = matches.next();
+    if (match.capturedStart() == 0 && line.mid(match.capturedEnd(), 1) == QLatin1String("\t")) continue;  // its own
     if (match.capturedStart() <= column && column <= match.capturedEnd()) return match.captured();
+    if (target.isEmpty()) target = match.captured();
   }
-  return {};
+  return target;
 }
 
 QTextBlock LabelNavigator::LineOf(const QString& label) const {
@@ -59,14 +67,14 @@ QTextBlock LabelNavigator::LineOf(const QString& label) const {
 }
 
 bool LabelNavigator::FollowLabelAt(const QTextCursor& cursor) {
-  const QString label = LabelAt(cursor);
+  const QString label = TargetLabelAt(cursor);
   if (label.isEmpty()) return false;
   const QTextBlock line = LineOf(label);
   if (!line.isValid()) {
     Notify(tr("%1 is not in this listing").arg(label));
     return false;
   }
-  Remember(back_, view_->textCursor());
+  Remember(back_, cursor);
   forward_.clear();
   MoveTo(QTextCursor(line));
   return true;
@@ -77,6 +85,11 @@ void LabelNavigator::FollowCursorLabel() { FollowLabelAt(view_->textCursor()); }
 void LabelNavigator::GoBack() { Step(back_, forward_); }
 
 void LabelNavigator::GoForward() { Step(forward_, back_); }
+
+void LabelNavigator::Forget() {
+  back_.clear();
+  forward_.clear();
+}
 
 // Moves to the latest place of `from`, leaving the present one in `to`.
 void LabelNavigator::Step(std::vector<QTextCursor>& from, std::vector<QTextCursor>& to) {
@@ -93,6 +106,13 @@ void LabelNavigator::MoveTo(const QTextCursor& place) {
   view_->setTextCursor(cursor);
   // The line goes to the middle of the view: above and below it, its context.
   view_->centerCursor();
+  // And is marked for a moment, for the eye to find it.
+  QTextEdit::ExtraSelection landed;
+  landed.cursor = cursor;
+  landed.format.setBackground(kLandingColour);
+  landed.format.setProperty(QTextFormat::FullWidthSelection, true);
+  view_->setExtraSelections({landed});
+  landing_->start();
 }
 
 void LabelNavigator::Notify(const QString& notice) {
@@ -100,14 +120,16 @@ void LabelNavigator::Notify(const QString& notice) {
   QToolTip::showText(view_->viewport()->mapToGlobal(cursor.bottomLeft()), notice, view_->viewport(), {}, 3000);
 }
 
+// The menu speaks of the line that was clicked, wherever the caret stands.
 void LabelNavigator::ShowContextMenu(const QPoint& position) {
   QMenu* menu = view_->createStandardContextMenu(position);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  const QString label = LabelAt(view_->textCursor());
+  const QTextCursor clicked = view_->cursorForPosition(position);
+  const QString label = TargetLabelAt(clicked);
   if (!label.isEmpty()) {
     QAction* follow = new QAction(tr("Go to %1").arg(label), menu);
     follow->setObjectName(QStringLiteral("goToLabel"));
-    connect(follow, &QAction::triggered, this, &LabelNavigator::FollowCursorLabel);
+    connect(follow, &QAction::triggered, this, [this, clicked] { FollowLabelAt(clicked); });
     menu->insertAction(menu->actions().value(0), follow);
     menu->insertSeparator(menu->actions().value(1));
   }

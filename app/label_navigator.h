@@ -1,6 +1,7 @@
 // Following labels in the listing view: Ctrl+click, F12 or the context
-// menu on a label such as L_0110 moves to the line that carries it, and
-// Alt+Left and Alt+Right walk back and forth along the jumps made.
+// menu on a line such as "L_0000 GOTO L_0110" moves to the line that
+// carries L_0110, and shows it for a moment; Alt+Left and Alt+Right walk
+// back and forth along the jumps made.
 #pragma once
 
 #include <QObject>
@@ -11,6 +12,7 @@
 
 class QPlainTextEdit;
 class QPoint;
+class QTimer;
 
 class LabelNavigator : public QObject {
   Q_OBJECT
@@ -19,18 +21,27 @@ class LabelNavigator : public QObject {
   // Attaches to `view` for as long as both live.
   explicit LabelNavigator(QPlainTextEdit* view);
 
-  // The label ("L_" and four to eight hex digits) that `cursor` stands on, or empty.
-  static QString LabelAt(const QTextCursor& cursor);
+  // Where a jump from `cursor` goes: the label ("L_" and four to eight hex
+  // digits) it stands on, unless that is the label its line starts with;
+  // then the first other label of the line, such as a GOTO's target. Empty
+  // when the line has none.
+  static QString TargetLabelAt(const QTextCursor& cursor);
 
   // The first line that carries `label` (starts with it and a tab), or an invalid block.
   QTextBlock LineOf(const QString& label) const;
 
-  // Moves to the line of the label at `cursor`; a label no line carries
-  // gets a short notice and moves nothing. False when nothing moved.
+  // Moves to the line of the target label at `cursor`, remembering
+  // `cursor` as the place to come back to; a label no line carries gets a
+  // short notice and moves nothing. False when nothing moved.
   bool FollowLabelAt(const QTextCursor& cursor);
   void FollowCursorLabel();
   void GoBack();
   void GoForward();
+  // Forgets the jumps made, as a new listing replaces the text they were made in.
+  void Forget();
+
+  // How long the line a jump lands on stays marked.
+  static constexpr int kLandingShownMs = 1500;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +53,7 @@ class LabelNavigator : public QObject {
   void Notify(const QString& notice);
 
   QPlainTextEdit* view_;
+  QTimer* landing_;  // clears the mark of the line a jump landed on
   // Cursors follow the user's edits, so a place stays the same text.
   std::vector<QTextCursor> back_;
   std::vector<QTextCursor> forward_;

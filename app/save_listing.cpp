@@ -18,7 +18,7 @@ QByteArray ListingFileBytes(const QString& text) {
   return bytes;
 }
 
-void SaveListing(const QString& fileName, const QString& text) {
+void SaveFile(const QString& fileName, const QByteArray& bytes) {
   const QString path = QFileInfo(fileName).absoluteFilePath();
   const auto failure = [&](const char* what, const QFileDevice& file) {
     return CommandFailure(QCoreApplication::translate("SaveListing", "Cannot %1 file \"%2\". %3")
@@ -29,7 +29,6 @@ void SaveListing(const QString& fileName, const QString& text) {
   // A full disk first shows as a short write, reported as no error at all;
   // writing the rest makes the system say what stopped it. An uncommitted
   // QSaveFile leaves the file it replaces as it was.
-  const QByteArray bytes = ListingFileBytes(text);
   for (qint64 written = 0; written < bytes.size();) {
     const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
     if (count <= 0) throw failure("write", file);
@@ -37,3 +36,5 @@ void SaveListing(const QString& fileName, const QString& text) {
   }
   if (!file.commit()) throw failure("write", file);
 }
+
+void SaveListing(const QString& fileName, const QString& text) { SaveFile(fileName, ListingFileBytes(text)); }

@@ -2,7 +2,8 @@
 # Installs the Debian packages that building, testing and running p18dis need,
 # only those that are missing, with sudo when not run as root.
 #
-#   scripts/install-deps.sh              build, tests (gpasm judges the source form), window,
+#   scripts/install-deps.sh              build, tests (gpasm judges the source form; the
+#                                        window walks in Xvfb with openbox), window,
 #                                        benchmarks, fuzzing
 #   scripts/install-deps.sh --screenshot also what scripts/screenshot.sh needs
 set -euo pipefail
@@ -14,9 +15,10 @@ packages=(
   clang-14 libclang-rt-14-dev
   time
   gputils
+  xvfb xauth x11-utils openbox xdotool
 )
 if [[ "${1:-}" == "--screenshot" ]]; then
-  packages+=(xvfb xauth xdotool imagemagick)
+  packages+=(imagemagick)
 fi
 
 missing=()

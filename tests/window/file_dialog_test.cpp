@@ -58,7 +58,7 @@ class FileDialogTest : public QObject {
     for (const char* name : {"FIRMWARE.HEX", "blink.hex", "Mixed.Hex", "notes.txt", "README"})
       directory.Write(name, "");
     QWidget parent;
-    FileDialog dialog(&parent, QFileDialog::AcceptOpen);
+    FileDialog dialog(&parent, QFileDialog::AcceptOpen, QStringLiteral("testFolder"));
     dialog.setDirectory(QString::fromStdString(directory.path().string()));
 
     QStringList shown, hex, text, all;

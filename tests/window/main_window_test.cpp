@@ -1,18 +1,26 @@
 // Drives the main window through its real menu actions and dialogs.
 #include "app/main_window.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
 #include "app/error_display.h"
 #include "app/file_dialog.h"
+#include "app/reload_bar.h"
 #include "support/test_support.h"
 #include "window/modal_driver.h"
+#include "window/settings_sandbox.h"
 
 using p18dis::testing::Cancel;
 using p18dis::testing::ChooseFile;
@@ -64,6 +72,7 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() {
+    p18dis::testing::ClearSettings();
     state_ = std::make_unique<p18dis::DecoderState>();
     form_ = std::make_unique<TForm1>(*state_);
     directory_ = std::make_unique<ScratchDirectory>();
@@ -98,17 +107,20 @@ class MainWindowTest : public QObject {
     QVERIFY(memo->toPlainText().isEmpty());
   }
 
-  void menusAreExactlyAsDesigned() {
+  void menusKeepTheirItemsAndAddStandardShortcuts() {
     const auto captions = [](const QList<QAction*>& actions) {
       QStringList texts;
       for (const QAction* action : actions) {
         texts += action->isSeparator() ? QStringLiteral("-") : action->text().remove(QLatin1Char('&'));
-        if (!action->shortcut().isEmpty()) texts += QStringLiteral("shortcut ") + action->shortcut().toString();
+        if (!action->shortcut().isEmpty()) texts.last() += QStringLiteral(" [") + action->shortcut().toString() + "]";
       }
       return texts;
     };
     QCOMPARE(captions(form_->MainMenu1->actions()), (QStringList{"File", "Help"}));
-    QCOMPARE(captions(form_->File1->actions()), (QStringList{"Open", "Save As", "-", "Exit"}));
+    // The items of the design keep their order; the new ones stand before the separator and Exit.
+    QCOMPARE(captions(form_->File1->actions()),
+             (QStringList{"Open [Ctrl+O]", "Save As [Ctrl+Shift+S]", "Export Source...", "Reload [F5]", "Recent Files",
+                          "-", "Exit [Ctrl+Q]"}));
     QCOMPARE(captions(form_->Help1->actions()), (QStringList{"About"}));
     QVERIFY(form_->Save1->isSeparator());
   }
@@ -250,6 +262,194 @@ class MainWindowTest : public QObject {
     QVERIFY(!box.text.contains(QLatin1Char('\n')));
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  }
+
+  // Typed into the dialog, the name brings up the completer's popup, a
+  // window of its own. Nothing of the dialog may stay on screen over the
+  // listing once a file is chosen.
+  void openByTypedNameLeavesNoWindowOfTheDialog() {
+    bool offered = false;
+    ModalDriver driver;
+    driver.Then<QFileDialog>([&](QFileDialog* dialog) {
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      name->setFocus();
+      name->setText(QFileInfo(Demo()).absolutePath() + QStringLiteral("/de"));
+      name->completer()->complete();
+      // The folder's listing arrives in the background; the popup then offers demo.hex.
+      offered = QTest::qWaitFor([&] { return name->completer()->popup()->isVisible(); }, 3000);
+      ChooseFile(Demo())(dialog);
+    });
+    QVERIFY(driver.Run([&] { form_->Open1->trigger(); }));
+    QVERIFY(offered);
+    QCOMPARE(form_->Memo1->toPlainText(), DemoListing());
+    QStringList visible;
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->isVisible() && widget != form_.get())
+        visible += QString::fromLatin1(widget->metaObject()->className());
+    }
+    QCOMPARE(visible, QStringList{});
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+  }
+
+  void errorBoxNamesTheFileAndTheLineBelowTheMessage() {
+    const QString bad =
+        QString::fromStdString(directory_->Write("bad.hex", ":020000002A0EC6\n:02000200816E??\n:02000400ZZ\n"));
+    SeenBox box;
+    QVERIFY(Open(bad, &box));
+    QCOMPARE(box.text, QStringLiteral("'$ZZ' is not a valid integer value."));
+    QCOMPARE(box.detail, QStringLiteral("in %1, line 3").arg(QDir::toNativeSeparators(bad)));
+    // Wide enough for its title, with room for the window manager's buttons.
+    QVERIFY2(box.width >= form_->fontMetrics().horizontalAdvance(box.title) + 100,
+             qPrintable(QString::number(box.width)));
+
+    const QString missing = InDirectory(*directory_, "missing.hex");
+    QVERIFY(Open(missing, &box));
+    QCOMPARE(box.text, QStringLiteral("File not found."));
+    QCOMPARE(box.detail, QStringLiteral("in %1").arg(QDir::toNativeSeparators(missing)));
+  }
+
+  void captionNamesTheListedFile() {
+    QVERIFY(Open(Demo()));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("demo.hex - Microchip 18FXX2 disassembler"));
+    SeenBox box;
+    QVERIFY(Open(InDirectory(*directory_, "missing.hex"), &box));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Microchip 18FXX2 disassembler"));
+  }
+
+  // The entries of File, Recent Files as the menu shows them, without their numbers.
+  QStringList RecentEntries() {
+    emit form_->RecentFiles1->aboutToShow();
+    QStringList entries;
+    for (const QAction* action : form_->RecentFiles1->actions()) entries += action->text().section(QLatin1Char(' '), 1);
+    return entries;
+  }
+
+  void recentFilesKeepTheLastEightAcrossRuns() {
+    QStringList files;
+    for (int i = 0; i < 10; ++i) {
+      files.prepend(QString::fromStdString(directory_->Write("f" + std::to_string(i) + ".hex", ":020000002A0EC6\n")));
+      form_->ListFile(files.front());
+    }
+    form_->ListFile(files[3]);  // listed again: first once more
+    QStringList expected = files.mid(0, 8);
+    expected.move(3, 0);
+    QCOMPARE(RecentEntries(), expected);
+
+    form_ = std::make_unique<TForm1>(*state_);  // the next run
+    QCOMPARE(RecentEntries(), expected);
+
+    // One that is gone says so, and goes.
+    std::filesystem::remove(expected[1].toStdString());
+    SeenBox box;
+    ModalDriver driver;
+    driver.Then<QMessageBox>(RecordAndConfirm(box));
+    QVERIFY(driver.Run([&] { form_->RecentFiles1->actions().at(1)->trigger(); }));
+    QCOMPARE(box.text, QStringLiteral("File not found."));
+    QVERIFY2(box.detail.contains(QDir::toNativeSeparators(expected[1])), qPrintable(box.detail));
+    expected.removeAt(1);
+    QCOMPARE(RecentEntries(), expected);
+
+    form_->RecentFiles1->actions().at(0)->trigger();
+    QCOMPARE(form_->currentFile(), expected[0]);
+  }
+
+  void dialogsStartInTheFolderLastUsed() {
+    QVERIFY(Open(Demo()));
+    ScratchDirectory saved;
+    QVERIFY(SaveAs(InDirectory(saved, "out.asm")));
+    form_ = std::make_unique<TForm1>(*state_);  // the next run
+    QCOMPARE(form_->OpenDialog1->directory().absolutePath(), QFileInfo(Demo()).absolutePath());
+    QCOMPARE(form_->SaveDialog1->directory().absolutePath(),
+             QDir(QString::fromStdString(saved.path().string())).absolutePath());
+  }
+
+  void f5ListsTheFileAgain() {
+    const std::string file = directory_->Write("fw.hex", ":020000002A0EC6\n");
+    form_->ListFile(QString::fromStdString(file));
+    directory_->Write("fw.hex", ":02000000816E0F\n");
+    QVERIFY(form_->Reload1->isEnabled());
+    form_->Memo1->setFocus();
+    QTest::keyClick(form_->Memo1, Qt::Key_F5);
+    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("L_0000\tMOVWF\tPORTB,A"));
+  }
+
+  // A firmware file rebuilt on disk is offered for listing, never listed by itself.
+  void changedFileIsOfferedAndEditsStay() {
+    const QString file = QString::fromStdString(directory_->Write("fw.hex", ":020000002A0EC6\n"));
+    form_->ListFile(file);
+    form_->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form_->Memo1, QStringLiteral("\t; mine"));
+    directory_->Write("fw.hex", ":02000000816E0F\n");
+    QTRY_VERIFY_WITH_TIMEOUT(form_->reloadBar()->isVisible(), 5000);
+    QVERIFY(form_->reloadBar()->geometry().bottom() <= form_->Memo1->geometry().top());
+    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("L_0000\tMOVLW\tH'2A'\t\t; d'42'\t; mine"));
+    QTest::mouseClick(form_->reloadBar()->reload(), Qt::LeftButton);
+    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("L_0000\tMOVWF\tPORTB,A"));
+    QVERIFY(!form_->reloadBar()->isVisible());
+  }
+
+  void exportSourceWritesTheSourceOfTheFileOnDisk() {
+    QVERIFY(!form_->ExportSource1->isEnabled());
+    QVERIFY(Open(Demo()));
+    QVERIFY(form_->ExportSource1->isEnabled());
+    form_->Memo1->setPlainText(QStringLiteral("edited away"));
+    ModalDriver driver;
+    driver.Then<QFileDialog>(ChooseFile(InDirectory(*directory_, "demo")));
+    QVERIFY(driver.Run([&] { form_->ExportSource1->trigger(); }));
+    const QByteArray source = QByteArray::fromStdString(ReadBytes(directory_->path() / "demo.ASM"));
+    QVERIFY(source.startsWith("; demo.hex as assembler source"));
+    QVERIFY(source.contains("\r\nL_0010\tMOVLW\tH'2A'\t\t; d'42'\r\n"));
+    QVERIFY(source.endsWith("\tEND\r\n"));
+    QVERIFY(!source.contains("edited away"));
+    QVERIFY(!source.contains("\n\n") && !source.contains("\r\r"));
+  }
+
+  void exportSourceOfABadRecordSaysWhereAndWritesNothing() {
+    const QString bad = QString::fromStdString(directory_->Write("bad.hex", ":020000002A0EC6\n:020000002A0EC7\n"));
+    form_->ListFile(bad);  // the listing does not check checksums
+    SeenBox box;
+    ModalDriver driver;
+    driver.Then<QFileDialog>(ChooseFile(InDirectory(*directory_, "bad.asm")));
+    driver.Then<QMessageBox>(RecordAndConfirm(box));
+    QVERIFY(driver.Run([&] { form_->ExportSource1->trigger(); }));
+    QCOMPARE(box.text, QStringLiteral("checksum is C7h; the record's bytes make it C6h."));
+    QCOMPARE(box.detail, QStringLiteral("in %1, line 2").arg(QDir::toNativeSeparators(bad)));
+    QVERIFY(!QFileInfo::exists(InDirectory(*directory_, "bad.asm")));
+  }
+
+  void exportDialogKeepsItsOwnChoice() {
+    QVERIFY(Open(Demo()));
+    const QString exported = InDirectory(*directory_, "one.asm");
+    ModalDriver driver;
+    driver.Then<QFileDialog>(ChooseFile(exported));
+    QVERIFY(driver.Run([&] { form_->ExportSource1->trigger(); }));
+    QVERIFY(SaveAs(InDirectory(*directory_, "two.asm")));
+    QStringList shown;
+    ModalDriver again;
+    again.Then<QFileDialog>([&](QFileDialog* dialog) {
+      shown = dialog->selectedFiles();
+      p18dis::testing::Cancel(dialog);
+    });
+    QVERIFY(again.Run([&] { form_->ExportSource1->trigger(); }));
+    QCOMPARE(shown, QStringList{exported});
+  }
+
+  void startWithAFileListsIt() {
+    form_->ListAtStart(Demo());
+    QTRY_COMPARE(form_->Memo1->toPlainText(), DemoListing());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("demo.hex - Microchip 18FXX2 disassembler"));
+  }
+
+  void startWithAMissingFileShowsTheErrorBox() {
+    SeenBox box;
+    ModalDriver driver;
+    driver.Then<QMessageBox>(RecordAndConfirm(box));
+    QVERIFY(driver.Run([&] {
+      form_->ListAtStart(InDirectory(*directory_, "gone.hex"));
+      QTest::qWait(100);
+    }));
+    QCOMPARE(box.text, QStringLiteral("File not found."));
+    QVERIFY(form_->Memo1->toPlainText().isEmpty());
   }
 
   void exitEndsTheEventLoop() {

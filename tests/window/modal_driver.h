@@ -45,18 +45,30 @@ class ModalDriver {
 
  private:
   void Poll() {
+    // A step that waits for events runs the timer again: it must not start over.
+    if (busy_) return;
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == handled_) return;
-    if (!steps_.empty() && steps_.front()(modal)) {
-      handled_ = modal;
-      steps_.erase(steps_.begin());
+    if (!modal) {
       waiting_.invalidate();
       return;
     }
-    // A modal widget nobody expected would block the test for ever: close it.
+    if (modal != handled_ && !steps_.empty()) {
+      busy_ = true;
+      const bool handled = steps_.front()(modal);
+      busy_ = false;
+      if (handled) {
+        handled_ = modal;
+        steps_.erase(steps_.begin());
+        waiting_.invalidate();
+        return;
+      }
+    }
+    // A modal widget nobody expected, or one a step left open, would block
+    // the test for ever: close it.
     if (!waiting_.isValid()) waiting_.start();
     if (waiting_.hasExpired(5000)) {
       stuck_ = true;
+      waiting_.invalidate();
       if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
       else modal->close();
     }
@@ -67,6 +79,7 @@ class ModalDriver {
   QPointer<QWidget> handled_;
   QElapsedTimer waiting_;
   bool stuck_ = false;
+  bool busy_ = false;
 };
 
 // What a message box showed before it was closed with OK.
@@ -75,11 +88,13 @@ struct SeenBox {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
+  QString detail;  // the informative text below the message
+  int width = 0;
 };
 
 inline std::function<void(QMessageBox*)> RecordAndConfirm(SeenBox& seen) {
   return [&seen](QMessageBox* box) {
-    seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+    seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->informativeText(), box->width()};
     box->button(QMessageBox::Ok)->click();
   };
 }

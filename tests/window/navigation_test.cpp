@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 #include "support/test_support.h"
 #include "window/modal_driver.h"
+#include "window/settings_sandbox.h"
 
 using p18dis::testing::ModalDriver;
 using p18dis::testing::RecordAndConfirm;
@@ -70,6 +71,7 @@ class NavigationTest : public QObject {
 
  private slots:
   void init() {
+    p18dis::testing::ClearSettings();
     state_ = std::make_unique<p18dis::DecoderState>();
     form_ = std::make_unique<TForm1>(*state_);
     view_ = form_->Memo1;
@@ -184,6 +186,85 @@ class NavigationTest : public QObject {
     menu->actions().first()->trigger();
     menu->close();
     QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0023\tDECFSZ")));
+  }
+
+  // The menu shows for where the mouse is: the caret may stand elsewhere.
+  void contextMenuActsOnTheClickedLine() {
+    PlaceCursor(QStringLiteral("L_0000"), QStringLiteral("L_0010"));               // GOTO L_0010
+    const QTextBlock call = form_->navigator()->LineOf(QStringLiteral("L_0025"));  // CALL L_0037,FAST
+    emit view_->customContextMenuRequested(PointOf(call.position() + 2));          // on its own label
+    QMenu* menu = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("Go to L_0037"));
+    menu->actions().first()->trigger();
+    menu->close();
+    QVERIFY2(CurrentLine().startsWith(QStringLiteral("L_0037\tRETURN")), qPrintable(CurrentLine()));
+    // Back leads to the line the menu was asked on.
+    QTest::keyClick(view_, Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0025\tCALL")));
+  }
+
+  // F12 anywhere on a line, its own label included, follows the line's target.
+  void f12OnALineFollowsItsTarget() {
+    QTextCursor start(form_->navigator()->LineOf(QStringLiteral("L_0035")));  // GOTO L_0010
+    view_->setTextCursor(start);
+    QTest::keyClick(view_, Qt::Key_F12);
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0010\tMOVLW")));
+    QTextCursor none(form_->navigator()->LineOf(QStringLiteral("L_0002")));  // NOP: nowhere to go
+    view_->setTextCursor(none);
+    QTest::keyClick(view_, Qt::Key_F12);
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0002\tNOP")));
+  }
+
+  void anotherListingForgetsTheJumps() {
+    PlaceCursor(QStringLiteral("L_0035"), QStringLiteral("L_0010"));
+    QTest::keyClick(view_, Qt::Key_F12);
+    ScratchDirectory directory;
+    form_->ListFile(QString::fromStdString(directory.Write("other.hex", ":080000002A0E2A0E2A0E2A0E8E\n")));
+    view_->moveCursor(QTextCursor::End);
+    const int position = view_->textCursor().position();
+    QTest::keyClick(view_, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(view_, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(view_->textCursor().position(), position);
+  }
+
+  void jumpMarksTheLineItLandsOnForAMoment() {
+    PlaceCursor(QStringLiteral("L_0035"), QStringLiteral("L_0010"));
+    QTest::keyClick(view_, Qt::Key_F12);
+    const QList<QTextEdit::ExtraSelection> marks = view_->extraSelections();
+    QCOMPARE(marks.size(), 1);
+    QCOMPARE(marks.first().cursor.block().text(), CurrentLine());
+    QVERIFY(marks.first().format.property(QTextFormat::FullWidthSelection).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(view_->extraSelections().isEmpty(), 3 * LabelNavigator::kLandingShownMs);
+  }
+
+  // Whatever the hint says, the field and the buttons stay where the mouse expects them.
+  void findBarKeepsStillAndForgetsAFailedMatch() {
+    FindBar* bar = form_->findBar();
+    QTest::keyClick(view_, Qt::Key_F, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    const auto places = [&] {
+      QList<QRect> rects;
+      for (const QWidget* child : bar->findChildren<QWidget*>()) {
+        if (child != bar->hint()) rects += child->geometry();
+      }
+      return rects;
+    };
+    const QList<QRect> before = places();
+    QTest::keyClicks(bar->text(), QStringLiteral("movff"));
+    QTest::keyClick(bar->text(), Qt::Key_Return);
+    QVERIFY(view_->textCursor().hasSelection());
+    QTest::keyClick(bar->text(), Qt::Key_F3, Qt::ShiftModifier);  // none before: from the end
+    QCOMPARE(bar->hint()->text(), QStringLiteral("Wrapped around"));
+    QCoreApplication::processEvents();
+    QCOMPARE(places(), before);
+
+    QTest::keyClicks(bar->text(), QStringLiteral("zz"));
+    QTest::keyClick(bar->text(), Qt::Key_Return);
+    QCOMPARE(bar->hint()->text(), QStringLiteral("No match"));
+    QCoreApplication::processEvents();
+    QCOMPARE(places(), before);
+    QVERIFY(!view_->textCursor().hasSelection());
   }
 
   void findMovesForwardBackwardAndWraps() {

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The window as a desktop user meets it: a real X server (Xvfb), a window
+# manager (openbox), and real key presses (xdotool). The offscreen tests
+# cannot see focus, popups or what the window manager does.
+#
+#   window_walk.sh P18DIS P18DIS_LIST EXAMPLE.hex
+#
+# The walk: start with a file, open another by typing its path, see that no
+# window of the dialog stays, F12 on a GOTO line, Alt+Left, find, Save As,
+# the error box of a missing file, Exit. Exit status 77 (skipped) only when
+# no X server can start.
+set -euo pipefail
+app="$1" list="$2" example="$3"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "window_walk: $*" >&2
+  xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | sed 's/^/  window: /' >&2 || true
+  exit 1
+}
+
+for tool in Xvfb openbox xdotool xprop; do
+  command -v "$tool" >/dev/null || { echo "window_walk: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+done
+
+# A display of its own, whichever number is free.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+[[ -s "$work/display" ]] || { echo "window_walk: skipped: Xvfb cannot start: $(cat "$work/xvfb.log")"; exit 77; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+
+# Settings of its own: no recent files or folders of anyone else's.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+cp "$example" "$work/first.hex"
+cp "$example" "$work/second.hex"
+caption="Microchip 18FXX2 disassembler"
+
+# Waits up to ten seconds for a visible window whose name is exactly $1.
+wait_for_window() {
+  for _ in $(seq 200); do
+    local id
+    id=$(xdotool search --onlyvisible --name "^$(printf '%s' "$1" | sed 's/[].[^$*\\]/\\&/g')\$" 2>/dev/null | head -n 1 || true)
+    [[ -n "$id" ]] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  fail "no window named '$1'"
+}
+active_name() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
+# The windows of p18dis that are on screen, by name.
+shown_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | while read -r id; do xdotool getwindowname "$id"; done; }
+
+# 1. Started with a file, it lists it and names it in the caption.
+"$app" "$work/first.hex" >"$work/app.log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+main=$(wait_for_window "first.hex - $caption")
+xdotool windowactivate --sync "$main"
+sleep 0.3
+
+# 2. Open by typing the path into the dialog, then Return.
+xdotool key ctrl+o
+wait_for_window "Open" >/dev/null
+sleep 0.3
+xdotool type --delay 15 "$work/second.hex"
+sleep 0.5
+xdotool key Return
+wait_for_window "second.hex - $caption" >/dev/null
+sleep 0.5
+
+# 3. No window of the dialog stays: not the dialog, not its completer's popup.
+shown=$(shown_windows | sort | tr '\n' '|')
+[[ "$shown" == "second.hex - $caption|" ]] || fail "windows on screen after Open: $shown"
+
+# 4. F12 on the GOTO line jumps to its target; a mark typed there shows where the caret went.
+xdotool key ctrl+Home
+xdotool key F12
+sleep 0.2
+xdotool type '#'
+# 5. Alt+Left comes back to the GOTO line.
+xdotool key alt+Left
+sleep 0.2
+xdotool type '@'
+# 6. Find the first RETURN, close the bar with Escape, and type over the match.
+xdotool key ctrl+Home ctrl+f
+sleep 0.3
+xdotool type 'RETURN'
+xdotool key Return
+sleep 0.2
+xdotool key Escape
+sleep 0.2
+xdotool type '!'
+
+# 7. Save As writes the view's text as the user left it.
+xdotool key ctrl+shift+s
+wait_for_window "Save As" >/dev/null
+sleep 0.3
+xdotool type --delay 15 "$work/walk.asm"
+xdotool key Return
+for _ in $(seq 200); do [[ -s "$work/walk.asm" ]] && break; sleep 0.05; done
+[[ -s "$work/walk.asm" ]] || fail "Save As wrote nothing"
+"$list" "$work/second.hex" |
+  sed -e 's/^L_0010\t/#&/' -e 's/^L_0000\t/@&/' -e '0,/\tRETURN\t/s//\t!\t/' -e 's/$/\r/' >"$work/expected.asm"
+cmp -s "$work/walk.asm" "$work/expected.asm" || {
+  diff <(tr -d '\r' <"$work/expected.asm") <(tr -d '\r' <"$work/walk.asm") | head -n 10 >&2
+  fail "the saved listing is not the edited one (F12, Alt+Left, find or Escape lost a key)"
+}
+
+# 8. A missing file gives the error box, titled with the program's name.
+xdotool key ctrl+o
+wait_for_window "Open" >/dev/null
+sleep 0.3
+xdotool type --delay 15 "$work/missing.hex"
+xdotool key Return
+box=$(wait_for_window "p18dis")
+[[ "$(active_name)" == "p18dis" ]] || fail "the error box is not the active window"
+xdotool key Return
+for _ in $(seq 100); do [[ "$(shown_windows)" == "$caption" ]] && break; sleep 0.05; done
+[[ "$(shown_windows)" == "$caption" ]] || fail "after the error box: $(shown_windows | tr '\n' '|')"
+
+# 9. Exit ends the program, without a question.
+xdotool key ctrl+q
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$app_pid" 2>/dev/null; then fail "Exit left p18dis running"; fi
+wait "$app_pid" || fail "p18dis ended with status $?"
+echo "window_walk: the walk went as a user expects"
