@@ -13,9 +13,9 @@
 namespace p18dis {
 namespace {
 
-// A second word carries 1111b in its top four bits; the CPU runs it as a NOP.
+// A second word carries 1111b in its top four bits, which the CPU runs as a
+// NOP; gpasm writes them so.
 constexpr std::uint16_t kSecondWordMark = 0xF000;
-constexpr std::uint16_t kSecondWordMarkBits = 0xF000;
 
 // MOVFF destinations gpasm refuses: the program counter and the top of stack.
 constexpr std::array<std::uint16_t, 4> kRefusedMovffDestinations = {0xFF9, 0xFFD, 0xFFE, 0xFFF};  // PCL, TOSL..TOSU
@@ -56,7 +56,7 @@ class Sweep {
     if (!line.row->change.startsTwoWord) return Instruction(line);
 
     const bool secondWhole = WordAt(address + 1, line, 1);
-    if (!secondWhole || (line.values[1] & kSecondWordMarkBits) != kSecondWordMark) {
+    if (!secondWhole || (line.values[1] & kSecondWordMark) != kSecondWordMark) {
       // The first word stands alone; the next word is a line of its own.
       line.definedBytes &= 0b0011;
       return Data(line, secondWhole ? "; first word of " + std::string(line.row->mnemonic) + ", but " +

@@ -50,9 +50,14 @@ class DescriptorLimit {
 TEST(FileByteSourceTest, ReportsTooManyOpenFiles) {
   ScratchDirectory directory;
   const std::string good = directory.Write("good.hex", ":020000002A0EC6\n");
-  // Opened once beforehand, so that a sanitizer has checked the type while it
-  // could still open the descriptors it needs for that.
+  // Opened, and failed to open, once beforehand, so that a sanitizer has
+  // checked the types while it could still open the descriptors it needs for that.
   FileByteSource(good).Close();
+  try {
+    FileByteSource missing((directory.path() / "missing.hex").string());
+  } catch (const ListingError& error) {
+    ASSERT_EQ(error.message(), "File not found");
+  }
   std::exception_ptr raised;
   {
     DescriptorLimit limit;

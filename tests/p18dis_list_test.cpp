@@ -1,8 +1,6 @@
 // Runs the real p18dis-list and checks what it writes, where, and its exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
