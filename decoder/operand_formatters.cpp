@@ -16,12 +16,6 @@ std::string LiteralText(std::uint32_t word) {
          DecimalText(static_cast<std::int32_t>(literal)) + "'";
 }
 
-std::int32_t BranchOffset(std::uint32_t word, unsigned bits) {
-  const std::uint32_t field = word & ((1u << bits) - 1);
-  const std::uint32_t sign = 1u << (bits - 1);
-  return static_cast<std::int32_t>(field ^ sign) - static_cast<std::int32_t>(sign);
-}
-
 char* WriteBranchTarget(char* out, std::int32_t currentAddress, std::int32_t offset) {
   out = WriteText(out, "L_");
   // Wraps like the 32-bit word address it stands for: a target below 0 shows as eight digits.

@@ -39,7 +39,11 @@ inline constexpr std::size_t kRawWordTextWithoutComment = std::string_view("db\t
 
 // The signed offset from the next word that the low `bits` bits of a
 // relative branch hold: 8 for the conditional branches, 11 for BRA and RCALL.
-std::int32_t BranchOffset(std::uint32_t word, unsigned bits);
+inline std::int32_t BranchOffset(std::uint32_t word, unsigned bits) {
+  const std::uint32_t field = word & ((1u << bits) - 1);
+  const std::uint32_t sign = 1u << (bits - 1);
+  return static_cast<std::int32_t>(field ^ sign) - static_cast<std::int32_t>(sign);
+}
 
 // The label of a relative branch at `currentAddress` with `offset`.
 char* WriteBranchTarget(char* out, std::int32_t currentAddress, std::int32_t offset);

@@ -22,8 +22,9 @@ WordTextWriter::WordTextWriter() {
   const std::span<const OpcodeRow> opcodes = OpcodeRows();
   if (opcodes.size() >= kMixedPage) throw std::logic_error("too many opcode rows for a byte");
   for (const OpcodeRow& opcode : opcodes) {
-    rows_.push_back({ShortText::Of(TextOf(WriteMnemonic, opcode)), OperandTable(opcode),
-                     FactsOf(opcode.operands).wordBits, &opcode});
+    const OperandFacts& facts = FactsOf(opcode.operands);
+    rows_.push_back({ShortText::Of(TextOf(WriteMnemonic, opcode)), OperandTable(opcode), facts.wordBits,
+                     facts.offsetBits, &opcode});
   }
   IndexPages();
 }

@@ -14,6 +14,7 @@
 
 #include "decoder/decoder_state.h"
 #include "decoder/opcode_table.h"
+#include "decoder/operand_formatters.h"
 #include "decoder/text_format.h"
 #include "decoder/word_text.h"
 
@@ -54,8 +55,14 @@ class WordTextWriter {
     }
     const Row& row = RowOf(word);
     out = row.mnemonic.WriteTo(out);
-    out = row.operands ? row.operands[word & row.wordBits].WriteTo(out)
-                       : WriteOperands(out, *row.opcode, word, state.CurrentAddress);
+    if (row.operands) {
+      out = row.operands[word & row.wordBits].WriteTo(out);
+    } else if (row.offsetBits != 0) {
+      // Relative branches, a word in eight, are worked out here rather than through the general writer.
+      out = WriteBranchTarget(out, state.CurrentAddress, BranchOffset(word, row.offsetBits));
+    } else {
+      out = WriteOperands(out, *row.opcode, word, state.CurrentAddress);
+    }
     StartSecondWord(*row.opcode, word, state);
     return out;
   }
@@ -65,6 +72,7 @@ class WordTextWriter {
     ShortText mnemonic;         // and the tab when operands follow
     const ShortText* operands;  // indexed by the word's bits; null when written per word
     std::uint16_t wordBits;
+    std::uint8_t offsetBits;  // of a relative branch, else 0
     const OpcodeRow* opcode;
   };
 
