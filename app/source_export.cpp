@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr const char* kProcessor = "18F452";
-
 // Gathers the source's lines, each ended by CR LF as a saved listing is.
 class ByteSink : public p18dis::LineSink {
  public:
@@ -34,7 +32,7 @@ void ExportSource(const QString& hexFile, const QString& asmFile) {
     p18dis::FileByteSource file(QFile::encodeName(hexFile).toStdString());
     const p18dis::MemoryImage image = p18dis::ReadMemoryImage(file);
     file.Close();
-    p18dis::WriteSource(image, {QFileInfo(hexFile).fileName().toStdString(), kProcessor}, source);
+    p18dis::WriteSource(image, {QFileInfo(hexFile).fileName().toStdString()}, source);
   } catch (const p18dis::ListingError& failure) {
     throw FailureIn(hexFile, failure);
   }

@@ -69,8 +69,6 @@ struct Options {
   std::optional<std::string> processor;
 };
 
-constexpr const char* kDefaultProcessor = "18F452";
-
 // Writes the message whole, even a NUL byte that a malformed field holds.
 void Report(const std::string& message) {
   const std::string line = std::string(kProgram) + ": " + message + "\n";

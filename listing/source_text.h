@@ -11,9 +11,12 @@
 
 namespace p18dis {
 
+// The part a source names when none is asked for.
+inline constexpr const char* kDefaultProcessor = "18F452";
+
 struct SourceOptions {
-  std::string inputName;  // named in the header
-  std::string processor;  // for LIST P=, such as 18F452
+  std::string inputName;                      // named in the header
+  std::string processor = kDefaultProcessor;  // for LIST P=
 };
 
 // Whether `name` may stand after LIST P=: letters and digits only.
