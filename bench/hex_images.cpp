@@ -168,6 +168,7 @@ std::vector<std::uint16_t> ProgramStart(RandomWords& random) {
       0xEE00, 0x1200,                  // LFSR whose second word is none
       0xEF10, 0x0E2A,                  // GOTO whose second word is none
       0xED20, 0xF000,                  // CALL 0020h, FAST
+      0xEC12, 0x1234,                  // CALL whose second word is none
       0xEFFF, 0xFFFF,                  // GOTO FFFFFh, past the image
       0xF123, 0x0001, 0xEE40, 0xFFFF,  // no instructions
       0xE0FA,                          // BZ back into this block
