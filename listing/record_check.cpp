@@ -16,8 +16,9 @@ std::string HexByte(std::uint32_t value) { return HexText(static_cast<std::int32
 
 std::optional<std::string> FaultOf(std::string_view record) {
   if (record.empty() || record.front() != ':') return "does not start with ':'";
-  if (record.size() < kCountAt + kDigitsPerByte)
-    return "record is " + std::to_string(record.size()) + " characters long";
+  if (record.size() < kCountAt + kDigitsPerByte) {
+    return record.size() == 1 ? "record is 1 character long" : "record is 2 characters long";
+  }
   const std::uint32_t count = ByteAt(record.data() + kCountAt);
   if (count & kNotAByte) return "byte count '" + std::string(record.substr(kCountAt, 2)) + "' is not hexadecimal";
 

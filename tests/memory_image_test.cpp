@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"TextThatIsNoRecord", ":0100000011EE\nhello\n", 2, "does not start with ':'"},
         FaultCase{"CutRecord", ":020000002A0E\n", 1, "record is 13 characters long; byte count 02h makes it 15"},
         FaultCase{"TooShortForACount", ":0\n", 1, "record is 2 characters long"},
+        FaultCase{"ColonAlone", ":0100000011EE\n:\n", 2, "record is 1 character long"},
         FaultCase{"NotADigit", ":02000000ZA0EC6\n", 1, "'Z' at column 10 is not a hexadecimal digit"},
         FaultCase{"BadAddressRecordIsAFaultToo", ":020000040030CB\n", 1,
                   "checksum is CBh; the record's bytes make it CAh"},
