@@ -35,11 +35,8 @@ pid_t StartLister(const std::vector<std::string>& arguments, int in, int out, in
   return testing::StartProgram(command, in, out, err);
 }
 
+using testing::OpenForWriting;
 using testing::StatusOf;
-
-int OpenForWriting(const std::string& path) {
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-}
 
 // Runs the lister with `arguments`; standard output goes to `stdoutPath`
 // when given, else it is captured; standard input comes from `stdinPath`.
@@ -231,8 +228,8 @@ TEST_P(ListerInterruptTest, LeavesTheOutputFileAsItWas) {
   ScratchDirectory captures;
   int input[2];
   ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
-  const int out = OpenForWriting((captures.path() / "out").string());
-  const int err = OpenForWriting((captures.path() / "err").string());
+  const int out = OpenForWriting(captures.path() / "out");
+  const int err = OpenForWriting(captures.path() / "err");
   const pid_t child = StartLister({"-o", Path("a.asm"), "-"}, input[0], out, err);
   close(input[0]);
   ASSERT_GT(child, 0);
@@ -267,7 +264,7 @@ TEST_P(ListerPipeTest, ReaderThatStopsEndsTheListingQuietly) {
   int output[2];
   ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
   const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const int err = OpenForWriting((captures.path() / "err").string());
+  const int err = OpenForWriting(captures.path() / "err");
   const auto saved = std::signal(SIGPIPE, GetParam() ? SIG_IGN : SIG_DFL);
   const pid_t child = StartLister({big}, in, output[1], err);
   std::signal(SIGPIPE, saved);

@@ -1,7 +1,7 @@
 #include "support/test_support.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -121,14 +121,15 @@ int StatusOf(pid_t child) {
   return WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
 }
 
+int OpenForWriting(const std::filesystem::path& path) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
 ProgramOutcome RunProgram(const std::vector<std::string>& command, const std::filesystem::path& directory) {
   ScratchDirectory captures;
-  const auto openForWriting = [](const std::filesystem::path& path) {
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  };
   const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const int out = openForWriting(captures.path() / "out");
-  const int err = openForWriting(captures.path() / "err");
+  const int out = OpenForWriting(captures.path() / "out");
+  const int err = OpenForWriting(captures.path() / "err");
   ProgramOutcome outcome;
   outcome.status = StatusOf(StartProgram(command, in, out, err, directory));
   for (const int descriptor : {in, out, err}) close(descriptor);

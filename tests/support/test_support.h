@@ -82,6 +82,9 @@ class FileSizeLimit {
 // error, in `directory` unless that is empty; -1 when it cannot start.
 pid_t StartProgram(const std::vector<std::string>& command, int in, int out, int err,
                    const std::filesystem::path& directory = {});
+// A file created, or emptied, for a program's output; closed on exec.
+int OpenForWriting(const std::filesystem::path& path);
+
 // The exit status as a shell reports it: 128 + N for a process that signal N ended.
 int StatusOf(pid_t child);
 
