@@ -9,20 +9,23 @@ const QString kKey = QStringLiteral("recentFiles");
 
 }  // namespace
 
-QStringList RecentFiles::Files() const { return QSettings().value(kKey).toStringList(); }
+RecentFiles::RecentFiles() : files_(QSettings().value(kKey).toStringList().mid(0, kMost)) {}
 
 void RecentFiles::Add(const QString& fileName) {
   const QString path = QFileInfo(fileName).absoluteFilePath();
-  QStringList files = Files();
+  QStringList files = files_;
   files.removeAll(path);
   files.prepend(path);
   Keep(files.mid(0, kMost));
 }
 
 void RecentFiles::Remove(const QString& fileName) {
-  QStringList files = Files();
+  QStringList files = files_;
   files.removeAll(fileName);
   Keep(files);
 }
 
-void RecentFiles::Keep(const QStringList& files) { QSettings().setValue(kKey, files); }
+void RecentFiles::Keep(const QStringList& files) {
+  files_ = files;
+  QSettings().setValue(kKey, files);
+}

@@ -353,6 +353,19 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->currentFile(), expected[0]);
   }
 
+  void recentFilesOfThisRunStayWhenSettingsCannotBeSaved() {
+    // A folder below a plain file cannot be made, even by root.
+    const std::string blocker = directory_->Write("blocker", "");
+    p18dis::testing::KeepSettingsIn(QString::fromStdString(blocker + "/settings"));
+    form_ = std::make_unique<TForm1>(*state_);
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+      files.prepend(QString::fromStdString(directory_->Write("f" + std::to_string(i) + ".hex", ":020000002A0EC6\n")));
+      form_->ListFile(files.front());
+    }
+    QCOMPARE(RecentEntries(), files);
+  }
+
   void dialogsStartInTheFolderLastUsed() {
     QVERIFY(Open(Demo()));
     ScratchDirectory saved;
