@@ -11,13 +11,17 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include "decoder/text_format.h"
+
 namespace {
 
 constexpr std::size_t kMostSteps = 100;
 const QColor kLandingColour(0x1F, 0x4E, 0x79);
 
 const QRegularExpression& LabelPattern() {
-  static const QRegularExpression pattern(QStringLiteral("L_[0-9A-F]{4,8}\\b"));
+  static const QRegularExpression pattern(
+      QString::fromLatin1(p18dis::kLabelPrefix.data(), static_cast<qsizetype>(p18dis::kLabelPrefix.size())) +
+      QStringLiteral("[0-9A-F]{4,8}\\b"));
   return pattern;
 }
 

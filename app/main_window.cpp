@@ -21,37 +21,28 @@
 #include "app/file_dialog.h"
 #include "app/file_drop.h"
 #include "app/find_bar.h"
+#include "app/form_export.h"
 #include "app/label_navigator.h"
 #include "app/reload_bar.h"
 #include "app/save_listing.h"
-#include "app/source_export.h"
 #include "listing/line_sink.h"
 #include "listing/list_hex_file.h"
 #include "listing/listing_error.h"
+#include "listing/output_forms.h"
 
 namespace {
 
 constexpr QSize kOuterSize(585, 508);
 constexpr QPoint kPosition(190, 105);
 
-// Collects the listing as one text, handed to the view in a single step:
-// far faster than appending tens of thousands of lines one by one.
-class ViewText : public p18dis::LineSink {
- public:
-  ViewText() : LineSink("\n") {}
-
-  // The lines so far, without a line break after the last.
-  QString Take() {
-    Flush();
-    if (!text_.empty()) text_.pop_back();
-    return QString::fromLatin1(text_.data(), static_cast<qsizetype>(text_.size()));
-  }
-
- private:
-  void Drain(std::string_view lines) override { text_ += lines; }
-
-  std::string text_;
-};
+// The lines listed so far as the view's text, without a line break after
+// the last. The listing is collected as one text and handed to the view in
+// a single step: far faster than appending tens of thousands of lines one by one.
+QString ViewText(p18dis::TextSink& listing) {
+  std::string lines = listing.Take();
+  if (!lines.empty()) lines.pop_back();
+  return QString::fromLatin1(lines.data(), static_cast<qsizetype>(lines.size()));
+}
 
 class WaitCursor {
  public:
@@ -163,7 +154,15 @@ void TForm1::CreateMenus() {
   Open1 = AddCommand(File1, "Open1", tr("Open"), &TForm1::Open1Click, QKeySequence(Qt::CTRL | Qt::Key_O));
   SaveAs =
       AddCommand(File1, "SaveAs", tr("Save As"), &TForm1::SaveAsClick, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-  ExportSource1 = AddCommand(File1, "ExportSource1", tr("Export Source..."), &TForm1::ExportSourceClick);
+  for (const p18dis::OutputForm& form : p18dis::OutputForms()) {
+    if (form.exportCaption.empty()) continue;
+    // The caption ends a literal of the table.
+    QAction* action = File1->addAction(QCoreApplication::translate("OutputForm", form.exportCaption.data()));
+    ConnectCommand(action, this, [this, &form] { ExportClick(form); });
+    exports_.push_back(action);
+  }
+  ExportSource1 = exports_.front();
+  ExportSource1->setObjectName(QStringLiteral("ExportSource1"));
   Reload1 = AddCommand(File1, "Reload1", tr("Reload"), &TForm1::ReloadClick, QKeySequence(Qt::Key_F5));
   RecentFiles1 = File1->addMenu(tr("Recent Files"));
   RecentFiles1->setObjectName(QStringLiteral("RecentFiles1"));
@@ -215,17 +214,17 @@ void TForm1::ListFile(const QString& fileName) {
   // The view is cleared by taking the new text, also when the listing fails:
   // then it shows the lines listed before the failure, or none.
   const WaitCursor wait;
-  ViewText text;
+  p18dis::TextSink listing;
   navigator_->Forget();
   try {
-    p18dis::ListHexFile(QFile::encodeName(fileName).toStdString(), text, state_);
+    p18dis::ListHexFile(QFile::encodeName(fileName).toStdString(), listing, state_);
   } catch (const p18dis::ListingError& failure) {
-    Memo1->setPlainText(text.Take());
+    Memo1->setPlainText(ViewText(listing));
     // A malformed field leaves the lines before it: those of this file.
     SetCurrentFile(failure.line() != 0 ? fileName : QString());
     throw FailureIn(fileName, failure);
   }
-  Memo1->setPlainText(text.Take());
+  Memo1->setPlainText(ViewText(listing));
   SetCurrentFile(fileName);
 }
 
@@ -237,7 +236,7 @@ void TForm1::SetCurrentFile(const QString& fileName) {
   if (!currentFile_.isEmpty()) watcher_->removePath(currentFile_);
   currentFile_ = fileName;
   reloadBar_->hide();
-  ExportSource1->setEnabled(!fileName.isEmpty());
+  for (QAction* action : exports_) action->setEnabled(!fileName.isEmpty());
   Reload1->setEnabled(!fileName.isEmpty());
   if (fileName.isEmpty()) {
     setWindowTitle(BaseCaption());
@@ -263,13 +262,13 @@ void TForm1::SaveAsClick() {
   }
 }
 
-void TForm1::ExportSourceClick() {
+void TForm1::ExportClick(const p18dis::OutputForm& form) {
   if (currentFile_.isEmpty()) return;
   ExportDialog1->setDefaultSuffix(QStringLiteral("ASM"));
   if (const auto fileName =
           ExportDialog1->Choose(tr("ASM files (*.asm)|*.ASM|Text files (*.txt)|*.TXT|All files (*.*)|*.*"))) {
     const WaitCursor wait;
-    ExportSource(currentFile_, *fileName);
+    ExportForm(form, currentFile_, *fileName);
   }
 }
 

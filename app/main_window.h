@@ -8,6 +8,10 @@
 #include "app/recent_files.h"
 #include "decoder/decoder_state.h"
 
+namespace p18dis {
+struct OutputForm;
+}
+
 class FileDialog;
 class FindBar;
 class LabelNavigator;
@@ -34,7 +38,8 @@ class TForm1 : public QMainWindow {
 
   void Open1Click();
   void SaveAsClick();
-  void ExportSourceClick();
+  // Exports the listed file, read from disk again, in `form`.
+  void ExportClick(const p18dis::OutputForm& form);
   void ReloadClick();
   void Exit1Click();
   void About1Click();
@@ -47,7 +52,7 @@ class TForm1 : public QMainWindow {
   QMenu* File1;
   QAction* Open1;
   QAction* SaveAs;
-  QAction* ExportSource1;
+  QAction* ExportSource1;  // the first of the exports, the source
   QAction* Reload1;
   QMenu* RecentFiles1;
   QAction* Save1;
@@ -80,6 +85,7 @@ class TForm1 : public QMainWindow {
   LabelNavigator* navigator_;
   ReloadBar* reloadBar_;
   QFileSystemWatcher* watcher_;
+  QList<QAction*> exports_;  // an entry for each form that the window exports
   RecentFiles recent_;
   QString currentFile_;
   bool sized_ = false;

@@ -70,7 +70,7 @@ class RandomWords {
   std::uint16_t NextOneWordInstruction() {
     for (;;) {
       const std::uint16_t word = Next();
-      if (!FindOpcode(word).change.startsTwoWord) return word;
+      if (FactsOf(FindOpcode(word).operands).words == 1) return word;
     }
   }
 

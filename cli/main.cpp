@@ -12,17 +12,19 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "cli/line_writer.h"
 #include "cli/output_error.h"
 #include "cli/replacing_file.h"
-#include "decoder/decoder_state.h"
 #include "listing/file_byte_source.h"
-#include "listing/list_hex_file.h"
 #include "listing/listing_error.h"
-#include "listing/memory_image.h"
+#include "listing/output_forms.h"
+#include "listing/part.h"
 #include "listing/record_check.h"
 #include "listing/source_text.h"
 
@@ -34,38 +36,54 @@ constexpr const char* kUsage =
     "Usage: p18dis-list [-o OUT] FILE.hex\n"
     "       p18dis-list --source [--processor NAME] [-o OUT] FILE.hex\n"
     "       p18dis-list --verify FILE.hex\n";
-constexpr const char* kHelp =
-    "Usage: p18dis-list [OPTION]... FILE.hex\n"
-    "Disassemble the PIC18 program words of an Intel HEX file; FILE - reads\n"
-    "standard input.\n"
-    "\n"
-    "  -o, --output=OUT  write the listing to OUT, lines ended by CR LF, instead of\n"
-    "                    standard output with lines ended by LF; a regular OUT is\n"
-    "                    replaced only when the whole file was listed\n"
-    "      --source      write assembler source instead of the listing: the whole\n"
-    "                    memory image, in address order, which gpasm assembles\n"
-    "                    back to the same bytes; every record must be sound\n"
-    "      --processor=NAME  the part the source names (LIST P=NAME); 18F452 by\n"
-    "                    default\n"
-    "      --verify      list nothing; check each data record's length against its\n"
-    "                    byte count and its checksum, and report every bad record\n"
-    "                    on standard error\n"
-    "  -h, --help        show this help and exit\n"
-    "      --version     show the version and exit\n"
-    "\n"
-    "When the file cannot be read or holds a malformed field, the lines listed\n"
-    "before the failure go to standard output (to OUT itself when OUT is a device\n"
-    "or a pipe), the message to standard error as FILE:LINE: MESSAGE (FILE:\n"
-    "MESSAGE for a file that cannot be read), and the exit status is 1.\n"
-    "--source writes nothing when a record is bad, and the exit status is 1.\n"
-    "--verify exits with status 1 when a record is bad. Wrong usage gives exit\n"
-    "status 2.\n";
+// Where the text of an option's help starts.
+constexpr std::size_t kHelpColumn = 20;
+
+// The help, with a paragraph for each form of the table.
+std::string Help() {
+  const auto entry = [](const std::string& option, std::string_view text) {
+    std::string lines = "  " + option;
+    // The text starts at its column, or two blanks after an option too long for it.
+    lines += lines.size() < kHelpColumn ? std::string(kHelpColumn - lines.size(), ' ') : "  ";
+    for (std::size_t start = 0;;) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      lines += std::string(text.substr(start, end - start)) + "\n";
+      if (end == text.size()) return lines;
+      lines += std::string(kHelpColumn, ' ');
+      start = end + 1;
+    }
+  };
+  std::string help =
+      "Usage: p18dis-list [OPTION]... FILE.hex\n"
+      "Disassemble the PIC18 program words of an Intel HEX file; FILE - reads\n"
+      "standard input.\n"
+      "\n";
+  help += entry("-o, --output=OUT",
+                "write the listing to OUT, lines ended by CR LF, instead of\n"
+                "standard output with lines ended by LF; a regular OUT is\n"
+                "replaced only when the whole file was listed");
+  for (const OutputForm& form : OutputForms()) {
+    if (!form.option.empty()) help += entry("    " + std::string(form.option), form.help);
+  }
+  help += entry("    --processor=NAME", "the part the source names (LIST P=NAME); 18F452 by\ndefault");
+  help += entry("-h, --help", "show this help and exit");
+  help += entry("    --version", "show the version and exit");
+  help +=
+      "\n"
+      "When the file cannot be read or holds a malformed field, the lines listed\n"
+      "before the failure go to standard output (to OUT itself when OUT is a device\n"
+      "or a pipe), the message to standard error as FILE:LINE: MESSAGE (FILE:\n"
+      "MESSAGE for a file that cannot be read), and the exit status is 1.\n"
+      "--source writes nothing when a record is bad, and the exit status is 1.\n"
+      "--verify exits with status 1 when a record is bad. Wrong usage gives exit\n"
+      "status 2.\n";
+  return help;
+}
 
 struct Options {
   std::string input;
   std::optional<std::string> output;
-  bool verify = false;
-  bool source = false;
+  const OutputForm* form = &OutputForms().front();
   std::optional<std::string> processor;
 };
 
@@ -91,45 +109,70 @@ int UsageError() {
   return 2;
 }
 
-// Returns the exit status when the command line asks for no listing.
+// Why the command line cannot have both forms, which it asks for in this order.
+std::string FormClash(const OutputForm& first, const OutputForm& second) {
+  const OutputForm& quiet = second.writesLines ? first : second;
+  const OutputForm& other = &quiet == &first ? second : first;
+  if (!quiet.writesLines)
+    return std::string(quiet.option) + " writes nothing, so it takes no " + std::string(other.option);
+  return std::string(first.option) + " and " + std::string(second.option) + " are two forms; ask for one";
+}
+
+// The options of the forms that name a part, as a reader takes them: "--source".
+std::string FormsNamingAPart() {
+  std::string options;
+  for (const OutputForm& form : OutputForms()) {
+    if (form.namesPart) options += (options.empty() ? "" : " or ") + std::string(form.option);
+  }
+  return options;
+}
+
+// Returns the exit status when the command line asks for no output.
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
-  enum { kVersion = 256, kVerify, kSource, kProcessor };
-  static const option kLongOptions[] = {
+  enum { kVersion = 256, kProcessor, kFirstForm };
+  std::vector<option> longOptions = {
       {"output", required_argument, nullptr, 'o'},
-      {"verify", no_argument, nullptr, kVerify},
-      {"source", no_argument, nullptr, kSource},
       {"processor", required_argument, nullptr, kProcessor},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, kVersion},
-      {nullptr, 0, nullptr, 0},
   };
+  const std::span<const OutputForm> forms = OutputForms();
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    // The option's text, past its dashes, ends a literal of the table.
+    if (!forms[i].option.empty()) {
+      longOptions.push_back({forms[i].option.data() + 2, no_argument, nullptr, kFirstForm + static_cast<int>(i)});
+    }
+  }
+  longOptions.push_back({nullptr, 0, nullptr, 0});
+  std::vector<const OutputForm*> chosen;
   opterr = 0;  // getopt would name the program by its full path
   int choice;
-  while ((choice = getopt_long(argc, argv, ":o:h", kLongOptions, nullptr)) != -1) {
+  while ((choice = getopt_long(argc, argv, ":o:h", longOptions.data(), nullptr)) != -1) {
     switch (choice) {
       case 'o': options.output = optarg; break;
-      case kVerify: options.verify = true; break;
-      case kSource: options.source = true; break;
       case kProcessor: options.processor = optarg; break;
-      case 'h': std::fputs(kHelp, stdout); return Printed();
+      case 'h': std::fputs(Help().c_str(), stdout); return Printed();
       case kVersion: std::printf("%s %s\n", kProgram, P18DIS_VERSION); return Printed();
       case ':': Report("option '" + std::string(argv[optind - 1]) + "' requires an argument"); return UsageError();
-      default:
+      case '?':
         if (optopt != 0) Report(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
         else Report("unrecognized option '" + std::string(argv[optind - 1]) + "'");
         return UsageError();
+      default: chosen.push_back(&forms[static_cast<std::size_t>(choice - kFirstForm)]);
     }
   }
-  if (options.verify && options.output) {
-    Report("--verify lists nothing, so it takes no output file");
+  if (!chosen.empty()) options.form = chosen.front();
+  for (const OutputForm* form : chosen) {
+    if (form == options.form) continue;
+    Report(FormClash(*options.form, *form));
     return UsageError();
   }
-  if (options.verify && options.source) {
-    Report("--verify writes nothing, so it takes no --source");
+  if (options.output && !options.form->writesLines) {
+    Report(std::string(options.form->option) + " lists nothing, so it takes no output file");
     return UsageError();
   }
-  if (options.processor && !options.source) {
-    Report("--processor names the part of the source, so it goes with --source");
+  if (options.processor && !options.form->namesPart) {
+    Report("--processor names the part of the source, so it goes with " + FormsNamingAPart());
     return UsageError();
   }
   if (options.processor && !IsProcessorName(*options.processor)) {
@@ -177,33 +220,41 @@ void ReadInput(const std::string& input, const std::function<void(ByteSource&)>&
   file.Close();
 }
 
-// What the command line asks for, written from `source` into `sink`: the
-// listing, or the source of the whole memory image.
-void WriteOutput(const Options& options, ByteSource& source, LineSink& sink) {
-  if (options.source) {
-    const MemoryImage image = ReadMemoryImage(source);
-    WriteSource(image, {InputName(options.input), options.processor.value_or(kDefaultProcessor)}, sink);
-  } else {
-    DecoderState state;
-    ListHexText(source, sink, state);
-  }
-}
+// What became of a run that wrote into a sink.
+struct Written {
+  std::optional<std::string> failure;  // named as the user reads it
+  bool faultsReported = false;
 
-// Writes into `writer`; on a failure the lines so far are flushed before
-// the failure, named as the user reads it, is returned.
-std::optional<std::string> WriteInto(const Options& options, LineWriter& writer) {
+  int Status() const {
+    if (failure) return Fail(*failure);
+    return faultsReported ? 1 : 0;
+  }
+};
+
+// Writes the form the command line asks for into `writer`, and reports
+// every faulty record it finds as "FILE:LINE: message"; on a failure the
+// lines so far are flushed before the failure is returned.
+Written WriteInto(const Options& options, LineWriter& writer) {
+  Written written;
+  const FormRequest request{InputName(options.input),
+                            Part::Pic18Fxx2(options.processor.value_or(std::string(kDefaultProcessor)))};
+  const FaultReport report = [&](const RecordFault& fault) {
+    Report(Diagnostic(options.input, fault.line, fault.message));
+    written.faultsReported = true;
+  };
   try {
-    ReadInput(options.input, [&](ByteSource& source) { WriteOutput(options, source, writer); });
+    ReadInput(options.input, [&](ByteSource& source) { options.form->write(source, request, writer, report); });
   } catch (const ListingError& failure) {
     try {
       writer.Flush();
     } catch (const OutputError& writeFailure) {
       Report(writeFailure.what());
     }
-    return Diagnostic(options.input, failure);
+    written.failure = Diagnostic(options.input, failure);
+    return written;
   }
   writer.Flush();
-  return std::nullopt;
+  return written;
 }
 
 // The lines of a failed listing, written with CR LF into the temporary file,
@@ -227,8 +278,7 @@ void CopyToStandardOutput(int descriptor) {
 
 int WriteToStandardOutput(const Options& options) {
   LineWriter writer(STDOUT_FILENO, "standard output", "\n");
-  const auto failure = WriteInto(options, writer);
-  return failure ? Fail(*failure) : 0;
+  return WriteInto(options, writer).Status();
 }
 
 bool IsExistingNonRegular(const std::string& path) {
@@ -265,37 +315,22 @@ class DeviceOutput {
 int WriteToDevice(const Options& options) {
   DeviceOutput device(*options.output);
   LineWriter writer(device.Descriptor(), device.Name(), "\r\n");
-  const std::optional<std::string> failure = WriteInto(options, writer);
+  const Written written = WriteInto(options, writer);
   device.Close();
-  return failure ? Fail(*failure) : 0;
+  return written.Status();
 }
 
 int WriteToFile(const Options& options) {
   if (IsExistingNonRegular(*options.output)) return WriteToDevice(options);
   ReplacingFile file(*options.output);
   LineWriter writer(file.Descriptor(), "\"" + *options.output + "\"", "\r\n");
-  if (const auto failure = WriteInto(options, writer)) {
+  const Written written = WriteInto(options, writer);
+  if (written.failure) {
     CopyToStandardOutput(file.Descriptor());
-    return Fail(*failure);
+    return written.Status();
   }
   file.Commit();
-  return 0;
-}
-
-// Reports every bad data record as "FILE:LINE: message"; lists nothing.
-int Verify(const std::string& input) {
-  bool bad = false;
-  try {
-    ReadInput(input, [&](ByteSource& source) {
-      CheckHexRecords(source, [&](const RecordFault& fault) {
-        Report(Diagnostic(input, fault.line, fault.message));
-        bad = true;
-      });
-    });
-  } catch (const ListingError& failure) {
-    return Fail(Diagnostic(input, failure));
-  }
-  return bad ? 1 : 0;
+  return written.Status();
 }
 
 int Run(int argc, char** argv) {
@@ -305,7 +340,6 @@ int Run(int argc, char** argv) {
   Options options;
   if (const auto status = ParseOptions(argc, argv, options)) return *status;
   try {
-    if (options.verify) return Verify(options.input);
     return options.output ? WriteToFile(options) : WriteToStandardOutput(options);
   } catch (const std::exception& failure) {
     return Fail(failure.what());

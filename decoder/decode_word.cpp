@@ -1,26 +1,26 @@
 #include "decoder/decode_word.h"
 
-#include "decoder/opcode_table.h"
+#include "decoder/instruction_text.h"
+#include "decoder/pending_instruction.h"
 #include "decoder/text_format.h"
-#include "decoder/word_text.h"
 
 namespace p18dis {
 namespace {
 
-char* WriteFirstWordText(char* out, const OpcodeRow& row, std::uint16_t word, std::int32_t currentAddress) {
-  return WriteOperands(WriteMnemonic(out, row), row, word, currentAddress);
+char* WriteFirstWordText(char* out, const Instruction& instruction) {
+  return WriteFirstWordOperands(WriteMnemonic(out, instruction.Row()), instruction);
 }
 
 }  // namespace
 
 std::string DecodeWord(std::uint16_t word, DecoderState& state) {
   if (state.Pending) {
-    std::string text = TextOf(WriteSecondWordText, word, state);
+    std::string text = TextOf(WriteSecondWordText, PendingInstruction(state, word));
     state.ClearPending();
     return text;
   }
   const OpcodeRow& row = FindOpcode(word);
-  std::string text = TextOf(WriteFirstWordText, row, word, state.CurrentAddress);
+  std::string text = TextOf(WriteFirstWordText, Instruction(row, word, 0, state.CurrentAddress));
   StartSecondWord(row, word, state);
   return text;
 }

@@ -1,5 +1,6 @@
 // The PIC18 opcode map as data: which range of first words is which
-// instruction, how its operands are written and whether a second word follows.
+// instruction, where its operands lie in its words, how it changes the flow
+// of the program and whether a second word follows.
 #pragma once
 
 #include <algorithm>
@@ -13,52 +14,117 @@
 
 namespace p18dis {
 
-// How the operands of a first (or only) word are written after the mnemonic.
+// What an operand is; its value is a number whose meaning the kind gives.
+enum class OperandKind : std::uint8_t {
+  File,            // file address f, 00h..FFh, of the bank the access operand picks
+  Access,          // 0: the access bank, 1: the bank in BSR
+  Destination,     // 0: W, 1: the file register
+  Bit,             // bit number 0..7 of the file register before it
+  Literal,         // 8-bit literal
+  DataAddress,     // 12-bit data address (MOVFF)
+  Fsr,             // FSR number 0..3 (LFSR)
+  AddressLiteral,  // 12-bit data address loaded into an FSR (LFSR)
+  Target,          // word address of a branch, call or jump target
+  Fast,            // 1: the FAST option (shadow registers)
+  Word,            // a whole word that is no instruction
+};
+
+// The operands of each kind of instruction, in the order they are written.
 enum class Operands : std::uint8_t {
   None,                   // no operands
-  FastFlag,               // FAST when bit 0 is set
-  Literal,                // the low byte as a literal
+  FastFlag,               // FAST
+  Literal,                // k
   FileAccess,             // f,a
   FileDestinationAccess,  // f,d,a
   FileBitAccess,          // f,b,a
-  MovffSource,            // 12-bit source address; the destination follows
-  LongJumpLabel,          // "L_"; the target follows in the second word
-  LfsrPrefix,             // nothing yet; register and literal follow
-  LongBranch,             // 11-bit relative label
-  ShortBranch,            // 8-bit relative label
+  MovffAddresses,         // source,destination: two words
+  LongJump,               // target: two words
+  LongCall,               // target,FAST: two words
+  LfsrLiteral,            // FSR,literal: two words
+  LongBranch,             // 11-bit relative target
+  ShortBranch,            // 8-bit relative target
   RawWord,                // no instruction: a data directive with the row's comment
 };
 
-// What the text of each kind of operands is made from.
-struct OperandFacts {
-  Operands kind;
-  // The bits of the word the text depends on; a kind whose text needs no
-  // other input can be looked up by them.
-  std::uint16_t wordBits;
-  // For a relative branch, the width of its signed offset from the next
-  // word (the text then depends on where the instruction stands); else 0.
-  std::uint8_t offsetBits;
-  // A tab separates the mnemonic from the text.
-  bool tabAfterMnemonic;
-
-  constexpr bool ReadsAddress() const { return offsetBits != 0; }
+// `width` bits from bit `shift` of word `word` (0 the first, 1 the second) of an instruction.
+struct BitField {
+  std::uint8_t word = 0;
+  std::uint8_t shift = 0;
+  std::uint8_t width = 0;
 };
 
-inline constexpr std::array kOperandFacts = std::to_array<OperandFacts>({
-    {Operands::None, 0x0000, 0, false},
-    {Operands::FastFlag, 0x0001, 0, true},
-    {Operands::Literal, 0x00FF, 0, true},
-    {Operands::FileAccess, 0x01FF, 0, true},
-    {Operands::FileDestinationAccess, 0x03FF, 0, true},
-    {Operands::FileBitAccess, 0x0FFF, 0, true},
-    {Operands::MovffSource, 0x0FFF, 0, true},
-    {Operands::LongJumpLabel, 0x0000, 0, true},
-    {Operands::LfsrPrefix, 0x0000, 0, true},
-    {Operands::LongBranch, 0x07FF, 11, true},
-    {Operands::ShortBranch, 0x00FF, 8, true},
-    // The mnemonic is empty: the directive is the whole text.
-    {Operands::RawWord, 0xFFFF, 0, false},
-});
+struct OperandField {
+  OperandKind kind;
+  BitField low;
+  BitField high = {};     // bits above those of `low`, when its width is not 0
+  bool relative = false;  // a signed offset from the word after the instruction
+};
+
+// Where each kind of operands lies in an instruction's words.
+struct OperandFacts {
+  Operands kind;
+  std::uint8_t words;  // the instruction's size
+  std::array<OperandField, 3> fields;
+  std::uint8_t fieldCount;
+  // Which second word the decoder state awaits after the first (two words only).
+  SecondWord awaits = SecondWord::PendingMovffDestination;
+  // How many operands the listing writes with the first word; the second writes the rest.
+  std::uint8_t operandsOfFirstWord = 0;
+
+  constexpr std::span<const OperandField> Fields() const { return {fields.data(), fieldCount}; }
+  // The bits of the first word that the operands read.
+  constexpr std::uint16_t FirstWordBits() const {
+    std::uint32_t bits = 0;
+    for (const OperandField& field : Fields()) {
+      for (const BitField& part : {field.low, field.high}) {
+        if (part.word == 0) bits |= ((1u << part.width) - 1) << part.shift;
+      }
+    }
+    return static_cast<std::uint16_t>(bits);
+  }
+  constexpr bool ReadsAddress() const {
+    return std::ranges::any_of(Fields(), [](const OperandField& field) { return field.relative; });
+  }
+  // Whether a tab separates the mnemonic from what follows; a raw word's directive stands alone.
+  constexpr bool TabAfterMnemonic() const { return fieldCount != 0 && kind != Operands::RawWord; }
+};
+
+namespace operand_facts {
+using enum OperandKind;
+constexpr BitField kLowByte{0, 0, 8};
+constexpr OperandField kFile{File, kLowByte};
+constexpr OperandField kAccess{Access, {0, 8, 1}};
+constexpr OperandField kLongTarget{Target, kLowByte, {1, 0, 12}};
+}  // namespace operand_facts
+
+inline constexpr std::array kOperandFacts = [] {
+  using namespace operand_facts;
+  using O = Operands;
+  return std::to_array<OperandFacts>({
+      {O::None, 1, {}, 0},
+      {O::FastFlag, 1, {{{Fast, {0, 0, 1}}}}, 1},
+      {O::Literal, 1, {{{Literal, kLowByte}}}, 1},
+      {O::FileAccess, 1, {{kFile, kAccess}}, 2},
+      {O::FileDestinationAccess, 1, {{kFile, {Destination, {0, 9, 1}}, kAccess}}, 3},
+      {O::FileBitAccess, 1, {{kFile, {Bit, {0, 9, 3}}, kAccess}}, 3},
+      {O::MovffAddresses,
+       2,
+       {{{DataAddress, {0, 0, 12}}, {DataAddress, {1, 0, 12}}}},
+       2,
+       SecondWord::PendingMovffDestination,
+       1},
+      {O::LongJump, 2, {{kLongTarget}}, 1, SecondWord::PendingLongTarget},
+      {O::LongCall, 2, {{kLongTarget, {Fast, {0, 8, 1}}}}, 2, SecondWord::PendingLongTarget},
+      {O::LfsrLiteral,
+       2,
+       {{{Fsr, {0, 4, 2}}, {AddressLiteral, {1, 0, 8}, {0, 0, 4}}}},
+       2,
+       SecondWord::PendingLfsrLiteral},
+      {O::LongBranch, 1, {{{Target, {0, 0, 11}, {}, true}}}, 1},
+      {O::ShortBranch, 1, {{{Target, kLowByte, {}, true}}}, 1},
+      {O::RawWord, 1, {{{Word, {0, 0, 16}}}}, 1},
+  });
+}();
 static_assert(std::ranges::all_of(kOperandFacts,
                                   [](const OperandFacts& facts) {
                                     return &facts - kOperandFacts.data() == static_cast<std::ptrdiff_t>(facts.kind);
@@ -67,12 +133,23 @@ static_assert(std::ranges::all_of(kOperandFacts,
 
 constexpr const OperandFacts& FactsOf(Operands kind) { return kOperandFacts[static_cast<std::size_t>(kind)]; }
 
-// What a first word leaves in the decoder state.
-struct StateChange {
-  bool startsTwoWord = false;
-  SecondWord awaits = SecondWord::PendingMovffDestination;
-  bool savesWord = false;
-  bool fast = false;
+// Where the program goes after an instruction.
+enum class Flow : std::uint8_t {
+  FallsThrough,  // on to the next instruction
+  Skips,         // on to the next instruction, or past it
+  Branches,      // on to the next instruction, or to its target
+  Jumps,         // to its target only
+  Calls,         // to its target, which returns to the next instruction
+  Returns,       // back to whoever called, or to where an interrupt struck
+  Resets,        // to the reset vector
+  Undefined,     // nowhere known: the word is no instruction
+};
+
+// Whether an instruction writes the file register it names.
+enum class FileWrite : std::uint8_t {
+  Never,
+  Always,
+  ByDestination,  // when its destination operand is the file register
 };
 
 struct OpcodeRow {
@@ -80,7 +157,8 @@ struct OpcodeRow {
   std::uint16_t last;
   std::string_view mnemonic;
   Operands operands;
-  StateChange change = {};
+  Flow flow = Flow::FallsThrough;
+  FileWrite writes = FileWrite::Never;
   std::string_view comment = {};  // RawWord rows only
 };
 
@@ -97,5 +175,8 @@ std::span<const OpcodeRow> OpcodeRows();
 
 // The row whose range holds `word`.
 const OpcodeRow& FindOpcode(std::uint16_t word);
+
+// The row of the first instruction with `operands`, such as the one MOVFF row.
+const OpcodeRow& FirstRowWith(Operands operands);
 
 }  // namespace p18dis

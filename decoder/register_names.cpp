@@ -1,6 +1,5 @@
 #include "decoder/register_names.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -57,29 +56,28 @@ constexpr std::uint32_t kAccessBankStart = 0xF80;
 // How the names of registers without one begin: "SFR F85h".
 constexpr std::string_view kPlaceholder = "SFR ";
 
-bool IsDigit(std::string_view name) { return name.size() == 1 && name[0] >= '0' && name[0] <= '7'; }
-
 std::string_view AccessBankRegister(std::uint32_t dataAddress) {
   return kAccessBankRegisters[dataAddress - kAccessBankStart];
 }
 
-char* WriteQuotedHex(char* out, std::uint32_t value, int digits) {
-  out = WriteText(out, "H'");
-  out = WriteHex(out, value, digits);
-  *out = '\'';
-  return out + 1;
+// The named bits of the register that `operand` (access bit and file address) reaches, if it has any.
+const NamedBits* BitsOf(std::uint32_t operand) {
+  for (const NamedBits& named : kNamedBits) {
+    if (named.operand == operand) return &named;
+  }
+  return nullptr;
 }
-
-std::string QuotedHex(std::uint32_t value, int digits) { return TextOf(WriteQuotedHex, value, digits); }
 
 }  // namespace
 
-std::string RegisterName(std::uint32_t word) {
+char* WriteRegisterName(char* out, std::uint32_t word) {
   const std::uint32_t operand = word & 0x1FF;
   // Access bit clear and f >= 80h reaches the special function registers.
-  if (operand >= 0x080 && operand <= 0x0FF) return std::string(AccessBankRegister(0xF00 + operand));
-  return QuotedHex(word & 0xFF, 2);
+  if (operand >= 0x080 && operand <= 0x0FF) return WriteText(out, AccessBankRegister(0xF00 + operand));
+  return WriteQuotedHex(out, word & 0xFF, 2);
 }
+
+std::string RegisterName(std::uint32_t word) { return TextOf(WriteRegisterName, word); }
 
 char* WriteLongRegisterName(char* out, std::uint32_t address) {
   const std::uint32_t dataAddress = address & 0xFFF;
@@ -89,29 +87,31 @@ char* WriteLongRegisterName(char* out, std::uint32_t address) {
 
 std::string LongRegisterName(std::uint32_t address) { return TextOf(WriteLongRegisterName, address); }
 
-std::string BitName(std::uint32_t word) {
-  const std::uint32_t operand = word & 0x1FF;
+char* WriteBitName(char* out, std::uint32_t word) {
   const std::uint32_t bit = (word >> 9) & 7;
-  for (const NamedBits& named : kNamedBits) {
-    if (named.operand == operand) return std::string(named.bits[bit]);
-  }
-  return std::string(1, static_cast<char>('0' + bit));
+  if (const NamedBits* named = BitsOf(word & 0x1FF)) return WriteText(out, named->bits[bit]);
+  *out = static_cast<char>('0' + bit);
+  return out + 1;
 }
 
-std::optional<std::uint32_t> RegisterAddress(std::string_view name) {
+std::string BitName(std::uint32_t word) { return TextOf(WriteBitName, word); }
+
+std::optional<std::string_view> NamedRegister(std::uint32_t dataAddress) {
+  if (dataAddress < kAccessBankStart || dataAddress > 0xFFF) return std::nullopt;
+  const std::string_view name = AccessBankRegister(dataAddress);
   if (name.starts_with(kPlaceholder)) return std::nullopt;
-  const auto* entry = std::find(kAccessBankRegisters.begin(), kAccessBankRegisters.end(), name);
-  if (entry == kAccessBankRegisters.end()) return std::nullopt;
-  return kAccessBankStart + static_cast<std::uint32_t>(entry - kAccessBankRegisters.begin());
+  return name;
 }
 
-std::optional<std::uint32_t> BitNumber(std::string_view name) {
-  for (const NamedBits& named : kNamedBits) {
-    const auto* entry = std::find(named.bits.begin(), named.bits.end(), name);
-    // Bits without a name of their own are written as their digit.
-    if (entry != named.bits.end() && !IsDigit(name)) return static_cast<std::uint32_t>(entry - named.bits.begin());
-  }
-  return std::nullopt;
+std::optional<std::string_view> NamedBit(std::uint32_t dataAddress, std::uint32_t bit) {
+  // The bit table is kept by access-bank operand, which is the data address less F00h.
+  if (dataAddress < kAccessBankStart || dataAddress > 0xFFF || bit > 7) return std::nullopt;
+  const NamedBits* named = BitsOf(dataAddress - 0xF00);
+  if (!named) return std::nullopt;
+  const std::string_view name = named->bits[bit];
+  // Bits without a name of their own are written as their digit.
+  if (name.size() == 1 && name[0] == static_cast<char>('0' + bit)) return std::nullopt;
+  return name;
 }
 
 }  // namespace p18dis

@@ -13,6 +13,7 @@ namespace p18dis {
 // File-register operand of a one-word instruction: bit 8 of `word` is the
 // access bit, bits 7..0 the file address.
 std::string RegisterName(std::uint32_t word);
+char* WriteRegisterName(char* out, std::uint32_t word);
 
 // A full 12-bit data address, as each word of MOVFF carries it.
 std::string LongRegisterName(std::uint32_t address);
@@ -21,11 +22,12 @@ char* WriteLongRegisterName(char* out, std::uint32_t address);
 // Bit operand of a bit instruction: bits 8..0 select the register as for
 // RegisterName, bits 11..9 give the bit number.
 std::string BitName(std::uint32_t word);
+char* WriteBitName(char* out, std::uint32_t word);
 
-// What the names of the tables stand for, for an assembler to be told: the
-// data address of a register name, the number of a bit name. Nothing for
-// any other text, the placeholders of unnamed registers among them.
-std::optional<std::uint32_t> RegisterAddress(std::string_view name);
-std::optional<std::uint32_t> BitNumber(std::string_view name);
+// The names of the tables by data address, for those who write unnamed
+// registers and bits their own way: nothing for a register without a name
+// of its own, nor for a bit written as its digit.
+std::optional<std::string_view> NamedRegister(std::uint32_t dataAddress);
+std::optional<std::string_view> NamedBit(std::uint32_t dataAddress, std::uint32_t bit);
 
 }  // namespace p18dis

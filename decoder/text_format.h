@@ -45,6 +45,24 @@ inline char* WriteText(char* out, std::string_view text) {
   return out + text.size();
 }
 
+// `value` in the assembler's hexadecimal notation: H'2A'.
+inline char* WriteQuotedHex(char* out, std::uint32_t value, int digits) {
+  out = WriteHex(WriteText(out, "H'"), value, digits);
+  *out = '\'';
+  return out + 1;
+}
+std::string QuotedHexText(std::uint32_t value, int digits);
+
+// How labels begin: a label is the prefix and the word address it stands for.
+inline constexpr std::string_view kLabelPrefix = "L_";
+
+// The label of `wordAddress`, taken as unsigned: at least four digits, eight for a target below 0.
+inline char* WriteLabelDigits(char* out, std::uint32_t wordAddress) { return WriteHex(out, wordAddress, 4); }
+inline char* WriteLabel(char* out, std::uint32_t wordAddress) {
+  return WriteLabelDigits(WriteText(out, kLabelPrefix), wordAddress);
+}
+std::string LabelText(std::uint32_t wordAddress);
+
 // Room enough for any one text a writer of the decoder produces. The
 // longest is a word that is no instruction, with its comment (45
 // characters; checked where the comments are known); operands and labels

@@ -4,6 +4,17 @@
 #include <stdexcept>
 
 namespace p18dis {
+namespace {
+
+// The width of a relative branch's offset, or 0 for operands that stand wherever the instruction does.
+std::uint8_t RelativeWidth(const OperandFacts& facts) {
+  for (const OperandField& field : facts.Fields()) {
+    if (field.relative) return field.low.width;
+  }
+  return 0;
+}
+
+}  // namespace
 
 const WordTextWriter& WordTextWriter::Instance() {
   static const WordTextWriter writer;
@@ -23,8 +34,8 @@ WordTextWriter::WordTextWriter() {
   if (opcodes.size() >= kMixedPage) throw std::logic_error("too many opcode rows for a byte");
   for (const OpcodeRow& opcode : opcodes) {
     const OperandFacts& facts = FactsOf(opcode.operands);
-    rows_.push_back({ShortText::Of(TextOf(WriteMnemonic, opcode)), OperandTable(opcode), facts.wordBits,
-                     facts.offsetBits, &opcode});
+    rows_.push_back({ShortText::Of(TextOf(WriteMnemonic, opcode)), OperandTable(opcode), facts.FirstWordBits(),
+                     RelativeWidth(facts), &opcode});
   }
   IndexPages();
 }
@@ -33,11 +44,12 @@ WordTextWriter::WordTextWriter() {
 // bits, or null when they depend on more than those bits.
 const WordTextWriter::ShortText* WordTextWriter::OperandTable(const OpcodeRow& opcode) {
   const OperandFacts& facts = FactsOf(opcode.operands);
-  if (facts.ReadsAddress() || facts.wordBits > kMostTabulatedBits) return nullptr;
+  if (facts.ReadsAddress() || facts.FirstWordBits() > kMostTabulatedBits) return nullptr;
   auto& table = tables_[static_cast<std::size_t>(facts.kind)];
   if (table.empty()) {
-    for (std::uint32_t bits = 0; bits <= facts.wordBits; ++bits) {
-      table.push_back(ShortText::Of(TextOf(WriteOperands, opcode, static_cast<std::uint16_t>(bits), 0)));
+    for (std::uint32_t bits = 0; bits <= facts.FirstWordBits(); ++bits) {
+      const Instruction instruction(opcode, static_cast<std::uint16_t>(bits), 0, 0);
+      table.push_back(ShortText::Of(TextOf(WriteFirstWordOperands, instruction)));
     }
   }
   return table.data();

@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "decoder/decoder_state.h"
+#include "decoder/instruction.h"
+#include "decoder/instruction_text.h"
 #include "decoder/opcode_table.h"
-#include "decoder/operand_formatters.h"
+#include "decoder/pending_instruction.h"
 #include "decoder/text_format.h"
-#include "decoder/word_text.h"
 
 namespace p18dis {
 
@@ -49,7 +50,7 @@ class WordTextWriter {
   // same way, and returns where the text ends.
   char* Write(char* out, std::uint16_t word, DecoderState& state) const {
     if (state.Pending) {
-      out = WriteSecondWordText(out, word, state);
+      out = WriteSecondWordText(out, PendingInstruction(state, word));
       state.ClearPending();
       return out;
     }
@@ -59,9 +60,9 @@ class WordTextWriter {
       out = row.operands[word & row.wordBits].WriteTo(out);
     } else if (row.offsetBits != 0) {
       // Relative branches, a word in eight, are worked out here rather than through the general writer.
-      out = WriteBranchTarget(out, state.CurrentAddress, BranchOffset(word, row.offsetBits));
+      out = WriteLabel(out, static_cast<std::uint32_t>(RelativeTarget(word, row.offsetBits, state.CurrentAddress)));
     } else {
-      out = WriteOperands(out, *row.opcode, word, state.CurrentAddress);
+      out = WriteFirstWordOperands(out, Instruction(*row.opcode, word, 0, state.CurrentAddress));
     }
     StartSecondWord(*row.opcode, word, state);
     return out;

@@ -4,19 +4,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <set>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "decoder/decoder_state.h"
 #include "listing/byte_source.h"
+#include "listing/line_sink.h"
 #include "listing/list_hex_file.h"
-#include "listing/memory_image.h"
-#include "listing/source_text.h"
 #include "listing/listing_error.h"
+#include "listing/memory_image.h"
+#include "listing/part.h"
+#include "listing/program.h"
 #include "listing/record_check.h"
+#include "listing/source_text.h"
 
 namespace {
 
@@ -31,20 +34,12 @@ struct Listing {
   bool operator==(const Listing&) const = default;
 };
 
-// Takes the lines the way the lister's and the window's sinks do, through a small buffer.
-class Collector : public p18dis::LineSink {
- public:
-  explicit Collector(std::string& text) : LineSink("\n", 1024), text_(text) {}
-
- private:
-  void Drain(std::string_view lines) override { text_ += lines; }
-
-  std::string& text_;
-};
+// The lines pass through a small buffer, which the sinks of the lister and the window fill many times over.
+constexpr std::size_t kSinkCapacity = 1024;
 
 Listing List(std::string_view bytes, DecoderState& state) {
   Listing listing;
-  Collector sink(listing.text);
+  p18dis::TextSink sink("\n", kSinkCapacity);
   p18dis::MemoryByteSource source(bytes);
   try {
     p18dis::ListHexText(source, sink, state);
@@ -52,7 +47,7 @@ Listing List(std::string_view bytes, DecoderState& state) {
     listing.failure = failure.message();
     listing.failureLine = failure.line();
   }
-  sink.Flush();
+  listing.text = sink.Take();
   return listing;
 }
 
@@ -137,10 +132,10 @@ void CheckSource(std::string_view bytes) {
   } catch (const ListingError&) {
     return;
   }
-  std::string text;
-  Collector sink(text);
-  p18dis::WriteSource(image, {"fuzz.hex", "18F452"}, sink);
-  sink.Flush();
+  p18dis::TextSink sink("\n", kSinkCapacity);
+  const p18dis::Part part = p18dis::Part::Pic18Fxx2();
+  p18dis::WriteSource(image, p18dis::Analyse(image, part), {"fuzz.hex", part}, sink);
+  const std::string text = sink.Take();
   std::set<std::string_view> defined, named;
   for (std::string_view line : LinesOf(text)) {
     if (line.starts_with("L_")) defined.insert(line.substr(0, line.find('\t')));

@@ -4,6 +4,7 @@
 #include <bit>
 #include <string>
 
+#include "decoder/text_format.h"
 #include "listing/listing_error.h"
 
 #if defined(__SSE2__)
@@ -91,6 +92,8 @@ std::uint32_t ConvertHex(std::string_view digits) {
 std::uint32_t ConvertFieldSlowly(std::string_view record, std::size_t offset, std::size_t length) {
   return ConvertHex(Field(record, offset, length));
 }
+
+std::string HexByte(std::uint32_t value) { return HexText(static_cast<std::int32_t>(value), 2) + "h"; }
 
 std::uint32_t ConvertWordSlowly(std::string_view record, std::size_t index) {
   const std::size_t low = DataByteAt(2 * index);

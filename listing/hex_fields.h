@@ -2,9 +2,11 @@
 // fields, as "$" followed by a field's text would be read.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace p18dis {
@@ -79,5 +81,45 @@ std::uint32_t ConvertFieldSlowly(std::string_view record, std::size_t offset, st
 // value of its high byte's digits followed by its low byte's, each cut at
 // the end of the line.
 std::uint32_t ConvertWordSlowly(std::string_view record, std::size_t index);
+
+// The fields of one record, converted in one go. A field that the
+// conversion did not reach (a cut line, a character that is no digit) is
+// converted alone when asked for: to read what a cut line holds, or to
+// raise ListingError naming its text.
+class RecordFields {
+ public:
+  explicit RecordFields(std::string_view record)
+      : record_(record), converted_(ConvertRecordBytes(record, bytes_.data())) {}
+
+  std::uint32_t Count() const { return Whole(kCountAt, 1) ? bytes_[ByteIndexAt(kCountAt)] : Slowly(kCountAt, 2); }
+  std::uint32_t Address() const {
+    return Whole(kAddressAt, 2) ? bytes_[ByteIndexAt(kAddressAt)] << 8 | bytes_[ByteIndexAt(kAddressAt) + 1]
+                                : Slowly(kAddressAt, 4);
+  }
+  std::uint32_t Type() const { return Whole(kTypeAt, 1) ? bytes_[ByteIndexAt(kTypeAt)] : Slowly(kTypeAt, 2); }
+
+  // The data bytes, of which the first DataConverted() were converted.
+  const std::uint8_t* Data() const { return bytes_.data() + ByteIndexAt(kDataAt); }
+  std::size_t DataConverted() const { return converted_ - std::min(converted_, ByteIndexAt(kDataAt)); }
+  // Data byte `index`, converted alone if need be.
+  std::uint32_t DataByte(std::size_t index) const {
+    return index < DataConverted() ? Data()[index] : Slowly(DataByteAt(index), kDigitsPerByte);
+  }
+  // Word `index` of the data, converted alone: see ConvertWordSlowly.
+  std::uint32_t WordSlowly(std::size_t index) const { return ConvertWordSlowly(record_, index); }
+
+ private:
+  bool Whole(std::size_t offset, std::size_t bytes) const { return converted_ >= ByteIndexAt(offset) + bytes; }
+  std::uint32_t Slowly(std::size_t offset, std::size_t length) const {
+    return ConvertFieldSlowly(record_, offset, length);
+  }
+
+  std::string_view record_;
+  std::array<std::uint8_t, kMostRecordBytes> bytes_;
+  std::size_t converted_;
+};
+
+// A byte as messages about records show it: "C7h".
+std::string HexByte(std::uint32_t value);
 
 }  // namespace p18dis

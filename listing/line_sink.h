@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace p18dis {
@@ -53,6 +55,24 @@ class LineSink {
   std::vector<char> buffer_;
   char* next_;
   char* limit_;  // where the room for a line and its terminator ends
+};
+
+// Keeps the lines in memory as one text, each followed by the terminator.
+class TextSink : public LineSink {
+ public:
+  explicit TextSink(std::string_view terminator = "\n", std::size_t capacity = 64 * 1024)
+      : LineSink(terminator, capacity) {}
+
+  // Every line added so far; the sink is left empty.
+  std::string Take() {
+    Flush();
+    return std::move(text_);
+  }
+
+ private:
+  void Drain(std::string_view lines) override { text_ += lines; }
+
+  std::string text_;
 };
 
 }  // namespace p18dis

@@ -25,23 +25,17 @@ class RecordLister {
 
   void List(std::string_view record) {
     if (!IsDataRecord(record)) return;
-    // Every field is converted in one go; a field that the conversion did
-    // not reach is converted alone, to report it or to read what a cut line holds.
-    const std::size_t converted = ConvertRecordBytes(record, bytes_.data());
-    const std::uint32_t count =
-        converted > ByteIndexAt(kCountAt) ? bytes_[ByteIndexAt(kCountAt)] : ConvertFieldSlowly(record, kCountAt, 2);
-    const std::uint32_t address = converted > ByteIndexAt(kAddressAt) + 1
-                                      ? bytes_[ByteIndexAt(kAddressAt)] << 8 | bytes_[ByteIndexAt(kAddressAt) + 1]
-                                      : ConvertFieldSlowly(record, kAddressAt, 4);
-    const std::uint8_t* data = bytes_.data() + ByteIndexAt(kDataAt);
-    const std::size_t dataConverted = converted - std::min(converted, ByteIndexAt(kDataAt));
+    const RecordFields fields(record);
+    const std::uint32_t count = fields.Count();
+    const std::uint32_t address = fields.Address();
+    const std::uint8_t* data = fields.Data();
     const std::uint32_t words = (count + 1) / 2;
     std::uint32_t i = 0;
-    for (const std::size_t whole = std::min<std::size_t>(count / 2, dataConverted / 2); i < whole; ++i) {
+    for (const std::size_t whole = std::min<std::size_t>(count / 2, fields.DataConverted() / 2); i < whole; ++i) {
       ListWord(static_cast<std::uint16_t>(data[2 * i + 1] << 8 | data[2 * i]), WordAddress(address, i));
     }
     for (; i < words; ++i) {
-      ListWord(static_cast<std::uint16_t>(RemainingWord(record, i, count, dataConverted)), WordAddress(address, i));
+      ListWord(static_cast<std::uint16_t>(RemainingWord(fields, i, count)), WordAddress(address, i));
     }
   }
 
@@ -60,12 +54,10 @@ class RecordLister {
   // Word `index` of a record whose conversion stopped before its end: the
   // lone byte of an odd count, which has erased memory (FFh) above it, or
   // a word that is converted alone.
-  std::uint32_t RemainingWord(std::string_view record, std::uint32_t index, std::uint32_t count,
-                              std::size_t dataConverted) const {
+  static std::uint32_t RemainingWord(const RecordFields& fields, std::uint32_t index, std::uint32_t count) {
     const std::size_t low = 2 * index;
-    if (low + 1 != count) return ConvertWordSlowly(record, index);
-    return 0xFF00 |
-           (low < dataConverted ? bytes_[ByteIndexAt(kDataAt) + low] : ConvertFieldSlowly(record, DataByteAt(low), 2));
+    if (low + 1 != count) return fields.WordSlowly(index);
+    return 0xFF00 | fields.DataByte(low);
   }
 
   void ListWord(std::uint16_t word, std::int32_t address) {
@@ -80,20 +72,18 @@ class RecordLister {
 
   // The line is built where the sink keeps it, from its label on.
   char* StartLine() {
-    char* out = WriteText(sink_.BeginLine(kLineRoom), "L_");
-    out = WriteHex(out, static_cast<std::uint32_t>(state_.CurrentAddress), 4);
+    char* out = WriteLabel(sink_.BeginLine(kLineRoom), static_cast<std::uint32_t>(state_.CurrentAddress));
     *out = '\t';
     return out + 1;
   }
 
-  // "L_", at most eight digits and a tab, then the texts of at most two words.
-  static constexpr std::size_t kLongestLabel = 2 + 8 + 1;
+  // The label, at most eight digits, and a tab; then the texts of at most two words.
+  static constexpr std::size_t kLongestLabel = kLabelPrefix.size() + 8 + 1;
   static constexpr std::size_t kLineRoom = kLongestLabel + 2 * WordTextWriter::kRoom;
 
   const WordTextWriter& words_ = WordTextWriter::Instance();
   LineSink& sink_;
   DecoderState& state_;
-  std::array<std::uint8_t, kMostRecordBytes> bytes_;
   char* lineEnd_ = nullptr;
   std::uint16_t firstWord_ = 0;
 };
@@ -102,15 +92,10 @@ class RecordLister {
 
 void ListHexText(ByteSource& source, LineSink& sink, DecoderState& state) {
   RecordLister lister(sink, state);
-  TextLines lines(source, kLongestRecord);
-  std::string_view line;
-  while (lines.Next(line)) {
-    try {
-      lister.List(line);
-    } catch (const ListingError& failure) {
-      throw ListingError(failure.message(), lines.Number());
-    }
-  }
+  ForEachLine(source, kLongestRecord, [&](std::string_view line, std::size_t) {
+    lister.List(line);
+    return true;
+  });
   lister.Finish();
 }
 

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "decoder/text_format.h"
 #include "listing/hex_fields.h"
 #include "listing/listing_error.h"
 #include "listing/record_check.h"
@@ -104,18 +103,15 @@ std::optional<std::uint32_t> RequiredCount(std::uint32_t type) {
   }
 }
 
-std::string HexByte(std::uint32_t value) { return HexText(static_cast<std::int32_t>(value), 2) + "h"; }
-
 class ImageReader {
  public:
   // Takes one well-formed record; false once the end-of-file record is read.
   bool Take(std::string_view record) {
-    std::array<std::uint8_t, kMostRecordBytes> bytes{};
-    ConvertRecordBytes(record, bytes.data());
-    const std::uint32_t count = bytes[ByteIndexAt(kCountAt)];
-    const std::uint32_t offset = bytes[ByteIndexAt(kAddressAt)] << 8 | bytes[ByteIndexAt(kAddressAt) + 1];
-    const std::uint32_t type = bytes[ByteIndexAt(kTypeAt)];
-    const std::uint8_t* data = bytes.data() + ByteIndexAt(kDataAt);
+    const RecordFields fields(record);
+    const std::uint32_t count = fields.Count();
+    const std::uint32_t offset = fields.Address();
+    const std::uint32_t type = fields.Type();
+    const std::uint8_t* data = fields.Data();
     if (type == kData) {
       // The offset wraps within its 64 KB segment, as the format has it.
       for (std::uint32_t i = 0; i < count; ++i) image_.Put(base_ + ((offset + i) & 0xFFFF), data[i]);
@@ -145,17 +141,11 @@ class ImageReader {
 MemoryImage ReadMemoryImage(ByteSource& source) {
   ImageReader reader;
   // One character more than any record, to tell a record too long.
-  TextLines lines(source, kLongestRecord + 1);
-  std::string_view line;
-  while (lines.Next(line)) {
-    if (line.empty()) continue;
-    try {
-      if (const auto fault = FaultOf(line)) throw ListingError(*fault);
-      if (!reader.Take(line)) break;
-    } catch (const ListingError& failure) {
-      throw ListingError(failure.message(), lines.Number());
-    }
-  }
+  ForEachLine(source, kLongestRecord + 1, [&](std::string_view line, std::size_t) {
+    if (line.empty()) return true;
+    if (const auto fault = FaultOf(line)) throw ListingError(*fault);
+    return reader.Take(line);
+  });
   return reader.Image();
 }
 

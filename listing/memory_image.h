@@ -43,8 +43,6 @@ class MemoryImage {
   // The first defined address at or after `address`, if any.
   std::optional<std::uint32_t> NextDefined(std::uint32_t address) const;
 
-  bool Empty() const { return pages_.empty(); }
-
   // The ranges written more than once, in address order, merged.
   std::vector<AddressRange> Overlaps() const;
 

@@ -3,16 +3,10 @@
 #include <optional>
 #include <string_view>
 
-#include "decoder/text_format.h"
 #include "listing/hex_fields.h"
 #include "listing/text_lines.h"
 
 namespace p18dis {
-namespace {
-
-std::string HexByte(std::uint32_t value) { return HexText(static_cast<std::int32_t>(value), 2) + "h"; }
-
-}  // namespace
 
 std::optional<std::string> FaultOf(std::string_view record) {
   if (record.empty() || record.front() != ':') return "does not start with ':'";
@@ -46,12 +40,11 @@ std::optional<std::string> FaultOf(std::string_view record) {
 
 void CheckHexRecords(ByteSource& source, const std::function<void(const RecordFault&)>& report) {
   // One character more than any record, to tell a record too long.
-  TextLines lines(source, kLongestRecord + 1);
-  std::string_view line;
-  while (lines.Next(line)) {
-    if (!IsDataRecord(line)) continue;
-    if (const auto fault = FaultOf(line)) report({lines.Number(), *fault});
-  }
+  ForEachLine(source, kLongestRecord + 1, [&](std::string_view line, std::size_t number) {
+    if (!IsDataRecord(line)) return true;
+    if (const auto fault = FaultOf(line)) report({number, *fault});
+    return true;
+  });
 }
 
 }  // namespace p18dis

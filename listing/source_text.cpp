@@ -3,19 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <set>
-#include <span>
-#include <stdexcept>
 #include <string_view>
-#include <unordered_set>
-#include <utility>
-#include <vector>
 
-#include "decoder/register_names.h"
+#include "decoder/instruction_text.h"
 #include "decoder/text_format.h"
-#include "listing/program_lines.h"
 
 namespace p18dis {
 namespace {
@@ -47,39 +39,16 @@ constexpr std::array kRegions = std::to_array<Region>({
 });
 static_assert(kRegions.front().first == kProgramMemoryEnd);
 
-// The configuration registers, from 300000h on.
-constexpr std::array<std::string_view, 14> kConfigurationRegisters = {
-    "CONFIG1L", "CONFIG1H", "CONFIG2L", "CONFIG2H", "CONFIG3L", "CONFIG3H", "CONFIG4L",
-    "CONFIG4H", "CONFIG5L", "CONFIG5H", "CONFIG6L", "CONFIG6H", "CONFIG7L", "CONFIG7H",
-};
-
-// The operands that are neither registers nor bits, with their values.
-constexpr std::array<std::pair<std::string_view, int>, 9> kOperandSymbols = {{
-    {"W", 0},
-    {"F", 1},
-    {"A", 0},
-    {"BANKED", 1},
-    {"FAST", 1},
-    {"FSR0", 0},
-    {"FSR1", 1},
-    {"FSR2", 2},
-    {"FSR3", 3},
-}};
-// Defined whether the text uses them or not.
-constexpr std::size_t kAlwaysDefined = 4;
-
-// How the listing names a special function register without a name of its own: "SFR F85h".
-constexpr std::string_view kUnnamedRegister = "SFR ";
-
 // Data directives put this many bytes on a line.
 constexpr std::size_t kBytesPerLine = 8;
 constexpr std::size_t kMostReferrersNamed = 8;
+// Room enough for any line of program memory: a label, an instruction of
+// two words or the directive of a data item, and the note or comment after it.
+constexpr std::size_t kProgramLineRoom = 4 * kLongestText;
 
-std::string Quoted(std::uint32_t value, int digits) {
-  return "H'" + HexText(static_cast<std::int32_t>(value), digits) + "'";
-}
+std::string Quoted(std::uint32_t value, int digits) { return QuotedHexText(value, digits); }
 
-std::string Label(std::int64_t wordAddress) { return "L_" + HexText(static_cast<std::int32_t>(wordAddress), 4); }
+std::string Label(std::int64_t wordAddress) { return LabelText(static_cast<std::uint32_t>(wordAddress)); }
 
 std::string Org(std::uint32_t address) { return "\tORG\t" + Quoted(address, 6); }
 
@@ -95,87 +64,96 @@ std::string Printable(std::string_view text) {
 constexpr bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsSymbol(std::string_view operand) {
-  if (operand.empty() || !IsLetter(operand[0])) return false;
-  return std::all_of(operand.begin(), operand.end(), [](char c) { return IsLetter(c) || IsDigit(c) || c == '_'; });
-}
+// Operands as gpasm takes them: the part's names, else numbers; labels
+// only where the program model has one, else the target as a number.
+class SourceSpelling : public OperandSpelling {
+ public:
+  SourceSpelling(const Program& program, const Part& part) : program_(program), part_(part) {}
 
-// An instruction as the listing writes it: the mnemonic, then after a tab
-// the operands separated by commas, then after two tabs a comment.
-struct InstructionParts {
-  static constexpr std::size_t kMostOperands = 3;  // f,b,a and f,d,a
-  std::string_view mnemonic;
-  std::array<std::string_view, kMostOperands> operands{};
-  std::size_t operandCount = 0;
-  std::string_view comment;
-
-  std::span<const std::string_view> Operands() const { return {operands.data(), operandCount}; }
-};
-
-InstructionParts Split(std::string_view text) {
-  InstructionParts parts;
-  const std::size_t tab = text.find('\t');
-  parts.mnemonic = text.substr(0, tab);
-  if (tab == std::string_view::npos) return parts;
-  std::string_view rest = text.substr(tab + 1);
-  for (;;) {
-    const std::size_t end = rest.find_first_of(",\t");
-    if (parts.operandCount == parts.operands.size()) throw std::logic_error("more operands than any instruction has");
-    parts.operands[parts.operandCount++] = rest.substr(0, end);
-    if (end == std::string_view::npos) return parts;
-    if (rest[end] == '\t') {
-      parts.comment = rest.substr(std::min(end + 2, rest.size()));
-      return parts;
+  char* File(char* out, std::uint32_t file, std::uint32_t access) const override {
+    const std::optional<std::uint32_t> address = part_.FileAddress(file, access);
+    if (address) {
+      if (const auto name = part_.RegisterName(*address)) return WriteText(out, *name);
+      // A special function register without a name: its whole data address.
+      if (*address >= 0xF00) return WriteQuotedHex(out, *address, 3);
     }
-    rest.remove_prefix(end + 1);
+    return WriteQuotedHex(out, file, 2);
   }
+  char* Bit(char* out, std::uint32_t file, std::uint32_t access, std::uint32_t bit) const override {
+    if (const auto address = part_.FileAddress(file, access)) {
+      if (const auto name = part_.BitName(*address, bit)) return WriteText(out, *name);
+    }
+    *out = static_cast<char>('0' + bit);
+    return out + 1;
+  }
+  char* DataAddress(char* out, std::uint32_t address) const override {
+    if (const auto name = part_.RegisterName(address)) return WriteText(out, *name);
+    return WriteQuotedHex(out, address, 3);
+  }
+  char* Target(char* out, const Instruction& instruction, std::int32_t target) const override {
+    if (program_.Labelled(target)) return WriteLabel(out, static_cast<std::uint32_t>(target));
+    if (instruction.Facts().ReadsAddress()) {
+      // Where the branch lands, in bytes from the instruction itself ($).
+      const std::int64_t bytes = 2 * (std::int64_t{target} - instruction.Address());
+      *out++ = '$';
+      if (bytes == 0) return out;
+      *out++ = bytes > 0 ? '+' : '-';
+      return WriteQuotedHex(out, static_cast<std::uint32_t>(bytes > 0 ? bytes : -bytes), 1);
+    }
+    return WriteQuotedHex(out, static_cast<std::uint32_t>(2 * target), 4);
+  }
+  bool KeepsEmptyOperands() const override { return false; }
+
+ private:
+  const Program& program_;
+  const Part& part_;
+};
+
+std::string_view Why(DataReason reason) {
+  switch (reason) {
+    case DataReason::RefusedDestination: return "gpasm refuses PCL, TOSL, TOSH and TOSU as destination";
+    case DataReason::StrayBits: return "gpasm writes bits 11..8 of its second word as 0";
+    case DataReason::NoInstruction:
+    case DataReason::OnlyHighByte:
+    case DataReason::NoSecondWord:
+    case DataReason::Incomplete: break;
+  }
+  return {};
 }
 
-// Looks names up by their text, whether owned or not.
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
+// The comment of a data item: the listing's comment for its word, or why it is data.
+std::string DataComment(const ProgramItem& item) {
+  const Instruction& instruction = item.instruction;
+  const std::string first = HexText(instruction.Word(0), 4);
+  switch (*item.dataReason) {
+    case DataReason::NoInstruction: return std::string(instruction.Row().comment) + first;
+    case DataReason::OnlyHighByte: return "; only the high byte of this word is defined";
+    case DataReason::NoSecondWord:
+      return "; first word of " + std::string(instruction.Row().mnemonic) + ", but " + HexText(instruction.Word(1), 4) +
+             " is no second word";
+    case DataReason::Incomplete: return std::string(kIncompleteInstruction) + first;
+    case DataReason::RefusedDestination:
+    case DataReason::StrayBits:
+      return "; " + TextOf([&](char* out) { return WriteInstructionText(out, instruction, ListingSpelling()); }) +
+             ": " + std::string(Why(*item.dataReason));
+  }
+  return {};
+}
 
 class SourceWriter {
  public:
-  SourceWriter(const MemoryImage& image, const SourceOptions& options, LineSink& sink)
-      : image_(image), options_(options), sink_(sink), lineStarts_(kProgramMemoryEnd / 2) {}
+  SourceWriter(const MemoryImage& image, const Program& program, const SourceOptions& options, LineSink& sink)
+      : image_(image), program_(program), options_(options), sink_(sink), spelling_(program, options.part) {}
 
   void Write() {
-    Survey();
     WriteHeader();
+    WriteSymbols();
     WriteProgramMemory();
     WriteOtherRegions();
     sink_.AddLine("\tEND");
   }
 
  private:
-  // The first pass: where lines start, what refers to what, and which symbols the text uses.
-  void Survey() {
-    ForEachProgramLine(image_, [&](const ProgramLine& line) {
-      lineStarts_[line.address] = true;
-      if (!line.instruction) return;
-      if (const auto target = TargetOf(line); target && *target >= 0 && *target < kProgramMemoryEnd / 2) {
-        references_.emplace_back(static_cast<std::uint32_t>(*target), line.address);
-      }
-      const InstructionParts parts = Split(line.text);
-      for (const std::string_view operand : parts.Operands()) {
-        if (IsSymbol(operand) && !operand.starts_with("L_") && !used_.contains(operand)) used_.emplace(operand);
-      }
-    });
-    // Only the start of a line can carry a label.
-    std::erase_if(references_, [&](const auto& reference) { return !lineStarts_[reference.first]; });
-    std::sort(references_.begin(), references_.end());
-  }
-
-  bool Labelled(std::int64_t target) const {
-    if (target < 0 || target >= kProgramMemoryEnd / 2) return false;
-    const auto at = std::lower_bound(references_.begin(), references_.end(),
-                                     std::make_pair(static_cast<std::uint32_t>(target), std::uint32_t{0}));
-    return at != references_.end() && at->first == target;
-  }
-
   void WriteHeader() {
     sink_.AddLine("; " + Printable(options_.inputName) +
                   " as assembler source, made by p18dis " P18DIS_VERSION " from its memory image;");
@@ -190,7 +168,7 @@ class SourceWriter {
       }
     }
     sink_.AddLine("");
-    sink_.AddLine("\tLIST\tP=" + options_.processor);
+    sink_.AddLine("\tLIST\tP=" + options_.part.Name());
     sink_.AddLine("; The ID locations, configuration, device ID and EEPROM data lie beyond the");
     sink_.AddLine("; program memory, where gpasm warns of every byte; they belong there.");
     sink_.AddLine("\tERRORLEVEL\t-220");
@@ -198,139 +176,81 @@ class SourceWriter {
     sink_.AddLine("; access bank (operand A) reaches it.");
     sink_.AddLine("\tERRORLEVEL\t-302");
     sink_.AddLine("");
-    WriteSymbols();
   }
 
   // Every name the instructions use, so that no include file is needed.
   void WriteSymbols() {
+    const UsedSymbols& used = program_.symbols;
     sink_.AddLine("; Operands, registers and bits");
-    for (std::size_t i = 0; i < kOperandSymbols.size(); ++i) {
-      const auto& [name, value] = kOperandSymbols[i];
-      const auto entry = used_.find(name);
-      const bool used = entry != used_.end();
-      if (used) used_.erase(entry);
-      if (used || i < kAlwaysDefined) Define(name, std::to_string(value));
-    }
-    std::map<std::uint32_t, std::string> registers;
-    std::set<std::string> bits;
-    for (const std::string& name : used_) {
-      if (const auto address = RegisterAddress(name)) {
-        registers.emplace(*address, name);
-      } else if (BitNumber(name)) {
-        bits.insert(name);
-      } else {
-        throw std::logic_error("the source uses a name nothing defines: " + name);
+    for (const OperandSymbol& symbol : kOperandSymbols) {
+      if (symbol.alwaysDefined || std::ranges::find(used.operands, &symbol) != used.operands.end()) {
+        Define(symbol.name, std::to_string(symbol.value));
       }
     }
-    for (const auto& [address, name] : registers) Define(name, Quoted(address, 3));
-    for (const std::string& name : bits) Define(name, std::to_string(*BitNumber(name)));
+    for (const auto& [address, name] : used.registers) Define(name, Quoted(address, 3));
+    for (const auto& [name, bit] : used.bits) Define(name, std::to_string(bit));
   }
 
   void Define(std::string_view name, const std::string& value) { sink_.AddLine(std::string(name) + "\tEQU\t" + value); }
 
   void WriteProgramMemory() {
-    std::optional<std::uint32_t> next;  // the byte address that follows the last line
-    auto reference = references_.begin();
-    std::vector<std::uint32_t> referrers;
-    ForEachProgramLine(image_, [&](const ProgramLine& line) {
+    std::optional<std::uint32_t> next;  // the byte address that follows the last item
+    for (const ProgramItem& item : program_.items) {
       if (!next) {
         sink_.AddLine("");
         sink_.AddLine("; Program memory");
       }
-      if (next != 2 * line.address) sink_.AddLine(Org(2 * line.address));
-      next = 2 * (line.address + line.words);
+      if (next != 2 * item.Address()) sink_.AddLine(Org(2 * item.Address()));
+      next = 2 * (item.Address() + item.size);
 
-      text_.clear();
-      if (reference != references_.end() && reference->first == line.address) {
-        referrers.clear();
-        for (; reference != references_.end() && reference->first == line.address; ++reference) {
-          referrers.push_back(reference->second);
-        }
-        sink_.AddLine(ReferrerComment(referrers));
-        text_ += Label(line.address);
-      }
-      text_ += '\t';
-      if (line.instruction) {
-        AppendInstruction(line);
-      } else {
-        AppendData(line);
-      }
-      sink_.AddLine(text_);
-    });
+      const std::span<const Reference> references = program_.ReferencesTo(item.Address());
+      if (!references.empty()) sink_.AddLine(ReferrerComment(references));
+      char* out = sink_.BeginLine(kProgramLineRoom);
+      char* end = references.empty() ? out : WriteLabel(out, item.Address());
+      *end++ = '\t';
+      sink_.EndLine(item.IsInstruction() ? WriteInstruction(end, item.instruction) : WriteData(end, item));
+    }
   }
 
-  static std::string ReferrerComment(const std::vector<std::uint32_t>& referrers) {
+  static std::string ReferrerComment(std::span<const Reference> references) {
     std::string text = "; from ";
-    for (std::size_t i = 0; i < referrers.size() && i < kMostReferrersNamed; ++i) {
-      text += (i == 0 ? "" : ", ") + Label(referrers[i]);
+    for (std::size_t i = 0; i < references.size() && i < kMostReferrersNamed; ++i) {
+      text += (i == 0 ? "" : ", ") + Label(references[i].referrer);
     }
-    if (referrers.size() > kMostReferrersNamed) {
-      text += " and " + std::to_string(referrers.size() - kMostReferrersNamed) + " more";
+    if (references.size() > kMostReferrersNamed) {
+      text += " and " + std::to_string(references.size() - kMostReferrersNamed) + " more";
     }
     return text;
   }
 
-  // The listing's text as gpasm takes it: the target as a label or a
-  // number, an unnamed register as its address, no empty operand.
-  void AppendInstruction(const ProgramLine& line) {
-    const InstructionParts parts = Split(line.text);
-    const std::optional<std::int64_t> target = TargetOf(line);
-    std::string note;
-    text_ += parts.mnemonic;
-    char separator = '\t';
-    for (const std::string_view operand : parts.Operands()) {
-      if (operand.empty()) continue;
-      text_ += separator;
-      separator = ',';
-      if (target && operand.starts_with("L_")) {
-        text_ += TargetOperand(line, *target, note);
-      } else if (operand.starts_with(kUnnamedRegister)) {
-        // "SFR F85h" names no register: its address stands instead.
-        text_ += "H'";
-        text_ += operand.substr(kUnnamedRegister.size(), 3);
-        text_ += '\'';
-      } else {
-        text_ += operand;
-      }
+  // The instruction, and where a target no label names lies.
+  char* WriteInstruction(char* out, const Instruction& instruction) const {
+    out = WriteInstructionText(out, instruction, spelling_);
+    const std::optional<std::int32_t> target = instruction.Target();
+    if (!target || program_.Labelled(*target)) return out;
+    out = WriteLabel(WriteText(out, "\t; to "), static_cast<std::uint32_t>(*target));
+    if (*target < 0) return WriteText(out, ", below address 0");
+    if (static_cast<std::uint32_t>(*target) < kProgramMemoryEnd / 2 &&
+        image_.At(2 * static_cast<std::uint32_t>(*target))) {
+      return WriteText(out, ", within an instruction");
     }
-    if (!parts.comment.empty()) {
-      text_ += "\t\t";
-      text_ += parts.comment;
-    }
-    if (!note.empty()) {
-      text_ += "\t; ";
-      text_ += note;
-    }
+    return WriteText(out, ", outside the image");
   }
 
-  std::string TargetOperand(const ProgramLine& line, std::int64_t target, std::string& note) const {
-    if (Labelled(target)) return Label(target);
-    if (target < 0) {
-      note = "to " + Label(target) + ", below address 0";
-    } else if (target < kProgramMemoryEnd / 2 && image_.At(2 * static_cast<std::uint32_t>(target))) {
-      note = "to " + Label(target) + ", within an instruction";
-    } else {
-      note = "to " + Label(target) + ", outside the image";
-    }
-    if (FactsOf(line.row->operands).ReadsAddress()) {
-      // Where the branch lands, in bytes from the instruction itself ($).
-      const std::int64_t bytes = 2 * (target - line.address);
-      if (bytes == 0) return "$";
-      return (bytes > 0 ? "$+" : "$-") + Quoted(static_cast<std::uint32_t>(bytes > 0 ? bytes : -bytes), 1);
-    }
-    return Quoted(static_cast<std::uint32_t>(2 * target), 4);
-  }
-
-  void AppendData(const ProgramLine& line) {
-    switch (line.definedBytes) {
-      case 0b0001: text_ += "DB\t" + Quoted(line.values[0] & 0xFF, 2); break;
-      case 0b0010: text_ += "DB\t" + Quoted(0xFF, 2) + "," + Quoted(line.values[0] >> 8, 2); break;
+  static char* WriteData(char* out, const ProgramItem& item) {
+    const Instruction& instruction = item.instruction;
+    switch (item.definedBytes) {
+      case 0b0001: out = WriteQuotedHex(WriteText(out, "DB\t"), instruction.Word(0) & 0xFF, 2); break;
+      case 0b0010:
+        out = WriteQuotedHex(WriteText(WriteQuotedHex(WriteText(out, "DB\t"), 0xFF, 2), ","), instruction.Word(0) >> 8,
+                             2);
+        break;
       default:
-        text_ += "DW\t" + Quoted(line.values[0], 4);
-        if (line.words == 2) text_ += "," + Quoted(line.values[1], 4);
+        out = WriteQuotedHex(WriteText(out, "DW\t"), instruction.Word(0), 4);
+        if (item.size == 2) out = WriteQuotedHex(WriteText(out, ","), instruction.Word(1), 4);
     }
-    text_ += '\t';
-    text_ += line.text;
+    *out++ = '\t';
+    return WriteText(out, DataComment(item));
   }
 
   // The bytes beyond program memory, region by region, run by run.
@@ -364,7 +284,7 @@ class SourceWriter {
       if (next != first) sink_.AddLine(Org(first));
       for (std::uint32_t address = first; address <= last; ++address) {
         sink_.AddLine("\tDB\t" + Quoted(*image_.At(address), 2) + "\t; " +
-                      std::string(kConfigurationRegisters[address - region.first]));
+                      std::string(options_.part.ConfigurationRegister(address).value_or("")));
       }
       return last + 1;
     }
@@ -387,12 +307,10 @@ class SourceWriter {
   }
 
   const MemoryImage& image_;
+  const Program& program_;
   const SourceOptions& options_;
   LineSink& sink_;
-  std::vector<bool> lineStarts_;                                     // by word address
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> references_;  // (target, referrer), sorted
-  std::unordered_set<std::string, NameHash, std::equal_to<>> used_;
-  std::string text_;  // the program memory line being written
+  const SourceSpelling spelling_;
 };
 
 }  // namespace
@@ -402,8 +320,8 @@ bool IsProcessorName(const std::string& name) {
          std::all_of(name.begin(), name.end(), [](char c) { return IsLetter(c) || IsDigit(c); });
 }
 
-void WriteSource(const MemoryImage& image, const SourceOptions& options, LineSink& sink) {
-  SourceWriter(image, options, sink).Write();
+void WriteSource(const MemoryImage& image, const Program& program, const SourceOptions& options, LineSink& sink) {
+  SourceWriter(image, program, options, sink).Write();
 }
 
 }  // namespace p18dis

@@ -8,23 +8,23 @@
 
 #include "listing/line_sink.h"
 #include "listing/memory_image.h"
+#include "listing/part.h"
+#include "listing/program.h"
 
 namespace p18dis {
 
-// The part a source names when none is asked for.
-inline constexpr const char* kDefaultProcessor = "18F452";
-
 struct SourceOptions {
-  std::string inputName;                      // named in the header
-  std::string processor = kDefaultProcessor;  // for LIST P=
+  std::string inputName;  // named in the header
+  Part part = Part::Pic18Fxx2();
 };
 
 // Whether `name` may stand after LIST P=: letters and digits only.
 bool IsProcessorName(const std::string& name);
 
-// Writes the source of `image` to `sink`, in address order: the header,
+// Writes the source of `image`, whose program memory `program` holds as
+// analysed for the options' part, to `sink` in address order: the header,
 // program memory, the ID locations, the configuration bytes, the device ID
 // and the EEPROM data, each region under a comment that names it.
-void WriteSource(const MemoryImage& image, const SourceOptions& options, LineSink& sink);
+void WriteSource(const MemoryImage& image, const Program& program, const SourceOptions& options, LineSink& sink);
 
 }  // namespace p18dis

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "listing/byte_source.h"
+#include "listing/listing_error.h"
 
 namespace p18dis {
 
@@ -39,5 +40,23 @@ class TextLines {
   bool ended_ = false;
   std::size_t number_ = 0;
 };
+
+// Calls `take(line, number)` for each line of the text, cut to `keptLength`
+// characters, with its number counted from 1, until `take` returns false.
+// A ListingError that `take` raises without a line of its own gains the
+// number of the line it was taking.
+template <typename Take>
+void ForEachLine(ByteSource& source, std::size_t keptLength, Take take) {
+  TextLines lines(source, keptLength);
+  std::string_view line;
+  while (lines.Next(line)) {
+    try {
+      if (!take(line, lines.Number())) return;
+    } catch (const ListingError& failure) {
+      if (failure.line() != 0) throw;
+      throw ListingError(failure.message(), lines.Number());
+    }
+  }
+}
 
 }  // namespace p18dis

@@ -148,13 +148,12 @@ TEST(ListHexStateTest, LinesStayInTheRoomTheyAskFor) {
   std::string text;
   for (int i = 0; i < 200; ++i) text += ":0800000001F02A0E120010EF\n";
   text += ":0200000001F0\n";
-  testing::CollectingSink tight(1);
+  TextSink tight("\n", 1);
   MemoryByteSource source(text);
   DecoderState state;
   ListHexText(source, tight, state);
-  tight.Flush();
   const auto roomy = ListText(text);
-  EXPECT_EQ(tight.lines, roomy.lines);
+  EXPECT_EQ(testing::TakeLines(tight), roomy.lines);
   ASSERT_EQ(roomy.lines.size(), 601u);
   EXPECT_EQ(roomy.lines[3], "L_0003\tGOTO\tL_0110");
   EXPECT_EQ(roomy.lines[4], "L_0001\tMOVLW\tH'2A'\t\t; d'42'");

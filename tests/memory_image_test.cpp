@@ -123,8 +123,7 @@ TEST(MemoryImageTest, FindsTheNextDefinedByteAcrossPages) {
   EXPECT_EQ(image.NextDefined(0x12300), 0x12345u);
   EXPECT_EQ(image.NextDefined(0x12346), 0xF00000u);
   EXPECT_EQ(image.NextDefined(0xF00001), std::nullopt);
-  EXPECT_FALSE(image.Empty());
-  EXPECT_TRUE(MemoryImage().Empty());
+  EXPECT_EQ(MemoryImage().NextDefined(0), std::nullopt);
 }
 
 }  // namespace

@@ -25,10 +25,10 @@ void PutWords(MemoryImage& image, std::uint32_t address, std::initializer_list<s
 }
 
 Lines SourceOf(const MemoryImage& image, const std::string& name = "firmware.hex") {
-  testing::CollectingSink sink;
-  WriteSource(image, {name, "18F452"}, sink);
-  sink.Flush();
-  return sink.lines;
+  TextSink sink;
+  const Part part = Part::Pic18Fxx2("18F452");
+  WriteSource(image, Analyse(image, part), {name, part}, sink);
+  return testing::TakeLines(sink);
 }
 
 // The lines after the one that starts with `heading`, up to the next empty line.

@@ -32,7 +32,7 @@ namespace {
 
 template <typename ListFunction>
 ListingResult Collect(ListFunction list) {
-  CollectingSink sink;
+  TextSink sink;
   ListingResult result;
   try {
     list(sink);
@@ -40,16 +40,15 @@ ListingResult Collect(ListFunction list) {
     result.failure = failure.message();
     result.failureLine = failure.line();
   }
-  sink.Flush();
-  result.lines = std::move(sink.lines);
+  result.lines = TakeLines(sink);
   return result;
 }
 
 }  // namespace
 
-void CollectingSink::Drain(std::string_view text) {
+std::vector<std::string> TakeLines(TextSink& sink) {
   // A listing line never holds a line feed of its own.
-  for (std::string& line : SplitLines(text, "\n")) lines.push_back(std::move(line));
+  return SplitLines(sink.Take(), "\n");
 }
 
 ListingResult ListText(std::string_view text, DecoderState& state) {
@@ -125,9 +124,10 @@ int OpenForWriting(const std::filesystem::path& path) {
   return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 }
 
-ProgramOutcome RunProgram(const std::vector<std::string>& command, const std::filesystem::path& directory) {
+ProgramOutcome RunProgram(const std::vector<std::string>& command, const std::filesystem::path& directory,
+                          const std::filesystem::path& input) {
   ScratchDirectory captures;
-  const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int in = open(input.c_str(), O_RDONLY | O_CLOEXEC);
   const int out = OpenForWriting(captures.path() / "out");
   const int err = OpenForWriting(captures.path() / "err");
   ProgramOutcome outcome;
@@ -153,6 +153,15 @@ std::vector<std::string> SplitLines(std::string_view text, std::string_view term
     text.remove_prefix(end + terminator.size());
   }
   return lines;
+}
+
+std::string WithCrLf(std::string_view text) {
+  std::string converted;
+  for (const char c : text) {
+    if (c == '\n') converted += '\r';
+    converted += c;
+  }
+  return converted;
 }
 
 std::filesystem::path SourcePath(const std::string& relative) {

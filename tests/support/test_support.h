@@ -23,16 +23,8 @@ void PrintTo(const DecoderState& state, std::ostream* out);
 
 namespace p18dis::testing {
 
-// Keeps each line the listing adds, as the lister's and the window's sinks
-// take them: built in place and handed on when flushed.
-class CollectingSink : public LineSink {
- public:
-  explicit CollectingSink(std::size_t capacity = 64 * 1024) : LineSink("\n", capacity) {}
-  std::vector<std::string> lines;
-
- private:
-  void Drain(std::string_view text) override;
-};
+// The lines `sink` took (its terminator LF), each without the terminator; the sink is left empty.
+std::vector<std::string> TakeLines(TextSink& sink);
 
 // What a listing produced: its lines and, if it failed, the message.
 struct ListingResult {
@@ -94,11 +86,15 @@ struct ProgramOutcome {
   std::string out;
   std::string err;
 };
-// Runs `command` to its end in `directory`, with no input, and keeps what it writes.
-ProgramOutcome RunProgram(const std::vector<std::string>& command, const std::filesystem::path& directory = {});
+// Runs `command` to its end in `directory`, with standard input from
+// `input`, and keeps what it writes.
+ProgramOutcome RunProgram(const std::vector<std::string>& command, const std::filesystem::path& directory = {},
+                          const std::filesystem::path& input = "/dev/null");
 
 std::string ReadBytes(const std::filesystem::path& file);
 std::vector<std::string> SplitLines(std::string_view text, std::string_view terminator);
+// `text` with every LF preceded by CR, as files of the window and of -o OUT end their lines.
+std::string WithCrLf(std::string_view text);
 std::filesystem::path SourcePath(const std::string& relative);
 int OpenDescriptorCount();
 

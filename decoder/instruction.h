@@ -1,0 +1,67 @@
+// A decoded PIC18 instruction as a value: its row of the opcode table, its
+// size in words, where it stands, and its operands as kinds and numbers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "decoder/opcode_table.h"
+
+namespace p18dis {
+
+struct Operand {
+  OperandKind kind;
+  std::int32_t value;
+};
+
+class Instruction {
+ public:
+  // `first` and `second` (read by two-word rows only) as the instruction of
+  // `row`, standing at word address `address`.
+  Instruction(const OpcodeRow& row, std::uint16_t first, std::uint16_t second, std::int32_t address);
+
+  const OpcodeRow& Row() const { return *row_; }
+  const OperandFacts& Facts() const { return FactsOf(row_->operands); }
+  Flow FlowOf() const { return row_->flow; }
+  // 1 or 2.
+  std::uint32_t Size() const { return Facts().words; }
+  std::int32_t Address() const { return address_; }
+  std::uint16_t Word(std::size_t index) const { return words_[index]; }
+
+  std::size_t OperandCount() const { return Facts().fieldCount; }
+  Operand OperandAt(std::size_t index) const { return {Facts().fields[index].kind, values_[index]}; }
+  // The value of the first operand of `kind`, if the instruction has one.
+  std::optional<std::int32_t> ValueOf(OperandKind kind) const;
+
+  // Where a branch, call or jump goes: a word address, which a relative
+  // branch may put below 0 or past the program memory.
+  std::optional<std::int32_t> Target() const { return ValueOf(OperandKind::Target); }
+
+ private:
+  const OpcodeRow* row_;
+  std::int32_t address_;
+  std::array<std::uint16_t, 2> words_;
+  std::array<std::int32_t, 3> values_{};
+};
+
+// The value of a relative field read from `word`: the word address it names
+// for an instruction at `address`, wrapping as 32-bit word addresses do.
+inline std::int32_t RelativeTarget(std::uint32_t word, unsigned width, std::int32_t address) {
+  const std::uint32_t field = word & ((1u << width) - 1);
+  const std::uint32_t sign = 1u << (width - 1);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(address) + 1u + ((field ^ sign) - sign));
+}
+
+// The data address that an operand `f` with access bit `access` names
+// through the access bank, where file addresses from `accessSplit` on reach
+// the special function registers at F00h and up; none for the banked form,
+// whose bank only BSR knows.
+std::optional<std::uint32_t> AccessBankAddress(std::uint32_t file, std::uint32_t access, std::uint32_t accessSplit);
+
+// The special function register or RAM location that `instruction` writes,
+// as a data address, when its operands say so: MOVWF PCL writes PCL, ADDWF
+// PCL,W writes W, and a banked operand names no certain address.
+std::optional<std::uint32_t> RegisterWritten(const Instruction& instruction, std::uint32_t accessSplit);
+
+}  // namespace p18dis

@@ -1,0 +1,116 @@
+#include "decoder/instruction_text.h"
+
+#include "decoder/operand_formatters.h"
+#include "decoder/operand_symbols.h"
+#include "decoder/register_names.h"
+#include "decoder/text_format.h"
+
+namespace p18dis {
+namespace {
+
+static_assert(kRawWordTextWithoutComment + kLongestComment <= kLongestText,
+              "a word that is no instruction, with the longest comment, must fit the room of one text");
+
+std::uint32_t AccessOf(const Instruction& instruction) {
+  return static_cast<std::uint32_t>(instruction.ValueOf(OperandKind::Access).value_or(0));
+}
+
+std::uint32_t FileOf(const Instruction& instruction) {
+  return static_cast<std::uint32_t>(instruction.ValueOf(OperandKind::File).value_or(0));
+}
+
+// Operand `index` of `instruction`, which may be no text at all.
+char* WriteOperand(char* out, const Instruction& instruction, std::size_t index, const OperandSpelling& spelling) {
+  const Operand operand = instruction.OperandAt(index);
+  const auto value = static_cast<std::uint32_t>(operand.value);
+  switch (operand.kind) {
+    case OperandKind::File: return spelling.File(out, value, AccessOf(instruction));
+    case OperandKind::Bit: return spelling.Bit(out, FileOf(instruction), AccessOf(instruction), value);
+    case OperandKind::DataAddress: return spelling.DataAddress(out, value);
+    case OperandKind::Target: return spelling.Target(out, instruction, operand.value);
+    case OperandKind::Literal: return WriteLiteralText(out, value);
+    case OperandKind::AddressLiteral: return WriteQuotedHex(out, value, 3);
+    case OperandKind::Word: return WriteRawWordText(out, value, instruction.Row().comment);
+    case OperandKind::Access:
+    case OperandKind::Destination:
+    case OperandKind::Fast:
+    case OperandKind::Fsr: {
+      const OperandSymbol* symbol = SymbolOf(operand.kind, operand.value);
+      return symbol ? WriteText(out, symbol->name) : out;
+    }
+  }
+  return out;
+}
+
+// Operands `begin` to `end` (not included), the first after `separator`
+// (none for '\0') and each other after a comma.
+char* WriteOperands(char* out, const Instruction& instruction, const OperandSpelling& spelling, std::size_t begin,
+                    std::size_t end, char separator) {
+  for (std::size_t index = begin; index < end; ++index) {
+    char* start = separator != '\0' ? out + 1 : out;
+    char* stop = WriteOperand(start, instruction, index, spelling);
+    if (stop == start && !spelling.KeepsEmptyOperands()) continue;
+    if (separator != '\0') *out = separator;
+    out = stop;
+    separator = ',';
+  }
+  return out;
+}
+
+class Listing : public OperandSpelling {
+ public:
+  char* File(char* out, std::uint32_t file, std::uint32_t access) const override {
+    return WriteRegisterName(out, access << 8 | file);
+  }
+  char* Bit(char* out, std::uint32_t file, std::uint32_t access, std::uint32_t bit) const override {
+    return WriteBitName(out, bit << 9 | access << 8 | file);
+  }
+  char* DataAddress(char* out, std::uint32_t address) const override { return WriteLongRegisterName(out, address); }
+  char* Target(char* out, const Instruction&, std::int32_t target) const override {
+    return WriteLabel(out, static_cast<std::uint32_t>(target));
+  }
+  bool KeepsEmptyOperands() const override { return true; }
+};
+
+}  // namespace
+
+const OperandSpelling& ListingSpelling() {
+  static const Listing listing;
+  return listing;
+}
+
+char* WriteInstructionText(char* out, const Instruction& instruction, const OperandSpelling& spelling) {
+  out = WriteText(out, instruction.Row().mnemonic);
+  return WriteOperands(out, instruction, spelling, 0, instruction.OperandCount(),
+                       instruction.Facts().TabAfterMnemonic() ? '\t' : '\0');
+}
+
+char* WriteMnemonic(char* out, const OpcodeRow& row) {
+  out = WriteText(out, row.mnemonic);
+  if (FactsOf(row.operands).TabAfterMnemonic()) *out++ = '\t';
+  return out;
+}
+
+char* WriteFirstWordOperands(char* out, const Instruction& instruction) {
+  const OperandFacts& facts = instruction.Facts();
+  if (facts.words == 1) return WriteOperands(out, instruction, ListingSpelling(), 0, facts.fieldCount, '\0');
+  out = WriteOperands(out, instruction, ListingSpelling(), 0, facts.operandsOfFirstWord, '\0');
+  if (instruction.OperandAt(facts.operandsOfFirstWord).kind == OperandKind::Target) out = WriteText(out, kLabelPrefix);
+  return out;
+}
+
+char* WriteSecondWordText(char* out, const Instruction& instruction) {
+  const OperandFacts& facts = instruction.Facts();
+  std::size_t next = facts.operandsOfFirstWord;
+  char separator = next > 0 ? ',' : '\0';
+  const Operand first = instruction.OperandAt(next);
+  if (first.kind == OperandKind::Target) {
+    // The first word wrote the label's prefix.
+    out = WriteLabelDigits(out, static_cast<std::uint32_t>(first.value));
+    ++next;
+    separator = ',';
+  }
+  return WriteOperands(out, instruction, ListingSpelling(), next, facts.fieldCount, separator);
+}
+
+}  // namespace p18dis

@@ -1,0 +1,49 @@
+// Writes a decoded instruction as assembler text. What every form writes
+// alike (mnemonics, literals, symbols such as W and BANKED) is fixed here;
+// registers, bits and targets each form spells its own way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "decoder/instruction.h"
+
+namespace p18dis {
+
+// How one output form writes the operands whose text it chooses. Writers
+// put their text at `out` and return where it ends (see text_format.h).
+class OperandSpelling {
+ public:
+  virtual ~OperandSpelling() = default;
+  // A file operand: file address `file` with access bit `access`.
+  virtual char* File(char* out, std::uint32_t file, std::uint32_t access) const = 0;
+  // Bit `bit` of that file operand.
+  virtual char* Bit(char* out, std::uint32_t file, std::uint32_t access, std::uint32_t bit) const = 0;
+  // A 12-bit data address, as each word of MOVFF carries it.
+  virtual char* DataAddress(char* out, std::uint32_t address) const = 0;
+  virtual char* Target(char* out, const Instruction& instruction, std::int32_t target) const = 0;
+  // Whether an operand without text (RETURN without FAST) still takes its
+  // place, separator and all; else it is left out.
+  virtual bool KeepsEmptyOperands() const = 0;
+};
+
+// The listing's: the 18FXX2 register and bit tables, with their
+// placeholders for unnamed registers, and labels for targets.
+const OperandSpelling& ListingSpelling();
+
+// The whole text of `instruction`: the mnemonic, then after a tab the
+// operands separated by commas.
+char* WriteInstructionText(char* out, const Instruction& instruction, const OperandSpelling& spelling);
+
+// The listing's text in the pieces that its words bring, as the listing
+// writes a two-word instruction whose words it reads one at a time.
+// The mnemonic of `row`, and the tab when operands follow.
+char* WriteMnemonic(char* out, const OpcodeRow& row);
+// What follows the mnemonic that the first word tells: all of a one-word
+// instruction; of a two-word one, the operands its first word carries
+// whole, and the start of a label that the second word completes.
+char* WriteFirstWordOperands(char* out, const Instruction& instruction);
+// The rest, which the second word of a two-word instruction completes.
+char* WriteSecondWordText(char* out, const Instruction& instruction);
+
+}  // namespace p18dis

@@ -1,0 +1,47 @@
+#include "listing/output_forms.h"
+
+#include <array>
+
+#include "decoder/decoder_state.h"
+#include "listing/list_hex_file.h"
+#include "listing/memory_image.h"
+#include "listing/program.h"
+#include "listing/source_text.h"
+
+namespace p18dis {
+namespace {
+
+void WriteListing(ByteSource& input, const FormRequest&, LineSink& output, const FaultReport&) {
+  DecoderState state;
+  ListHexText(input, output, state);
+}
+
+void WriteSourceForm(ByteSource& input, const FormRequest& request, LineSink& output, const FaultReport&) {
+  const MemoryImage image = ReadMemoryImage(input);
+  const Program program = Analyse(image, request.part);
+  WriteSource(image, program, {request.inputName, request.part}, output);
+}
+
+void Verify(ByteSource& input, const FormRequest&, LineSink&, const FaultReport& report) {
+  CheckHexRecords(input, report);
+}
+
+constexpr std::array kForms = std::to_array<OutputForm>({
+    {"", "", "", true, false, WriteListing},
+    {"--source",
+     "write assembler source instead of the listing: the whole\n"
+     "memory image, in address order, which gpasm assembles\n"
+     "back to the same bytes; every record must be sound",
+     "Export Source...", true, true, WriteSourceForm},
+    {"--verify",
+     "list nothing; check each data record's length against its\n"
+     "byte count and its checksum, and report every bad record\n"
+     "on standard error",
+     "", false, false, Verify},
+});
+
+}  // namespace
+
+std::span<const OutputForm> OutputForms() { return kForms; }
+
+}  // namespace p18dis

@@ -1,0 +1,45 @@
+// The forms in which p18dis writes what a HEX file holds, as rows of one
+// table: the command line offers each by its option, and the window offers
+// those with an export caption in its File menu.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "listing/byte_source.h"
+#include "listing/line_sink.h"
+#include "listing/part.h"
+#include "listing/record_check.h"
+
+namespace p18dis {
+
+// What a form is asked to write about.
+struct FormRequest {
+  std::string inputName;  // as the written text names the input
+  Part part = Part::Pic18Fxx2();
+};
+
+using FaultReport = std::function<void(const RecordFault&)>;
+
+struct OutputForm {
+  std::string_view option;  // the command-line option that asks for it; empty for the default form
+  // What it writes, for --help: lines of at most 58 characters.
+  std::string_view help;
+  // The caption of the window's File entry that exports it, or empty.
+  std::string_view exportCaption;
+  // False for a form that only reports: it takes no output file.
+  bool writesLines;
+  // It writes for a part that --processor names.
+  bool namesPart;
+  // Reads the HEX text from `input` and writes the form's lines to
+  // `output`, reporting faulty records to `report` as it goes; raises
+  // ListingError when the input cannot be read or the form cannot be made.
+  void (*write)(ByteSource& input, const FormRequest& request, LineSink& output, const FaultReport& report);
+};
+
+// Every form, the default one (the listing) first.
+std::span<const OutputForm> OutputForms();
+
+}  // namespace p18dis

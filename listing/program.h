@@ -1,0 +1,76 @@
+// The program model: the program memory of an image analysed once, in
+// address order, for every output form to write from: each stretch an
+// instruction or data (and why), the labels with the addresses that refer
+// to them, and the symbols its instructions use.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "decoder/instruction.h"
+#include "decoder/operand_symbols.h"
+#include "listing/memory_image.h"
+#include "listing/part.h"
+
+namespace p18dis {
+
+// Program memory ends here: byte addresses from 200000h on hold the ID
+// locations, the configuration and the rest.
+inline constexpr std::uint32_t kProgramMemoryEnd = 0x200000;
+
+// Why a stretch of program memory is data rather than an instruction.
+enum class DataReason : std::uint8_t {
+  NoInstruction,       // the word encodes none: the comment of its row says which
+  OnlyHighByte,        // the image defines the word's high byte alone
+  NoSecondWord,        // the first word of a two-word instruction, before a word that cannot be its second
+  Incomplete,          // the first word of a two-word instruction whose second the image lacks
+  RefusedDestination,  // MOVFF to PCL, TOSL, TOSH or TOSU, which gpasm refuses
+  StrayBits,           // LFSR with bits set that gpasm writes as 0
+};
+
+struct ProgramItem {
+  // The words at the item's address, decoded; a byte the image lacks reads as FFh.
+  Instruction instruction;
+  std::uint8_t size;  // in words: 1, or 2 for a whole two-word instruction
+  // Which bytes the image defines: bit 0 the low byte of the first word,
+  // bit 1 its high byte, bits 2 and 3 those of the second word.
+  std::uint8_t definedBytes;
+  std::optional<DataReason> dataReason;  // none for an instruction
+
+  std::uint32_t Address() const { return static_cast<std::uint32_t>(instruction.Address()); }
+  bool IsInstruction() const { return !dataReason; }
+};
+
+// An instruction at `referrer` that branches, calls or jumps to `target`, where an item starts.
+struct Reference {
+  std::uint32_t target;
+  std::uint32_t referrer;
+
+  auto operator<=>(const Reference&) const = default;
+};
+
+// The names the instructions use, each with its value.
+struct UsedSymbols {
+  std::vector<const OperandSymbol*> operands;           // in the order of kOperandSymbols
+  std::map<std::uint32_t, std::string_view> registers;  // by data address
+  std::map<std::string_view, std::uint32_t> bits;       // bit numbers by name
+};
+
+struct Program {
+  std::vector<ProgramItem> items;     // in address order
+  std::vector<Reference> references;  // by target, then referrer
+  UsedSymbols symbols;
+
+  // Whether a label stands at word address `target`: something refers to it.
+  bool Labelled(std::int64_t target) const;
+  // The references to `target`, in the order of their referrers.
+  std::span<const Reference> ReferencesTo(std::uint32_t target) const;
+};
+
+Program Analyse(const MemoryImage& image, const Part& part);
+
+}  // namespace p18dis
