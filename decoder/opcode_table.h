@@ -72,10 +72,15 @@ struct OperandFacts {
   std::uint8_t operandsOfFirstWord = 0;
 
   constexpr std::span<const OperandField> Fields() const { return {fields.data(), fieldCount}; }
-  // The bits of the first word that the operands read.
-  constexpr std::uint16_t FirstWordBits() const {
+  // The operands that the listing writes with the first word: all of a
+  // one-word instruction's.
+  constexpr std::span<const OperandField> FirstWordFields() const {
+    return words == 1 ? Fields() : Fields().first(operandsOfFirstWord);
+  }
+  // The bits of the first word that those operands read.
+  constexpr std::uint16_t FirstWordTextBits() const {
     std::uint32_t bits = 0;
-    for (const OperandField& field : Fields()) {
+    for (const OperandField& field : FirstWordFields()) {
       for (const BitField& part : {field.low, field.high}) {
         if (part.word == 0) bits |= ((1u << part.width) - 1) << part.shift;
       }

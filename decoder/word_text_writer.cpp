@@ -1,5 +1,6 @@
 #include "decoder/word_text_writer.h"
 
+#include <optional>
 #include <span>
 #include <stdexcept>
 
@@ -12,6 +13,20 @@ std::uint8_t RelativeWidth(const OperandFacts& facts) {
     if (field.relative) return field.low.width;
   }
   return 0;
+}
+
+// The bits of the second word that the text of the second word reads, or
+// none when that text reads the first word too.
+std::optional<std::uint16_t> SecondWordBits(const OperandFacts& facts) {
+  std::uint32_t bits = 0;
+  for (const OperandField& field : facts.Fields().subspan(facts.FirstWordFields().size())) {
+    for (const BitField& part : {field.low, field.high}) {
+      if (part.width == 0) continue;
+      if (part.word != 1) return std::nullopt;
+      bits |= ((1u << part.width) - 1) << part.shift;
+    }
+  }
+  return static_cast<std::uint16_t>(bits);
 }
 
 }  // namespace
@@ -34,8 +49,9 @@ WordTextWriter::WordTextWriter() {
   if (opcodes.size() >= kMixedPage) throw std::logic_error("too many opcode rows for a byte");
   for (const OpcodeRow& opcode : opcodes) {
     const OperandFacts& facts = FactsOf(opcode.operands);
-    rows_.push_back({ShortText::Of(TextOf(WriteMnemonic, opcode)), OperandTable(opcode), facts.FirstWordBits(),
-                     RelativeWidth(facts), &opcode});
+    rows_.push_back({ShortText::Of(TextOf(WriteMnemonic, opcode)), OperandTable(opcode), facts.FirstWordTextBits(),
+                     RelativeWidth(facts), opcode.operands == Operands::RawWord, facts.words == 2, &opcode});
+    if (facts.words == 2) TabulateSecondWord(opcode);
   }
   IndexPages();
 }
@@ -44,15 +60,36 @@ WordTextWriter::WordTextWriter() {
 // bits, or null when they depend on more than those bits.
 const WordTextWriter::ShortText* WordTextWriter::OperandTable(const OpcodeRow& opcode) {
   const OperandFacts& facts = FactsOf(opcode.operands);
-  if (facts.ReadsAddress() || facts.FirstWordBits() > kMostTabulatedBits) return nullptr;
+  if (facts.ReadsAddress() || facts.FirstWordTextBits() > kMostTabulatedBits) return nullptr;
   auto& table = tables_[static_cast<std::size_t>(facts.kind)];
   if (table.empty()) {
-    for (std::uint32_t bits = 0; bits <= facts.FirstWordBits(); ++bits) {
+    for (std::uint32_t bits = 0; bits <= facts.FirstWordTextBits(); ++bits) {
       const Instruction instruction(opcode, static_cast<std::uint16_t>(bits), 0, 0);
       table.push_back(ShortText::Of(TextOf(WriteFirstWordOperands, instruction)));
     }
   }
   return table.data();
+}
+
+char* WordTextWriter::WriteRareFirstWord(char* out, const OpcodeRow& opcode, std::uint16_t word,
+                                         const DecoderState& state) {
+  return WriteFirstWordOperands(out, Instruction(opcode, word, 0, state.CurrentAddress));
+}
+
+char* WordTextWriter::WriteRareSecondWord(char* out, std::uint16_t word, const DecoderState& state) {
+  return WriteSecondWordText(out, PendingInstruction(state, word));
+}
+
+void WordTextWriter::TabulateSecondWord(const OpcodeRow& opcode) {
+  const OperandFacts& facts = FactsOf(opcode.operands);
+  const std::optional<std::uint16_t> bits = SecondWordBits(facts);
+  const auto awaited = static_cast<std::size_t>(facts.awaits);
+  if (!bits || *bits > kMostTabulatedBits || !secondWordTexts_[awaited].empty()) return;
+  for (std::uint32_t second = 0; second <= *bits; ++second) {
+    const Instruction instruction(opcode, opcode.first, static_cast<std::uint16_t>(second), 0);
+    secondWordTexts_[awaited].push_back(ShortText::Of(TextOf(WriteSecondWordText, instruction)));
+  }
+  secondWords_[awaited] = {secondWordTexts_[awaited].data(), *bits};
 }
 
 void WordTextWriter::IndexPages() {

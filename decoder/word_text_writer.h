@@ -16,6 +16,7 @@
 #include "decoder/instruction.h"
 #include "decoder/instruction_text.h"
 #include "decoder/opcode_table.h"
+#include "decoder/operand_formatters.h"
 #include "decoder/pending_instruction.h"
 #include "decoder/text_format.h"
 
@@ -50,7 +51,8 @@ class WordTextWriter {
   // same way, and returns where the text ends.
   char* Write(char* out, std::uint16_t word, DecoderState& state) const {
     if (state.Pending) {
-      out = WriteSecondWordText(out, PendingInstruction(state, word));
+      const SecondWordTable& table = secondWords_[static_cast<std::size_t>(state.PendingKind)];
+      out = table.texts ? table.texts[word & table.wordBits].WriteTo(out) : WriteRareSecondWord(out, word, state);
       state.ClearPending();
       return out;
     }
@@ -59,12 +61,16 @@ class WordTextWriter {
     if (row.operands) {
       out = row.operands[word & row.wordBits].WriteTo(out);
     } else if (row.offsetBits != 0) {
-      // Relative branches, a word in eight, are worked out here rather than through the general writer.
+      // Relative branches, a word in eight, and words that are no
+      // instruction, another in sixteen, are written here rather than
+      // through the general writer.
       out = WriteLabel(out, static_cast<std::uint32_t>(RelativeTarget(word, row.offsetBits, state.CurrentAddress)));
+    } else if (row.rawWord) {
+      out = WriteRawWordText(out, word, row.opcode->comment);
     } else {
-      out = WriteFirstWordOperands(out, Instruction(*row.opcode, word, 0, state.CurrentAddress));
+      out = WriteRareFirstWord(out, *row.opcode, word, state);
     }
-    StartSecondWord(*row.opcode, word, state);
+    if (row.twoWords) StartSecondWord(*row.opcode, word, state);
     return out;
   }
 
@@ -74,7 +80,15 @@ class WordTextWriter {
     const ShortText* operands;  // indexed by the word's bits; null when written per word
     std::uint16_t wordBits;
     std::uint8_t offsetBits;  // of a relative branch, else 0
+    bool rawWord;             // no instruction
+    bool twoWords;
     const OpcodeRow* opcode;
+  };
+
+  // The texts of a second word whose text depends on its own bits alone (MOVFF's).
+  struct SecondWordTable {
+    const ShortText* texts = nullptr;  // indexed by the word's bits
+    std::uint16_t wordBits = 0;
   };
 
   // Tables of more texts than this would crowd the cache for little gain.
@@ -82,7 +96,14 @@ class WordTextWriter {
   static constexpr std::uint8_t kMixedPage = 0xFF;
 
   WordTextWriter();
+  // The words of the few instructions whose texts are neither looked up
+  // nor written above, through the general writer; kept out of line, away
+  // from the path every word takes.
+  [[gnu::noinline]] static char* WriteRareFirstWord(char* out, const OpcodeRow& opcode, std::uint16_t word,
+                                                    const DecoderState& state);
+  [[gnu::noinline]] static char* WriteRareSecondWord(char* out, std::uint16_t word, const DecoderState& state);
   const ShortText* OperandTable(const OpcodeRow& opcode);
+  void TabulateSecondWord(const OpcodeRow& opcode);
   void IndexPages();
 
   const Row& RowOf(std::uint16_t word) const {
@@ -92,6 +113,8 @@ class WordTextWriter {
 
   std::array<std::vector<ShortText>, kOperandFacts.size()> tables_;
   std::vector<Row> rows_;
+  std::array<std::vector<ShortText>, 3> secondWordTexts_;
+  std::array<SecondWordTable, 3> secondWords_;  // by the second word awaited
   // A flat table would take 64 KB for 65,536 words; but all except three of
   // the 256-word pages belong to a single row, so a row per page and a row
   // per word for those three take 1.3 KB and stay in the cache.

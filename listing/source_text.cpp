@@ -215,7 +215,8 @@ class SourceWriter {
   static std::string ReferrerComment(std::span<const Reference> references) {
     std::string text = "; from ";
     for (std::size_t i = 0; i < references.size() && i < kMostReferrersNamed; ++i) {
-      text += (i == 0 ? "" : ", ") + Label(references[i].referrer);
+      if (i != 0) text += ", ";
+      text += Label(references[i].referrer);
     }
     if (references.size() > kMostReferrersNamed) {
       text += " and " + std::to_string(references.size() - kMostReferrersNamed) + " more";

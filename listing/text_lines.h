@@ -44,9 +44,10 @@ class TextLines {
 // Calls `take(line, number)` for each line of the text, cut to `keptLength`
 // characters, with its number counted from 1, until `take` returns false.
 // A ListingError that `take` raises without a line of its own gains the
-// number of the line it was taking.
+// number of the line it was taking. Always inlined: the state of a caller
+// that reads a line in a few instructions then stays in registers.
 template <typename Take>
-void ForEachLine(ByteSource& source, std::size_t keptLength, Take take) {
+[[gnu::always_inline]] inline void ForEachLine(ByteSource& source, std::size_t keptLength, Take take) {
   TextLines lines(source, keptLength);
   std::string_view line;
   while (lines.Next(line)) {

@@ -3,10 +3,20 @@
 # the microbenchmarks, p18dis-list beside `wc -l` on the same 100 MB file,
 # --source beside the listing, and the window beside a bare QPlainTextEdit.
 #
-#   scripts/bench.sh [RUNS]   RUNS whole-process runs each (default 7), median taken
+#   scripts/bench.sh [RUNS]          RUNS whole-process runs each (default 7), median taken
+#   scripts/bench.sh --ab REV [RUNS] p18dis-list of the commit REV beside this
+#                                    tree's, runs interleaved, medians of RUNS
+#                                    (default 9) and their ratio
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs="${1:-7}"
+ab_base=""
+if [[ "${1:-}" == "--ab" ]]; then
+  ab_base="${2:?usage: scripts/bench.sh --ab REV [RUNS]}"
+  shift 2
+  runs="${1:-9}"
+else
+  runs="${1:-7}"
+fi
 
 scripts/install-deps.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DP18DIS_TESTS=OFF >/dev/null
@@ -19,9 +29,6 @@ mkdir -p "$data"
 [[ -f $data/stress10.hex ]] || "$bin/p18dis-gen-hex" stress 10 "$data/stress10.hex"
 [[ -f $data/lines.hex ]] || "$bin/p18dis-gen-hex" lines 1000000 "$data/lines.hex"
 [[ -f $data/program.hex ]] || "$bin/p18dis-gen-hex" program 2048 "$data/program.hex"
-
-echo "== Microbenchmarks"
-"$bin/p18dis-listing-bench" --benchmark_min_time=1
 
 # Wall time in seconds of one run of the command, its output thrown away.
 seconds() {
@@ -40,6 +47,48 @@ median_seconds() {
   printf '%s\n' "${times[@]}" | median
 }
 peak_mb() { { /usr/bin/time -v "$@" >/dev/null; } 2>&1 | awk -F': ' '/Maximum resident/ { printf "%.1f", $2 / 1024 }'; }
+
+# The same lister runs of two builds, interleaved so that the machine's
+# drift falls on both alike, each pair in alternating order.
+compare_with() {
+  local base=$1 tree=build-ab/tree build=build-ab/build
+  rm -rf "$tree"
+  git worktree prune
+  git worktree add --detach --force "$tree" "$base" >/dev/null
+  cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DP18DIS_TESTS=OFF -DP18DIS_BENCH=OFF \
+    -DP18DIS_WINDOW=OFF >/dev/null
+  cmake --build "$build" --target p18dis-list >/dev/null
+  git worktree remove --force "$tree"
+  local old="$build/bin/p18dis-list" new="$bin/p18dis-list"
+  echo "== p18dis-list of $(git rev-parse --short "$base") (A) beside this tree (B), medians of $runs interleaved runs"
+  cat "$data/stress.hex" "$data/full.hex" >/dev/null  # both read them from the page cache
+  for what in "listing of the 100 MB file:$data/stress.hex" "listing of the 128 KB image:$data/full.hex" \
+    "--source of the 128 KB image:--source $data/full.hex"; do
+    local title=${what%%:*} arguments a=() b=()
+    read -ra arguments <<<"${what#*:}"
+    for run in $(seq "$runs"); do
+      if ((run % 2)); then
+        a+=("$(seconds "$old" "${arguments[@]}")")
+        b+=("$(seconds "$new" "${arguments[@]}")")
+      else
+        b+=("$(seconds "$new" "${arguments[@]}")")
+        a+=("$(seconds "$old" "${arguments[@]}")")
+      fi
+    done
+    local ma mb
+    ma=$(printf '%s\n' "${a[@]}" | median)
+    mb=$(printf '%s\n' "${b[@]}" | median)
+    echo "$title: A $ma s   B $mb s   B/A $(echo "scale=3; $mb / $ma" | bc)"
+  done
+}
+
+if [[ -n $ab_base ]]; then
+  compare_with "$ab_base"
+  exit 0
+fi
+
+echo "== Microbenchmarks"
+"$bin/p18dis-listing-bench" --benchmark_min_time=1
 
 stress="$data/stress.hex"
 megabytes=$(echo "scale=1; $(stat -c %s "$stress") / 1048576" | bc)
