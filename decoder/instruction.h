@@ -10,6 +10,14 @@
 
 namespace p18dis {
 
+// The value of a relative field read from `word`: the word address it names
+// for an instruction at `address`, wrapping as 32-bit word addresses do.
+inline std::int32_t RelativeTarget(std::uint32_t word, unsigned width, std::int32_t address) {
+  const std::uint32_t field = word & ((1u << width) - 1);
+  const std::uint32_t sign = 1u << (width - 1);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(address) + 1u + ((field ^ sign) - sign));
+}
+
 struct Operand {
   OperandKind kind;
   std::int32_t value;
@@ -19,11 +27,19 @@ class Instruction {
  public:
   // `first` and `second` (read by two-word rows only) as the instruction of
   // `row`, standing at word address `address`.
-  Instruction(const OpcodeRow& row, std::uint16_t first, std::uint16_t second, std::int32_t address);
+  Instruction(const OpcodeRow& row, std::uint16_t first, std::uint16_t second, std::int32_t address)
+      : row_(static_cast<std::uint8_t>(&row - OpcodeRows().data())), address_(address), words_{first, second} {
+    const OperandFacts& facts = FactsOf(row.operands);
+    for (std::size_t i = 0; i < facts.fieldCount; ++i) {
+      const OperandField& field = facts.fields[i];
+      values_[i] = field.relative ? RelativeTarget(words_[field.low.word] >> field.low.shift, field.low.width, address)
+                                  : static_cast<std::int32_t>(Bits(field.low) | Bits(field.high) << field.low.width);
+    }
+  }
 
-  const OpcodeRow& Row() const { return *row_; }
-  const OperandFacts& Facts() const { return FactsOf(row_->operands); }
-  Flow FlowOf() const { return row_->flow; }
+  const OpcodeRow& Row() const { return OpcodeRows()[row_]; }
+  const OperandFacts& Facts() const { return FactsOf(Row().operands); }
+  Flow FlowOf() const { return Row().flow; }
   // 1 or 2.
   std::uint32_t Size() const { return Facts().words; }
   std::int32_t Address() const { return address_; }
@@ -32,26 +48,26 @@ class Instruction {
   std::size_t OperandCount() const { return Facts().fieldCount; }
   Operand OperandAt(std::size_t index) const { return {Facts().fields[index].kind, values_[index]}; }
   // The value of the first operand of `kind`, if the instruction has one.
-  std::optional<std::int32_t> ValueOf(OperandKind kind) const;
+  std::optional<std::int32_t> ValueOf(OperandKind kind) const {
+    const std::int8_t field = Facts().fieldOf[static_cast<std::size_t>(kind)];
+    if (field < 0) return std::nullopt;
+    return values_[static_cast<std::size_t>(field)];
+  }
 
   // Where a branch, call or jump goes: a word address, which a relative
   // branch may put below 0 or past the program memory.
   std::optional<std::int32_t> Target() const { return ValueOf(OperandKind::Target); }
 
  private:
-  const OpcodeRow* row_;
+  std::uint32_t Bits(const BitField& field) const {
+    return (static_cast<std::uint32_t>(words_[field.word]) >> field.shift) & ((1u << field.width) - 1);
+  }
+
+  std::uint8_t row_;  // its index in OpcodeRows(): programs hold many instructions
   std::int32_t address_;
   std::array<std::uint16_t, 2> words_;
   std::array<std::int32_t, 3> values_{};
 };
-
-// The value of a relative field read from `word`: the word address it names
-// for an instruction at `address`, wrapping as 32-bit word addresses do.
-inline std::int32_t RelativeTarget(std::uint32_t word, unsigned width, std::int32_t address) {
-  const std::uint32_t field = word & ((1u << width) - 1);
-  const std::uint32_t sign = 1u << (width - 1);
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(address) + 1u + ((field ^ sign) - sign));
-}
 
 // The data address that an operand `f` with access bit `access` names
 // through the access bank, where file addresses from `accessSplit` on reach

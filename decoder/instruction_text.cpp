@@ -46,10 +46,11 @@ char* WriteOperand(char* out, const Instruction& instruction, std::size_t index,
 // (none for '\0') and each other after a comma.
 char* WriteOperands(char* out, const Instruction& instruction, const OperandSpelling& spelling, std::size_t begin,
                     std::size_t end, char separator) {
+  const bool keepsEmpty = spelling.KeepsEmptyOperands();
   for (std::size_t index = begin; index < end; ++index) {
     char* start = separator != '\0' ? out + 1 : out;
     char* stop = WriteOperand(start, instruction, index, spelling);
-    if (stop == start && !spelling.KeepsEmptyOperands()) continue;
+    if (stop == start && !keepsEmpty) continue;
     if (separator != '\0') *out = separator;
     out = stop;
     separator = ',';

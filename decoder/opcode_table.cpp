@@ -110,11 +110,27 @@ std::span<const OpcodeRow> OpcodeRows() { return kRows; }
 
 const OpcodeRow& FirstRowWith(Operands operands) { return kRows[kFirstRowOf[static_cast<std::size_t>(operands)]]; }
 
-const OpcodeRow& FindOpcode(std::uint16_t word) {
-  // The rows tile 0000h..FFFFh, so the last row starting at or below `word` holds it.
-  const auto after = std::upper_bound(kRows.begin(), kRows.end(), word,
-                                      [](std::uint16_t w, const OpcodeRow& row) { return w < row.first; });
-  return *(after - 1);
-}
+constexpr OpcodeIndex kOpcodeIndex = [] {
+  static_assert(kRows.size() < OpcodeIndex::kMixedPage, "a row's index must fit a byte");
+  OpcodeIndex index{};
+  std::size_t mixedPages = 0;
+  std::size_t row = 0;  // the rows tile 0000h..FFFFh in order
+  for (std::uint32_t page = 0; page < 256; ++page) {
+    std::array<std::uint8_t, 256> rowOf{};
+    for (std::uint32_t low = 0; low < 256; ++low) {
+      while (kRows[row].last < (page << 8 | low)) ++row;
+      rowOf[low] = static_cast<std::uint8_t>(row);
+    }
+    if (rowOf.front() == rowOf.back()) {
+      index.pageRow[page] = rowOf.front();
+      continue;
+    }
+    index.pageRow[page] = OpcodeIndex::kMixedPage;
+    index.mixedSlot[page] = static_cast<std::uint8_t>(mixedPages);
+    for (std::uint32_t low = 0; low < 256; ++low) index.mixedRows.at(mixedPages * 256 + low) = rowOf[low];
+    ++mixedPages;
+  }
+  return index;
+}();
 
 }  // namespace p18dis

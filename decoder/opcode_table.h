@@ -28,6 +28,7 @@ enum class OperandKind : std::uint8_t {
   Fast,            // 1: the FAST option (shadow registers)
   Word,            // a whole word that is no instruction
 };
+inline constexpr std::size_t kOperandKinds = static_cast<std::size_t>(OperandKind::Word) + 1;
 
 // The operands of each kind of instruction, in the order they are written.
 enum class Operands : std::uint8_t {
@@ -70,6 +71,8 @@ struct OperandFacts {
   SecondWord awaits = SecondWord::PendingMovffDestination;
   // How many operands the listing writes with the first word; the second writes the rest.
   std::uint8_t operandsOfFirstWord = 0;
+  // The field of each kind of operand, or -1; filled in from the fields.
+  std::array<std::int8_t, kOperandKinds> fieldOf = {};
 
   constexpr std::span<const OperandField> Fields() const { return {fields.data(), fieldCount}; }
   // The operands that the listing writes with the first word: all of a
@@ -105,7 +108,7 @@ constexpr OperandField kLongTarget{Target, kLowByte, {1, 0, 12}};
 inline constexpr std::array kOperandFacts = [] {
   using namespace operand_facts;
   using O = Operands;
-  return std::to_array<OperandFacts>({
+  auto facts = std::to_array<OperandFacts>({
       {O::None, 1, {}, 0},
       {O::FastFlag, 1, {{{Fast, {0, 0, 1}}}}, 1},
       {O::Literal, 1, {{{Literal, kLowByte}}}, 1},
@@ -129,6 +132,12 @@ inline constexpr std::array kOperandFacts = [] {
       {O::ShortBranch, 1, {{{Target, kLowByte, {}, true}}}, 1},
       {O::RawWord, 1, {{{Word, {0, 0, 16}}}}, 1},
   });
+  for (OperandFacts& row : facts) {
+    row.fieldOf.fill(-1);
+    for (std::size_t i = row.fieldCount; i-- > 0;)
+      row.fieldOf[static_cast<std::size_t>(row.fields[i].kind)] = static_cast<std::int8_t>(i);
+  }
+  return facts;
 }();
 static_assert(std::ranges::all_of(kOperandFacts,
                                   [](const OperandFacts& facts) {
@@ -178,8 +187,25 @@ inline constexpr std::size_t kLongestComment =
 // All rows, sorted by `first`, covering every word 0000h..FFFFh exactly once.
 std::span<const OpcodeRow> OpcodeRows();
 
+// Which row holds each word. A flat table would take 64 KB for 65,536
+// words; but all except three of the 256-word pages belong to a single row,
+// so a row per page and a row per word for those three take 1.3 KB and stay
+// in the cache.
+struct OpcodeIndex {
+  static constexpr std::uint8_t kMixedPage = 0xFF;  // the page's words belong to several rows
+  std::array<std::uint8_t, 256> pageRow;
+  std::array<std::uint8_t, 256> mixedSlot;  // of a mixed page: its rows in mixedRows, a row per word
+  std::array<std::uint8_t, 3 * 256> mixedRows;
+
+  std::size_t Of(std::uint16_t word) const {
+    const std::uint8_t page = pageRow[word >> 8];
+    return page != kMixedPage ? page : mixedRows[mixedSlot[word >> 8] * 256u + (word & 0xFFu)];
+  }
+};
+extern const OpcodeIndex kOpcodeIndex;
+
 // The row whose range holds `word`.
-const OpcodeRow& FindOpcode(std::uint16_t word);
+inline const OpcodeRow& FindOpcode(std::uint16_t word) { return OpcodeRows()[kOpcodeIndex.Of(word)]; }
 
 // The row of the first instruction with `operands`, such as the one MOVFF row.
 const OpcodeRow& FirstRowWith(Operands operands);

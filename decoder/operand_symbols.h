@@ -30,14 +30,6 @@ inline constexpr std::array kOperandSymbols = std::to_array<OperandSymbol>({
     {OperandKind::Fsr, 3, "FSR3"},
 });
 
-// Whether operands of `kind` are written as symbols.
-constexpr bool HasSymbols(OperandKind kind) {
-  for (const OperandSymbol& symbol : kOperandSymbols) {
-    if (symbol.kind == kind) return true;
-  }
-  return false;
-}
-
 // The symbol of an operand, or null; an operand of a kind with symbols but
 // without one of its own (no FAST) is written as nothing.
 constexpr const OperandSymbol* SymbolOf(OperandKind kind, std::int32_t value) {

@@ -25,8 +25,6 @@ std::string HexText(std::int32_t value, int digits) {
 
 std::string QuotedHexText(std::uint32_t value, int digits) { return TextOf(WriteQuotedHex, value, digits); }
 
-std::string LabelText(std::uint32_t wordAddress) { return TextOf(WriteLabel, wordAddress); }
-
 std::string DecimalText(std::int32_t value) { return std::to_string(value); }
 
 }  // namespace p18dis

@@ -61,7 +61,6 @@ inline char* WriteLabelDigits(char* out, std::uint32_t wordAddress) { return Wri
 inline char* WriteLabel(char* out, std::uint32_t wordAddress) {
   return WriteLabelDigits(WriteText(out, kLabelPrefix), wordAddress);
 }
-std::string LabelText(std::uint32_t wordAddress);
 
 // Room enough for any one text a writer of the decoder produces. The
 // longest is a word that is no instruction, with its comment (45

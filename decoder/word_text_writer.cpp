@@ -46,14 +46,12 @@ WordTextWriter::ShortText WordTextWriter::ShortText::Of(std::string_view source)
 
 WordTextWriter::WordTextWriter() {
   const std::span<const OpcodeRow> opcodes = OpcodeRows();
-  if (opcodes.size() >= kMixedPage) throw std::logic_error("too many opcode rows for a byte");
   for (const OpcodeRow& opcode : opcodes) {
     const OperandFacts& facts = FactsOf(opcode.operands);
     rows_.push_back({ShortText::Of(TextOf(WriteMnemonic, opcode)), OperandTable(opcode), facts.FirstWordTextBits(),
                      RelativeWidth(facts), opcode.operands == Operands::RawWord, facts.words == 2, &opcode});
     if (facts.words == 2) TabulateSecondWord(opcode);
   }
-  IndexPages();
 }
 
 // The texts of the operands of `opcode`'s kind for every value of their
@@ -90,24 +88,6 @@ void WordTextWriter::TabulateSecondWord(const OpcodeRow& opcode) {
     secondWordTexts_[awaited].push_back(ShortText::Of(TextOf(WriteSecondWordText, instruction)));
   }
   secondWords_[awaited] = {secondWordTexts_[awaited].data(), *bits};
-}
-
-void WordTextWriter::IndexPages() {
-  const std::span<const OpcodeRow> opcodes = OpcodeRows();
-  std::array<std::uint8_t, 256> rowOf{};
-  for (std::uint32_t page = 0; page < 256; ++page) {
-    for (std::uint32_t low = 0; low < 256; ++low) {
-      const OpcodeRow& opcode = FindOpcode(static_cast<std::uint16_t>(page << 8 | low));
-      rowOf[low] = static_cast<std::uint8_t>(&opcode - opcodes.data());
-    }
-    if (std::all_of(rowOf.begin(), rowOf.end(), [&](std::uint8_t row) { return row == rowOf[0]; })) {
-      pageRow_[page] = rowOf[0];
-    } else {
-      pageRow_[page] = kMixedPage;
-      mixedSlot_[page] = static_cast<std::uint8_t>(mixedRows_.size() / 256);
-      mixedRows_.insert(mixedRows_.end(), rowOf.begin(), rowOf.end());
-    }
-  }
 }
 
 }  // namespace p18dis

@@ -93,7 +93,6 @@ class WordTextWriter {
 
   // Tables of more texts than this would crowd the cache for little gain.
   static constexpr std::uint16_t kMostTabulatedBits = 0x0FFF;
-  static constexpr std::uint8_t kMixedPage = 0xFF;
 
   WordTextWriter();
   // The words of the few instructions whose texts are neither looked up
@@ -104,23 +103,14 @@ class WordTextWriter {
   [[gnu::noinline]] static char* WriteRareSecondWord(char* out, std::uint16_t word, const DecoderState& state);
   const ShortText* OperandTable(const OpcodeRow& opcode);
   void TabulateSecondWord(const OpcodeRow& opcode);
-  void IndexPages();
 
-  const Row& RowOf(std::uint16_t word) const {
-    const std::uint8_t page = pageRow_[word >> 8];
-    return rows_[page != kMixedPage ? page : mixedRows_[mixedSlot_[word >> 8] * 256u + (word & 0xFFu)]];
-  }
+  // Rows stand in the order of the opcode table's.
+  const Row& RowOf(std::uint16_t word) const { return rows_[kOpcodeIndex.Of(word)]; }
 
   std::array<std::vector<ShortText>, kOperandFacts.size()> tables_;
   std::vector<Row> rows_;
   std::array<std::vector<ShortText>, 3> secondWordTexts_;
   std::array<SecondWordTable, 3> secondWords_;  // by the second word awaited
-  // A flat table would take 64 KB for 65,536 words; but all except three of
-  // the 256-word pages belong to a single row, so a row per page and a row
-  // per word for those three take 1.3 KB and stay in the cache.
-  std::array<std::uint8_t, 256> pageRow_{};
-  std::array<std::uint8_t, 256> mixedSlot_{};
-  std::vector<std::uint8_t> mixedRows_;
 };
 
 }  // namespace p18dis

@@ -20,6 +20,7 @@ void MemoryImage::Put(std::uint32_t address, std::uint8_t byte) {
   }
   const std::uint32_t offset = address & (kPageSize - 1);
   if (lastPage_->defined[offset]) NoteOverlap(address);
+  else ++defined_;
   lastPage_->bytes[offset] = byte;
   lastPage_->defined[offset] = true;
 }
@@ -52,14 +53,13 @@ std::optional<std::uint8_t> MemoryImage::At(std::uint32_t address) const {
 std::optional<std::uint32_t> MemoryImage::NextDefined(std::uint32_t address) const {
   // Most often the next byte stands in the same page.
   if (const Page* page = FindPage(address >> kPageBits)) {
-    for (std::uint32_t offset = address & (kPageSize - 1); offset < kPageSize; ++offset) {
-      if (page->defined[offset]) return (address & ~(kPageSize - 1)) + offset;
-    }
+    const std::size_t offset = address & (kPageSize - 1);
+    const std::size_t found = page->defined[offset] ? offset : page->defined._Find_next(offset);
+    if (found < kPageSize) return (address & ~(kPageSize - 1)) + static_cast<std::uint32_t>(found);
   }
   for (auto page = pages_.upper_bound(address >> kPageBits); page != pages_.end(); ++page) {
-    for (std::uint32_t offset = 0; offset < kPageSize; ++offset) {
-      if (page->second.defined[offset]) return (page->first << kPageBits) + offset;
-    }
+    const std::size_t found = page->second.defined._Find_first();
+    if (found < kPageSize) return (page->first << kPageBits) + static_cast<std::uint32_t>(found);
   }
   return std::nullopt;
 }

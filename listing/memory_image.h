@@ -43,6 +43,9 @@ class MemoryImage {
   // The first defined address at or after `address`, if any.
   std::optional<std::uint32_t> NextDefined(std::uint32_t address) const;
 
+  // How many addresses the image defines.
+  std::size_t DefinedCount() const { return defined_; }
+
   // The ranges written more than once, in address order, merged.
   std::vector<AddressRange> Overlaps() const;
 
@@ -65,6 +68,7 @@ class MemoryImage {
   mutable const Page* readPage_ = nullptr;
   mutable std::uint32_t readPageNumber_ = 0;
   std::vector<AddressRange> overlaps_;  // in the order found, adjacent ones joined
+  std::size_t defined_ = 0;
 };
 
 // Reads every record of the text into an image. Data records (00) are

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 
 namespace p18dis {
 namespace {
@@ -83,85 +84,98 @@ class Sweep {
   const MemoryImage& image_;
 };
 
-bool StartsItem(const std::vector<ProgramItem>& items, std::int64_t address) {
-  const auto at = std::lower_bound(items.begin(), items.end(), address,
-                                   [](const ProgramItem& item, std::int64_t a) { return item.Address() < a; });
-  return at != items.end() && at->Address() == address;
-}
-
-void NoteSymbols(const Instruction& instruction, const Part& part, UsedSymbols& symbols,
-                 std::array<bool, kOperandSymbols.size()>& operandsUsed) {
-  const auto file = instruction.ValueOf(OperandKind::File);
-  const auto access = instruction.ValueOf(OperandKind::Access);
-  const std::optional<std::uint32_t> fileAddress =
-      file ? part.FileAddress(static_cast<std::uint32_t>(*file), static_cast<std::uint32_t>(*access)) : std::nullopt;
-  const auto noteRegister = [&](std::uint32_t address) {
-    if (const auto name = part.RegisterName(address)) symbols.registers.emplace(address, *name);
-  };
-  for (std::size_t i = 0; i < instruction.OperandCount(); ++i) {
-    const Operand operand = instruction.OperandAt(i);
-    switch (operand.kind) {
-      case OperandKind::File:
-        if (fileAddress) noteRegister(*fileAddress);
-        break;
-      case OperandKind::DataAddress: noteRegister(static_cast<std::uint32_t>(operand.value)); break;
-      case OperandKind::Bit:
-        if (!fileAddress) break;
-        if (const auto name = part.BitName(*fileAddress, static_cast<std::uint32_t>(operand.value))) {
-          symbols.bits.emplace(*name, static_cast<std::uint32_t>(operand.value));
-        }
-        break;
-      case OperandKind::Access:
-      case OperandKind::Destination:
-      case OperandKind::Fast:
-      case OperandKind::Fsr:
-        if (const OperandSymbol* symbol = SymbolOf(operand.kind, operand.value)) {
-          operandsUsed[static_cast<std::size_t>(symbol - kOperandSymbols.data())] = true;
-        }
-        break;
-      case OperandKind::Literal:
-      case OperandKind::AddressLiteral:
-      case OperandKind::Target:
-      case OperandKind::Word: break;
+// Notes which symbols the instructions use, by value, and names them once all are noted.
+class SymbolCollector {
+ public:
+  void Note(const Instruction& instruction, const Part& part) {
+    const auto file = instruction.ValueOf(OperandKind::File);
+    const std::optional<std::uint32_t> fileAddress =
+        file ? part.FileAddress(static_cast<std::uint32_t>(*file),
+                                static_cast<std::uint32_t>(*instruction.ValueOf(OperandKind::Access)))
+             : std::nullopt;
+    for (std::size_t i = 0; i < instruction.OperandCount(); ++i) {
+      const Operand operand = instruction.OperandAt(i);
+      const auto value = static_cast<std::uint32_t>(operand.value);
+      switch (operand.kind) {
+        case OperandKind::File:
+          if (fileAddress) registers_.set(*fileAddress);
+          break;
+        case OperandKind::DataAddress: registers_.set(value); break;
+        case OperandKind::Bit:
+          if (fileAddress) bits_.set(*fileAddress * kBitsPerRegister + value);
+          break;
+        case OperandKind::Access:
+        case OperandKind::Destination:
+        case OperandKind::Fast:
+        case OperandKind::Fsr:
+          if (const OperandSymbol* symbol = SymbolOf(operand.kind, operand.value)) {
+            operands_.set(static_cast<std::size_t>(symbol - kOperandSymbols.data()));
+          }
+          break;
+        case OperandKind::Literal:
+        case OperandKind::AddressLiteral:
+        case OperandKind::Target:
+        case OperandKind::Word: break;
+      }
     }
   }
-}
+
+  // The symbols noted that have names: those of `part` for registers and bits.
+  UsedSymbols Named(const Part& part) const {
+    UsedSymbols used;
+    for (std::size_t i = 0; i < kOperandSymbols.size(); ++i) {
+      if (operands_[i]) used.operands.push_back(&kOperandSymbols[i]);
+    }
+    for (std::uint32_t address = 0; address < kDataAddresses; ++address) {
+      if (registers_[address]) {
+        if (const auto name = part.RegisterName(address)) used.registers.emplace(address, *name);
+      }
+      for (std::uint32_t bit = 0; bit < kBitsPerRegister; ++bit) {
+        if (!bits_[address * kBitsPerRegister + bit]) continue;
+        if (const auto name = part.BitName(address, bit)) used.bits.emplace(*name, bit);
+      }
+    }
+    return used;
+  }
+
+ private:
+  static constexpr std::uint32_t kDataAddresses = 0x1000;
+  static constexpr std::uint32_t kBitsPerRegister = 8;
+
+  std::bitset<kOperandSymbols.size()> operands_;
+  std::bitset<kDataAddresses> registers_;
+  std::bitset<kDataAddresses * kBitsPerRegister> bits_;
+};
 
 }  // namespace
 
-bool Program::Labelled(std::int64_t target) const {
-  if (target < 0 || target >= kProgramMemoryEnd / 2) return false;
-  return !ReferencesTo(static_cast<std::uint32_t>(target)).empty();
-}
-
-std::span<const Reference> Program::ReferencesTo(std::uint32_t target) const {
-  const auto first = std::lower_bound(references.begin(), references.end(), Reference{target, 0});
-  const auto last = std::lower_bound(first, references.end(), Reference{target + 1, 0});
-  return {first, last};
-}
-
 Program Analyse(const MemoryImage& image, const Part& part) {
   Program program;
+  constexpr std::uint32_t kWords = kProgramMemoryEnd / 2;
+  std::vector<bool> itemStarts(kWords);
+  // Most items are one whole word.
+  program.items.reserve(image.DefinedCount() / 2);
   const Sweep sweep(image);
   for (auto next = image.NextDefined(0); next && *next < kProgramMemoryEnd;) {
     program.items.push_back(sweep.ItemAt(*next / 2));
     const ProgramItem& item = program.items.back();
+    itemStarts[item.Address()] = true;
     next = image.NextDefined(2 * (item.Address() + item.size));
   }
 
-  std::array<bool, kOperandSymbols.size()> operandsUsed{};
+  SymbolCollector symbols;
+  program.labelled.resize(kWords);
   for (const ProgramItem& item : program.items) {
     if (!item.IsInstruction()) continue;
-    NoteSymbols(item.instruction, part, program.symbols, operandsUsed);
+    symbols.Note(item.instruction, part);
     const std::optional<std::int32_t> target = item.instruction.Target();
-    if (target && StartsItem(program.items, *target)) {
-      program.references.push_back({static_cast<std::uint32_t>(*target), item.Address()});
-    }
+    // Only the start of an item can carry a label.
+    if (!target || *target < 0 || static_cast<std::uint32_t>(*target) >= kWords || !itemStarts[*target]) continue;
+    program.references.push_back({static_cast<std::uint32_t>(*target), item.Address()});
+    program.labelled[*target] = true;
   }
   std::sort(program.references.begin(), program.references.end());
-  for (std::size_t i = 0; i < kOperandSymbols.size(); ++i) {
-    if (operandsUsed[i]) program.symbols.operands.push_back(&kOperandSymbols[i]);
-  }
+  program.symbols = symbols.Named(part);
   return program;
 }
 

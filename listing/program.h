@@ -64,11 +64,12 @@ struct Program {
   std::vector<ProgramItem> items;     // in address order
   std::vector<Reference> references;  // by target, then referrer
   UsedSymbols symbols;
+  std::vector<bool> labelled;  // by word address of program memory: a reference's target
 
   // Whether a label stands at word address `target`: something refers to it.
-  bool Labelled(std::int64_t target) const;
-  // The references to `target`, in the order of their referrers.
-  std::span<const Reference> ReferencesTo(std::uint32_t target) const;
+  bool Labelled(std::int64_t target) const {
+    return target >= 0 && target < kProgramMemoryEnd / 2 && labelled[static_cast<std::size_t>(target)];
+  }
 };
 
 Program Analyse(const MemoryImage& image, const Part& part);

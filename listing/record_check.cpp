@@ -1,5 +1,6 @@
 #include "listing/record_check.h"
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -24,13 +25,16 @@ std::optional<std::string> FaultOf(std::string_view record) {
     return "record is " + length + "; byte count " + HexByte(count) + " makes it " + std::to_string(expected);
   }
 
-  for (std::size_t i = kCountAt; i < record.size(); ++i) {
+  std::array<std::uint8_t, kMostRecordBytes> bytes;
+  const std::size_t converted = ConvertRecordBytes(record, bytes.data());
+  // The conversion stops at the first pair that holds a character that is no digit.
+  for (std::size_t i = kCountAt + kDigitsPerByte * converted; i < record.size(); ++i) {
     if (HexDigitValue(record[i]) < 0) {
       return "'" + std::string(1, record[i]) + "' at column " + std::to_string(i + 1) + " is not a hexadecimal digit";
     }
   }
   std::uint32_t sum = 0;
-  for (std::size_t i = kCountAt; i < record.size(); i += kDigitsPerByte) sum += ByteAt(record.data() + i);
+  for (std::size_t i = 0; i < converted; ++i) sum += bytes[i];
   if ((sum & 0xFF) != 0) {
     const std::uint32_t stated = ByteAt(record.data() + record.size() - kDigitsPerByte);
     return "checksum is " + HexByte(stated) + "; the record's bytes make it " + HexByte((stated - sum) & 0xFF);

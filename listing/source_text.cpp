@@ -42,15 +42,13 @@ static_assert(kRegions.front().first == kProgramMemoryEnd);
 // Data directives put this many bytes on a line.
 constexpr std::size_t kBytesPerLine = 8;
 constexpr std::size_t kMostReferrersNamed = 8;
+// "; from ", the labels named with their commas, and " and N more".
+constexpr std::size_t kReferrersRoom = 7 + kMostReferrersNamed * (2 + kLabelPrefix.size() + 8) + 32;
 // Room enough for any line of program memory: a label, an instruction of
 // two words or the directive of a data item, and the note or comment after it.
 constexpr std::size_t kProgramLineRoom = 4 * kLongestText;
 
-std::string Quoted(std::uint32_t value, int digits) { return QuotedHexText(value, digits); }
-
-std::string Label(std::int64_t wordAddress) { return LabelText(static_cast<std::uint32_t>(wordAddress)); }
-
-std::string Org(std::uint32_t address) { return "\tORG\t" + Quoted(address, 6); }
+std::string Org(std::uint32_t address) { return "\tORG\t" + QuotedHexText(address, 6); }
 
 // A file name as a comment shows it: no control character may end the comment.
 std::string Printable(std::string_view text) {
@@ -122,22 +120,21 @@ std::string_view Why(DataReason reason) {
 }
 
 // The comment of a data item: the listing's comment for its word, or why it is data.
-std::string DataComment(const ProgramItem& item) {
+char* WriteDataComment(char* out, const ProgramItem& item) {
   const Instruction& instruction = item.instruction;
-  const std::string first = HexText(instruction.Word(0), 4);
   switch (*item.dataReason) {
-    case DataReason::NoInstruction: return std::string(instruction.Row().comment) + first;
-    case DataReason::OnlyHighByte: return "; only the high byte of this word is defined";
+    case DataReason::NoInstruction: return WriteHex(WriteText(out, instruction.Row().comment), instruction.Word(0), 4);
+    case DataReason::OnlyHighByte: return WriteText(out, "; only the high byte of this word is defined");
     case DataReason::NoSecondWord:
-      return "; first word of " + std::string(instruction.Row().mnemonic) + ", but " + HexText(instruction.Word(1), 4) +
-             " is no second word";
-    case DataReason::Incomplete: return std::string(kIncompleteInstruction) + first;
+      out = WriteText(WriteText(out, "; first word of "), instruction.Row().mnemonic);
+      return WriteText(WriteHex(WriteText(out, ", but "), instruction.Word(1), 4), " is no second word");
+    case DataReason::Incomplete: return WriteHex(WriteText(out, kIncompleteInstruction), instruction.Word(0), 4);
     case DataReason::RefusedDestination:
     case DataReason::StrayBits:
-      return "; " + TextOf([&](char* out) { return WriteInstructionText(out, instruction, ListingSpelling()); }) +
-             ": " + std::string(Why(*item.dataReason));
+      out = WriteInstructionText(WriteText(out, "; "), instruction, ListingSpelling());
+      return WriteText(WriteText(out, ": "), Why(*item.dataReason));
   }
-  return {};
+  return out;
 }
 
 class SourceWriter {
@@ -187,7 +184,7 @@ class SourceWriter {
         Define(symbol.name, std::to_string(symbol.value));
       }
     }
-    for (const auto& [address, name] : used.registers) Define(name, Quoted(address, 3));
+    for (const auto& [address, name] : used.registers) Define(name, QuotedHexText(address, 3));
     for (const auto& [name, bit] : used.bits) Define(name, std::to_string(bit));
   }
 
@@ -195,6 +192,8 @@ class SourceWriter {
 
   void WriteProgramMemory() {
     std::optional<std::uint32_t> next;  // the byte address that follows the last item
+    // Items and references both go by address.
+    auto reference = program_.references.begin();
     for (const ProgramItem& item : program_.items) {
       if (!next) {
         sink_.AddLine("");
@@ -203,8 +202,10 @@ class SourceWriter {
       if (next != 2 * item.Address()) sink_.AddLine(Org(2 * item.Address()));
       next = 2 * (item.Address() + item.size);
 
-      const std::span<const Reference> references = program_.ReferencesTo(item.Address());
-      if (!references.empty()) sink_.AddLine(ReferrerComment(references));
+      const auto first = reference;
+      while (reference != program_.references.end() && reference->target == item.Address()) ++reference;
+      const std::span<const Reference> references(first, reference);
+      if (!references.empty()) sink_.EndLine(WriteReferrers(sink_.BeginLine(kReferrersRoom), references));
       char* out = sink_.BeginLine(kProgramLineRoom);
       char* end = references.empty() ? out : WriteLabel(out, item.Address());
       *end++ = '\t';
@@ -212,16 +213,17 @@ class SourceWriter {
     }
   }
 
-  static std::string ReferrerComment(std::span<const Reference> references) {
-    std::string text = "; from ";
+  // "; from L_0012, L_0040 and 3 more": those that refer to an item.
+  static char* WriteReferrers(char* out, std::span<const Reference> references) {
+    out = WriteText(out, "; from ");
     for (std::size_t i = 0; i < references.size() && i < kMostReferrersNamed; ++i) {
-      if (i != 0) text += ", ";
-      text += Label(references[i].referrer);
+      if (i != 0) out = WriteText(out, ", ");
+      out = WriteLabel(out, references[i].referrer);
     }
-    if (references.size() > kMostReferrersNamed) {
-      text += " and " + std::to_string(references.size() - kMostReferrersNamed) + " more";
-    }
-    return text;
+    if (references.size() <= kMostReferrersNamed) return out;
+    out = WriteText(out, " and ");
+    out = WriteText(out, std::to_string(references.size() - kMostReferrersNamed));
+    return WriteText(out, " more");
   }
 
   // The instruction, and where a target no label names lies.
@@ -251,7 +253,7 @@ class SourceWriter {
         if (item.size == 2) out = WriteQuotedHex(WriteText(out, ","), instruction.Word(1), 4);
     }
     *out++ = '\t';
-    return WriteText(out, DataComment(item));
+    return WriteDataComment(out, item);
   }
 
   // The bytes beyond program memory, region by region, run by run.
@@ -284,7 +286,7 @@ class SourceWriter {
     if (region.placing == Placing::NamedBytes) {
       if (next != first) sink_.AddLine(Org(first));
       for (std::uint32_t address = first; address <= last; ++address) {
-        sink_.AddLine("\tDB\t" + Quoted(*image_.At(address), 2) + "\t; " +
+        sink_.AddLine("\tDB\t" + QuotedHexText(*image_.At(address), 2) + "\t; " +
                       std::string(options_.part.ConfigurationRegister(address).value_or("")));
       }
       return last + 1;
@@ -297,7 +299,7 @@ class SourceWriter {
     std::string text;
     for (std::uint32_t address = start;; ++address) {
       const auto byte = image_.At(address);
-      text += (text.empty() ? "\tDB\t" : ",") + Quoted(byte.value_or(0xFF), 2);
+      text += (text.empty() ? "\tDB\t" : ",") + QuotedHexText(byte.value_or(0xFF), 2);
       if ((address - start + 1) % kBytesPerLine == 0 || address == end) {
         sink_.AddLine(text);
         text.clear();
