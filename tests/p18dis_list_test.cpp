@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "listing/output_forms.h"
 #include "support/test_support.h"
 
 namespace p18dis {
@@ -20,12 +21,6 @@ using testing::ReadBytes;
 using testing::ScratchDirectory;
 using testing::SourcePath;
 using namespace std::string_literals;
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
 
 // Starts the lister with `arguments` and the given descriptors as its
 // standard input, output and error.
@@ -37,36 +32,30 @@ pid_t StartLister(const std::vector<std::string>& arguments, int in, int out, in
 
 using testing::OpenForWriting;
 using testing::StatusOf;
+using testing::WithCrLf;
 
-// Runs the lister with `arguments`; standard output goes to `stdoutPath`
-// when given, else it is captured; standard input comes from `stdinPath`.
-Outcome RunLister(const std::vector<std::string>& arguments, const std::string& stdoutPath = {},
-                  const std::string& stdinPath = "/dev/null") {
-  ScratchDirectory captures;
-  const std::string outPath = stdoutPath.empty() ? (captures.path() / "out").string() : stdoutPath;
-  const std::string errPath = (captures.path() / "err").string();
-  const int in = open(stdinPath.c_str(), O_RDONLY | O_CLOEXEC);
-  const int out = OpenForWriting(outPath);
-  const int err = OpenForWriting(errPath);
-  Outcome outcome;
-  outcome.status = StatusOf(StartLister(arguments, in, out, err));
-  for (const int descriptor : {in, out, err}) close(descriptor);
-  if (stdoutPath.empty()) outcome.out = ReadBytes(outPath);
-  outcome.err = ReadBytes(errPath);
-  return outcome;
-}
-
-std::string WithCrLf(const std::string& text) {
-  std::string converted;
-  for (char c : text) {
-    if (c == '\n') converted += '\r';
-    converted += c;
-  }
-  return converted;
+// Runs the lister to its end with `arguments`, standard input from `input`
+// and standard output to `output` (kept when empty).
+testing::ProgramOutcome RunLister(const std::vector<std::string>& arguments, const std::string& input = "/dev/null",
+                                  const std::string& output = {}) {
+  std::vector<std::string> command{P18DIS_LIST_PROGRAM};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return testing::RunProgram(command, {}, input, output);
 }
 
 const std::string kDemo = SourcePath("examples/demo.hex").string();
 const std::string kDemoListing = ReadBytes(SourcePath("examples/demo.lst"));
+
+// Files that the tests read, for the whole run.
+const ScratchDirectory kFiles;
+const std::string kFailing =
+    kFiles.Write("failing.hex", ":020000002A0EC6\n:020002008160??\n:02000400ZZ\n:020006002A0EC6\n");
+const std::string kFailingListing = "L_0000\tMOVLW\tH'2A'\t\t; d'42'\nL_0001\tCPFSLT\tPORTB,A\n";
+const std::string kNul = kFiles.Write("nul.hex",
+                                      ":020000002\0"
+                                      "0E\n"s);
+const std::string kBad = kFiles.Write("bad.hex", ":020000002A0EC6\n:020000002A0EC7\n:02000000ZA0EC6\n:00000001FF\n");
+const std::string kMissing = (kFiles.path() / "missing.hex").string();
 
 class ListerTest : public ::testing::Test {
  protected:
@@ -82,17 +71,7 @@ class ListerTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return (directory_.path() / name).string(); }
 
   ScratchDirectory directory_;
-  const std::string failing_ =
-      directory_.Write("failing.hex", ":020000002A0EC6\n:020002008160??\n:02000400ZZ\n:020006002A0EC6\n");
-  const std::string failingListing_ = "L_0000\tMOVLW\tH'2A'\t\t; d'42'\nL_0001\tCPFSLT\tPORTB,A\n";
 };
-
-TEST_F(ListerTest, ListsToStandardOutputWithLineFeeds) {
-  const auto outcome = RunLister({kDemo});
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, kDemoListing);
-  EXPECT_EQ(outcome.err, "");
-}
 
 TEST_F(ListerTest, WritesOutputFileWithCarriageReturnLineFeeds) {
   for (const auto& form : std::vector<std::vector<std::string>>{
@@ -104,7 +83,7 @@ TEST_F(ListerTest, WritesOutputFileWithCarriageReturnLineFeeds) {
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(ReadBytes(Path("a.asm")), WithCrLf(kDemoListing));
   }
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.asm", "failing.hex"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.asm"}));
 }
 
 TEST_F(ListerTest, ReplacesAnExistingFileKeepingItsPermissions) {
@@ -124,30 +103,14 @@ TEST_F(ListerTest, ReplacesTheTargetOfASymbolicLink) {
   EXPECT_EQ(ReadBytes(Path("real.asm")), WithCrLf(kDemoListing));
 }
 
-TEST_F(ListerTest, FailureListsEarlierLinesOnStandardOutput) {
-  const auto outcome = RunLister({failing_});
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.out, failingListing_);
-  EXPECT_EQ(outcome.err, "p18dis-list: " + failing_ + ":3: '$ZZ' is not a valid integer value\n");
-}
-
-TEST_F(ListerTest, FailureMessageIsWrittenWhole) {
-  const std::string nul = directory_.Write("nul.hex",
-                                           ":020000002\0"
-                                           "0E\n"s);
-  const auto outcome = RunLister({nul});
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "p18dis-list: " + nul + ":1: '$0E2\0' is not a valid integer value\n"s);
-}
-
 TEST_F(ListerTest, FailureLeavesAnExistingOutputFileUntouched) {
   directory_.Write("a.asm", "precious");
-  const auto outcome = RunLister({"-o", Path("a.asm"), failing_});
+  const auto outcome = RunLister({"-o", Path("a.asm"), kFailing});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.out, failingListing_);
-  EXPECT_EQ(outcome.err, "p18dis-list: " + failing_ + ":3: '$ZZ' is not a valid integer value\n");
+  EXPECT_EQ(outcome.out, kFailingListing);
+  EXPECT_EQ(outcome.err, "p18dis-list: " + kFailing + ":3: '$ZZ' is not a valid integer value\n");
   EXPECT_EQ(ReadBytes(Path("a.asm")), "precious");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.asm", "failing.hex"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.asm"}));
 }
 
 TEST_F(ListerTest, FailureCreatesNoOutputFile) {
@@ -155,12 +118,12 @@ TEST_F(ListerTest, FailureCreatesNoOutputFile) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err, "p18dis-list: " + Path("missing.hex") + ": File not found\n");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"failing.hex"}));
+  EXPECT_EQ(Entries(), std::vector<std::string>{});
 }
 
 TEST_F(ListerTest, FullDiskLeavesTheOutputFileAsItWas) {
   directory_.Write("a.asm", "precious");
-  Outcome outcome;
+  testing::ProgramOutcome outcome;
   {
     testing::FileSizeLimit limit(500);
     outcome = RunLister({"-o", Path("a.asm"), kDemo});
@@ -168,13 +131,7 @@ TEST_F(ListerTest, FullDiskLeavesTheOutputFileAsItWas) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "p18dis-list: cannot write \"" + Path("a.asm") + "\": File too large\n");
   EXPECT_EQ(ReadBytes(Path("a.asm")), "precious");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.asm", "failing.hex"}));
-}
-
-TEST_F(ListerTest, DeviceOutputIsWrittenDirectly) {
-  const auto outcome = RunLister({"-o", "/dev/stdout", kDemo});
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, WithCrLf(kDemoListing));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.asm"}));
 }
 
 TEST_F(ListerTest, OutputIntoMissingDirectoryFails) {
@@ -182,11 +139,11 @@ TEST_F(ListerTest, OutputIntoMissingDirectoryFails) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err, "p18dis-list: cannot create \"" + Path("nowhere/a.asm") + "\": No such file or directory\n");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"failing.hex"}));
+  EXPECT_EQ(Entries(), std::vector<std::string>{});
 }
 
 TEST_F(ListerTest, FullStandardOutputIsAFailure) {
-  const auto outcome = RunLister({kDemo}, "/dev/full");
+  const auto outcome = RunLister({kDemo}, "/dev/null", "/dev/full");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "p18dis-list: cannot write standard output: No space left on device\n");
 }
@@ -195,27 +152,6 @@ TEST_F(ListerTest, FullOutputDeviceIsAFailure) {
   const auto outcome = RunLister({"-o", "/dev/full", kDemo});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "p18dis-list: cannot write \"/dev/full\": No space left on device\n");
-}
-
-TEST_F(ListerTest, DashReadsStandardInput) {
-  const auto outcome = RunLister({"-"}, {}, kDemo);
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, kDemoListing);
-  EXPECT_EQ(outcome.err, "");
-}
-
-TEST_F(ListerTest, StandardInputIsNamedInMessages) {
-  const auto outcome = RunLister({"-"}, {}, failing_);
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.out, failingListing_);
-  EXPECT_EQ(outcome.err, "p18dis-list: <stdin>:3: '$ZZ' is not a valid integer value\n");
-}
-
-TEST_F(ListerTest, UnreadableFileIsNamedWithoutALine) {
-  const auto outcome = RunLister({directory_.path().string()});
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, "p18dis-list: " + directory_.path().string() + ": I/O error 21\n");
 }
 
 class ListerInterruptTest : public ListerTest, public ::testing::WithParamInterface<int> {};
@@ -237,8 +173,8 @@ TEST_P(ListerInterruptTest, LeavesTheOutputFileAsItWas) {
   ASSERT_EQ(write(input[1], records.data(), records.size()), static_cast<ssize_t>(records.size()));
 
   // The listing is under way once its temporary file stands beside OUT.
-  for (int wait = 0; wait < 1000 && Entries().size() < 3; ++wait) usleep(10'000);
-  EXPECT_EQ(Entries().size(), 3u);
+  for (int wait = 0; wait < 1000 && Entries().size() < 2; ++wait) usleep(10'000);
+  EXPECT_EQ(Entries().size(), 2u);
   kill(child, signal);
   const int status = StatusOf(child);
   for (const int descriptor : {input[1], out, err}) close(descriptor);
@@ -246,7 +182,7 @@ TEST_P(ListerInterruptTest, LeavesTheOutputFileAsItWas) {
   EXPECT_EQ(status, 128 + signal);
   EXPECT_EQ(ReadBytes(captures.path() / "err"), "");
   EXPECT_EQ(ReadBytes(Path("a.asm")), "precious");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.asm", "failing.hex"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.asm"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ListerInterruptTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
@@ -315,97 +251,160 @@ TEST_F(ListerTest, SourceOfABadRecordWritesNothing) {
     EXPECT_EQ(outcome.err, "p18dis-list: " + damaged + ":2: checksum is C5h; the record's bytes make it C4h\n");
   }
   EXPECT_EQ(ReadBytes(Path("a.asm")), "precious");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.asm", "damaged.hex", "failing.hex"}));
-  const auto stdinOutcome = RunLister({"--source", "-"}, {}, failing_);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.asm", "damaged.hex"}));
+  const auto stdinOutcome = RunLister({"--source", "-"}, kFailing);
   EXPECT_EQ(stdinOutcome.status, 1);
   EXPECT_EQ(stdinOutcome.err, "p18dis-list: <stdin>:2: '?' at column 14 is not a hexadecimal digit\n");
 }
 
-TEST_F(ListerTest, VerifyReportsEveryBadRecordAndListsNothing) {
-  const std::string bad =
-      directory_.Write("bad.hex", ":020000002A0EC6\n:020000002A0EC7\n:02000000ZA0EC6\n:00000001FF\n");
-  const auto outcome = RunLister({"--verify", bad});
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, "p18dis-list: " + bad + ":2: checksum is C7h; the record's bytes make it C6h\n" +
-                             "p18dis-list: " + bad + ":3: 'Z' at column 10 is not a hexadecimal digit\n");
-}
+// What a stream must hold: the whole text, or a text it starts with.
+struct Expected {
+  std::string text;
+  bool whole = true;
+};
+Expected StartingWith(std::string text) { return {std::move(text), false}; }
 
-TEST_F(ListerTest, VerifyOfAGoodFileSaysNothing) {
-  for (const auto& arguments : std::vector<std::vector<std::string>>{{"--verify", kDemo}, {"--verify", "-"}}) {
-    const auto outcome = RunLister(arguments, {}, kDemo);
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "");
-  }
-}
-
-TEST_F(ListerTest, VerifyOfAMissingFileFails) {
-  const auto outcome = RunLister({"--verify", Path("missing.hex")});
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "p18dis-list: " + Path("missing.hex") + ": File not found\n");
-}
-
-struct UsageCase {
+// One run of the lister that leaves no file behind: its input, and what it writes and exits with.
+struct RunCase {
   const char* name;
   std::vector<std::string> arguments;
   int status;
-  const char* outStart;  // what standard output begins with
-  const char* errStart;  // what standard error begins with
+  Expected out;
+  Expected err;
+  std::string input = "/dev/null";  // standard input
 };
 
-std::ostream& operator<<(std::ostream& out, const UsageCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const RunCase& c) { return out << c.name; }
 
-class ListerUsageTest : public ::testing::TestWithParam<UsageCase> {};
-
-TEST_P(ListerUsageTest, AnswersTheCommandLine) {
-  const auto outcome = RunLister(GetParam().arguments);
-  EXPECT_EQ(outcome.status, GetParam().status);
-  EXPECT_EQ(outcome.out.rfind(GetParam().outStart, 0), 0u) << outcome.out;
-  EXPECT_EQ(outcome.err.rfind(GetParam().errStart, 0), 0u) << outcome.err;
-  if (GetParam().status == 2) {
-    EXPECT_NE(outcome.err.find("Usage: p18dis-list"), std::string::npos);
-  }
-  if (*GetParam().errStart == '\0') {
-    EXPECT_EQ(outcome.err, "");
+void ExpectText(const std::string& actual, const Expected& expected, const char* stream) {
+  if (expected.whole) {
+    EXPECT_EQ(actual, expected.text) << stream;
+  } else {
+    EXPECT_TRUE(actual.starts_with(expected.text)) << stream << ": " << actual;
   }
 }
 
+class ListerRunTest : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(ListerRunTest, AnswersTheCommandLine) {
+  const RunCase& run = GetParam();
+  const auto outcome = RunLister(run.arguments, run.input);
+  EXPECT_EQ(outcome.status, run.status);
+  ExpectText(outcome.out, run.out, "standard output");
+  ExpectText(outcome.err, run.err, "standard error");
+  // Wrong usage shows how to use the lister.
+  if (run.status == 2) EXPECT_NE(outcome.err.find("Usage: p18dis-list"), std::string::npos);
+}
+
+const auto kRunName = [](const auto& info) { return std::string(info.param.name); };
+
 INSTANTIATE_TEST_SUITE_P(
-    CommandLines, ListerUsageTest,
+    Listings, ListerRunTest,
     ::testing::Values(
-        UsageCase{"NoFile", {}, 2, "", "p18dis-list: missing FILE"},
-        UsageCase{"TwoFiles", {kDemo, kDemo}, 2, "", "p18dis-list: only one FILE"},
-        UsageCase{"UnknownOption", {"-x", kDemo}, 2, "", "p18dis-list: invalid option -- 'x'\n"},
-        UsageCase{
-            "UnknownLongOption", {"--frobnicate", kDemo}, 2, "", "p18dis-list: unrecognized option '--frobnicate'\n"},
-        UsageCase{"OutputWithoutName", {kDemo, "-o"}, 2, "", "p18dis-list: option '-o' requires an argument\n"},
-        UsageCase{"VerifyWithOutput",
-                  {"--verify", "-o", "x.asm", kDemo},
-                  2,
-                  "",
-                  "p18dis-list: --verify lists nothing, so it takes no output file\n"},
-        UsageCase{"EmptyOutputName", {"--output=", kDemo}, 2, "", "p18dis-list: the output file name is empty\n"},
-        UsageCase{"SourceWithVerify",
-                  {"--source", "--verify", kDemo},
-                  2,
-                  "",
-                  "p18dis-list: --verify writes nothing, so it takes no --source\n"},
-        UsageCase{"ProcessorWithoutSource",
-                  {"--processor=18F452", kDemo},
-                  2,
-                  "",
-                  "p18dis-list: --processor names the part of the source, so it goes with --source\n"},
-        UsageCase{"ProcessorThatIsNoName",
-                  {"--source", "--processor", "18F452 x", kDemo},
-                  2,
-                  "",
-                  "p18dis-list: '18F452 x' is no processor name: letters and digits only, such as 18F452\n"},
-        UsageCase{"Help", {"--help"}, 0, "Usage: p18dis-list [OPTION]... FILE.hex\n", ""},
-        UsageCase{"ShortHelp", {"-h"}, 0, "Usage: p18dis-list [OPTION]... FILE.hex\n", ""},
-        UsageCase{"Version", {"--version"}, 0, "p18dis-list " P18DIS_VERSION "\n", ""},
-        UsageCase{"DashDashEndsOptions", {"--", "-o"}, 1, "", "p18dis-list: -o: File not found"}),
-    [](const auto& info) { return info.param.name; });
+        RunCase{"ToStandardOutputWithLineFeeds", {kDemo}, 0, {kDemoListing}, {""}},
+        RunCase{"DashReadsStandardInput", {"-"}, 0, {kDemoListing}, {""}, kDemo},
+        RunCase{"DeviceOutputIsWrittenDirectly", {"-o", "/dev/stdout", kDemo}, 0, {WithCrLf(kDemoListing)}, {""}},
+        RunCase{"FailureListsEarlierLinesOnStandardOutput",
+                {kFailing},
+                1,
+                {kFailingListing},
+                {"p18dis-list: " + kFailing + ":3: '$ZZ' is not a valid integer value\n"}},
+        RunCase{"StandardInputIsNamedInMessages",
+                {"-"},
+                1,
+                {kFailingListing},
+                {"p18dis-list: <stdin>:3: '$ZZ' is not a valid integer value\n"},
+                kFailing},
+        RunCase{"FailureMessageIsWrittenWhole",
+                {kNul},
+                1,
+                {""},
+                {"p18dis-list: " + kNul + ":1: '$0E2\0' is not a valid integer value\n"s}},
+        RunCase{"UnreadableFileIsNamedWithoutALine",
+                {kFiles.path().string()},
+                1,
+                {""},
+                {"p18dis-list: " + kFiles.path().string() + ": I/O error 21\n"}}),
+    kRunName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Verify, ListerRunTest,
+    ::testing::Values(RunCase{"ReportsEveryBadRecordAndListsNothing",
+                              {"--verify", kBad},
+                              1,
+                              {""},
+                              {"p18dis-list: " + kBad + ":2: checksum is C7h; the record's bytes make it C6h\n" +
+                               "p18dis-list: " + kBad + ":3: 'Z' at column 10 is not a hexadecimal digit\n"}},
+                      RunCase{"OfAGoodFileSaysNothing", {"--verify", kDemo}, 0, {""}, {""}},
+                      RunCase{"OfStandardInputSaysNothing", {"--verify", "-"}, 0, {""}, {""}, kDemo},
+                      RunCase{"OfAMissingFileFails",
+                              {"--verify", kMissing},
+                              1,
+                              {""},
+                              {"p18dis-list: " + kMissing + ": File not found\n"}}),
+    kRunName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, ListerRunTest,
+    ::testing::Values(
+        RunCase{"NoFile", {}, 2, {""}, StartingWith("p18dis-list: missing FILE")},
+        RunCase{"TwoFiles", {kDemo, kDemo}, 2, {""}, StartingWith("p18dis-list: only one FILE")},
+        RunCase{"UnknownOption", {"-x", kDemo}, 2, {""}, StartingWith("p18dis-list: invalid option -- 'x'\n")},
+        RunCase{"UnknownLongOption",
+                {"--frobnicate", kDemo},
+                2,
+                {""},
+                StartingWith("p18dis-list: unrecognized option '--frobnicate'\n")},
+        RunCase{"OutputWithoutName",
+                {kDemo, "-o"},
+                2,
+                {""},
+                StartingWith("p18dis-list: option '-o' requires an argument\n")},
+        RunCase{"VerifyWithOutput",
+                {"--verify", "-o", "x.asm", kDemo},
+                2,
+                {""},
+                StartingWith("p18dis-list: --verify lists nothing, so it takes no output file\n")},
+        RunCase{"EmptyOutputName",
+                {"--output=", kDemo},
+                2,
+                {""},
+                StartingWith("p18dis-list: the output file name is empty\n")},
+        RunCase{"SourceWithVerify",
+                {"--source", "--verify", kDemo},
+                2,
+                {""},
+                StartingWith("p18dis-list: --verify writes nothing, so it takes no --source\n")},
+        RunCase{"VerifyWithSource",
+                {"--verify", "--source", kDemo},
+                2,
+                {""},
+                StartingWith("p18dis-list: --verify writes nothing, so it takes no --source\n")},
+        RunCase{"ProcessorWithoutSource",
+                {"--processor=18F452", kDemo},
+                2,
+                {""},
+                StartingWith("p18dis-list: --processor names the part of the source, so it goes with --source\n")},
+        RunCase{
+            "ProcessorThatIsNoName",
+            {"--source", "--processor", "18F452 x", kDemo},
+            2,
+            {""},
+            StartingWith("p18dis-list: '18F452 x' is no processor name: letters and digits only, such as 18F452\n")},
+        RunCase{"Help", {"--help"}, 0, StartingWith("Usage: p18dis-list [OPTION]... FILE.hex\n"), {""}},
+        RunCase{"ShortHelp", {"-h"}, 0, StartingWith("Usage: p18dis-list [OPTION]... FILE.hex\n"), {""}},
+        RunCase{"Version", {"--version"}, 0, {"p18dis-list " P18DIS_VERSION "\n"}, {""}},
+        RunCase{"DashDashEndsOptions", {"--", "-o"}, 1, {""}, StartingWith("p18dis-list: -o: File not found")}),
+    kRunName);
+
+// Every form of the table is offered by --help, under its own option.
+TEST(ListerHelpTest, OffersEveryForm) {
+  const auto help = RunLister({"--help"});
+  for (const OutputForm& form : OutputForms()) {
+    if (form.option.empty()) continue;
+    EXPECT_NE(help.out.find("\n      " + std::string(form.option) + " "), std::string::npos) << form.option;
+  }
+}
 
 }  // namespace
 }  // namespace p18dis

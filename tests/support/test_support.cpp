@@ -125,15 +125,16 @@ int OpenForWriting(const std::filesystem::path& path) {
 }
 
 ProgramOutcome RunProgram(const std::vector<std::string>& command, const std::filesystem::path& directory,
-                          const std::filesystem::path& input) {
+                          const std::filesystem::path& input, const std::filesystem::path& output) {
   ScratchDirectory captures;
   const int in = open(input.c_str(), O_RDONLY | O_CLOEXEC);
-  const int out = OpenForWriting(captures.path() / "out");
+  const int out =
+      output.empty() ? OpenForWriting(captures.path() / "out") : open(output.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   const int err = OpenForWriting(captures.path() / "err");
   ProgramOutcome outcome;
   outcome.status = StatusOf(StartProgram(command, in, out, err, directory));
   for (const int descriptor : {in, out, err}) close(descriptor);
-  outcome.out = ReadBytes(captures.path() / "out");
+  if (output.empty()) outcome.out = ReadBytes(captures.path() / "out");
   outcome.err = ReadBytes(captures.path() / "err");
   return outcome;
 }

@@ -87,9 +87,10 @@ struct ProgramOutcome {
   std::string err;
 };
 // Runs `command` to its end in `directory`, with standard input from
-// `input`, and keeps what it writes.
+// `input`, and keeps what it writes; its standard output goes to `output`
+// instead when that is given.
 ProgramOutcome RunProgram(const std::vector<std::string>& command, const std::filesystem::path& directory = {},
-                          const std::filesystem::path& input = "/dev/null");
+                          const std::filesystem::path& input = "/dev/null", const std::filesystem::path& output = {});
 
 std::string ReadBytes(const std::filesystem::path& file);
 std::vector<std::string> SplitLines(std::string_view text, std::string_view terminator);

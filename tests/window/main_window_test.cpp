@@ -21,27 +21,26 @@
 #include "support/test_support.h"
 #include "window/modal_driver.h"
 #include "window/settings_sandbox.h"
+#include "window/window_under_test.h"
 
 using p18dis::testing::Cancel;
 using p18dis::testing::ChooseFile;
+using p18dis::testing::Demo;
 using p18dis::testing::ModalDriver;
 using p18dis::testing::ReadBytes;
 using p18dis::testing::RecordAndConfirm;
 using p18dis::testing::ScratchDirectory;
 using p18dis::testing::SeenBox;
 using p18dis::testing::SourcePath;
+using p18dis::testing::WithCrLf;
 
 namespace {
-
-QString Demo() { return QString::fromStdString(SourcePath("examples/demo.hex").string()); }
 
 QString DemoListing() {
   QString listing = QString::fromStdString(ReadBytes(SourcePath("examples/demo.lst")));
   listing.chop(1);  // the view holds no line break after the last line
   return listing;
 }
-
-QByteArray WithCrLf(QByteArray text) { return text.replace("\n", "\r\n"); }
 
 QString InDirectory(const ScratchDirectory& directory, const char* name) {
   return QString::fromStdString((directory.path() / name).string());
@@ -53,8 +52,7 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<p18dis::DecoderState> state_;
-  std::unique_ptr<TForm1> form_;
+  p18dis::testing::WindowUnderTest form_;
   std::unique_ptr<ScratchDirectory> directory_;
 
   bool Open(const QString& name, SeenBox* failure = nullptr) {
@@ -72,12 +70,8 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() {
-    p18dis::testing::ClearSettings();
-    state_ = std::make_unique<p18dis::DecoderState>();
-    form_ = std::make_unique<TForm1>(*state_);
     directory_ = std::make_unique<ScratchDirectory>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(form_.Start());
   }
 
   void cleanup() {
@@ -184,7 +178,7 @@ class MainWindowTest : public QObject {
     const QString saved = InDirectory(*directory_, "edited.asm");
     QVERIFY(SaveAs(saved));
     const QByteArray expected =
-        WithCrLf(QByteArray::fromStdString(ReadBytes(SourcePath("examples/demo.lst")))).chopped(2) +
+        QByteArray::fromStdString(WithCrLf(ReadBytes(SourcePath("examples/demo.lst")))).chopped(2) +
         "\t; checked\r\nEND\r\n";
     QCOMPARE(QByteArray::fromStdString(ReadBytes(saved.toStdString())), expected);
   }
@@ -335,7 +329,7 @@ class MainWindowTest : public QObject {
     expected.move(3, 0);
     QCOMPARE(RecentEntries(), expected);
 
-    form_ = std::make_unique<TForm1>(*state_);  // the next run
+    form_.Restart();  // the next run
     QCOMPARE(RecentEntries(), expected);
 
     // One that is gone says so, and goes.
@@ -357,7 +351,7 @@ class MainWindowTest : public QObject {
     // A folder below a plain file cannot be made, even by root.
     const std::string blocker = directory_->Write("blocker", "");
     p18dis::testing::KeepSettingsIn(QString::fromStdString(blocker + "/settings"));
-    form_ = std::make_unique<TForm1>(*state_);
+    form_.Restart();
     QStringList files;
     for (int i = 0; i < 3; ++i) {
       files.prepend(QString::fromStdString(directory_->Write("f" + std::to_string(i) + ".hex", ":020000002A0EC6\n")));
@@ -370,7 +364,7 @@ class MainWindowTest : public QObject {
     QVERIFY(Open(Demo()));
     ScratchDirectory saved;
     QVERIFY(SaveAs(InDirectory(saved, "out.asm")));
-    form_ = std::make_unique<TForm1>(*state_);  // the next run
+    form_.Restart();  // the next run
     QCOMPARE(form_->OpenDialog1->directory().absolutePath(), QFileInfo(Demo()).absolutePath());
     QCOMPARE(form_->SaveDialog1->directory().absolutePath(),
              QDir(QString::fromStdString(saved.path().string())).absolutePath());

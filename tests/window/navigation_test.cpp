@@ -16,25 +16,22 @@
 #include "support/test_support.h"
 #include "window/modal_driver.h"
 #include "window/settings_sandbox.h"
+#include "window/window_under_test.h"
 
+using p18dis::testing::Demo;
 using p18dis::testing::ModalDriver;
 using p18dis::testing::RecordAndConfirm;
 using p18dis::testing::ScratchDirectory;
 using p18dis::testing::SeenBox;
 using p18dis::testing::SourcePath;
 
-namespace {
-
-QString Demo() { return QString::fromStdString(SourcePath("examples/demo.hex").string()); }
-
-}  // namespace
+namespace {}  // namespace
 
 class NavigationTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<p18dis::DecoderState> state_;
-  std::unique_ptr<TForm1> form_;
+  p18dis::testing::WindowUnderTest form_;
   QPlainTextEdit* view_ = nullptr;
 
   // Puts the cursor inside the first occurrence of `text` on the line starting with `line`.
@@ -71,12 +68,8 @@ class NavigationTest : public QObject {
 
  private slots:
   void init() {
-    p18dis::testing::ClearSettings();
-    state_ = std::make_unique<p18dis::DecoderState>();
-    form_ = std::make_unique<TForm1>(*state_);
+    QVERIFY(form_.Start());
     view_ = form_->Memo1;
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     form_->ListFile(Demo());
     view_->setFocus();
   }

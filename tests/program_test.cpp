@@ -1,0 +1,92 @@
+#include "listing/program.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+namespace p18dis {
+namespace {
+
+void PutWords(MemoryImage& image, std::uint32_t address, std::initializer_list<std::uint16_t> words) {
+  for (const std::uint16_t word : words) {
+    image.Put(2 * address, static_cast<std::uint8_t>(word & 0xFF));
+    image.Put(2 * address + 1, static_cast<std::uint8_t>(word >> 8));
+    ++address;
+  }
+}
+
+struct Seen {
+  std::uint32_t address;
+  std::uint8_t size;
+  std::optional<DataReason> reason;
+
+  bool operator==(const Seen&) const = default;
+};
+
+std::vector<Seen> ItemsOf(const Program& program) {
+  std::vector<Seen> seen;
+  for (const ProgramItem& item : program.items) seen.push_back({item.Address(), item.size, item.dataReason});
+  return seen;
+}
+
+TEST(ProgramTest, CutsProgramMemoryIntoInstructionsAndDataInAddressOrder) {
+  MemoryImage image;
+  PutWords(image, 0,
+           {0xEF10, 0xF000 /* GOTO */, 0xF123, 0xC123, 0x0E2A /* MOVFF without its second */, 0xC000,
+            0xFFF9 /* MOVFF to PCL */, 0xEE12, 0xF134 /* LFSR with stray bits */, 0x6E81});
+  image.Put(0x40, 0x24);            // a lone low byte
+  image.Put(0x43, 0x12);            // a lone high byte
+  PutWords(image, 0x30, {0xEC05});  // the image ends before the CALL's second word
+  image.Put(0x300001, 0x22);        // beyond program memory
+  const Program program = Analyse(image, Part::Pic18Fxx2());
+  using enum DataReason;
+  EXPECT_EQ(ItemsOf(program), (std::vector<Seen>{{0, 2, std::nullopt},
+                                                 {2, 1, NoInstruction},
+                                                 {3, 1, NoSecondWord},
+                                                 {4, 1, std::nullopt},
+                                                 {5, 2, RefusedDestination},
+                                                 {7, 2, StrayBits},
+                                                 {9, 1, std::nullopt},
+                                                 {0x20, 1, NoInstruction},
+                                                 {0x21, 1, OnlyHighByte},
+                                                 {0x30, 1, Incomplete}}));
+  EXPECT_EQ(program.items[7].instruction.Word(0), 0xFF24);
+  EXPECT_EQ(program.items[7].definedBytes, 0b0001);
+  EXPECT_EQ(program.items[0].definedBytes, 0b1111);
+}
+
+TEST(ProgramTest, RefersOnlyToTheStartsOfItems) {
+  MemoryImage image;
+  PutWords(image, 0x10, {0xEF20, 0xF000 /* GOTO 0020h */, 0xD7FD /* BRA 0010h */, 0xE0FD /* BZ 0011h: within */});
+  PutWords(image, 0x20, {0xD7FF /* BRA itself */, 0xD7ED /* BRA 000Fh: outside */, 0xDFED /* RCALL 0010h */});
+  const Program program = Analyse(image, Part::Pic18Fxx2());
+  EXPECT_EQ(program.references, (std::vector<Reference>{{0x10, 0x12}, {0x10, 0x22}, {0x20, 0x10}, {0x20, 0x20}}));
+  EXPECT_TRUE(program.Labelled(0x10));
+  EXPECT_TRUE(program.Labelled(0x20));
+  EXPECT_FALSE(program.Labelled(0x11));
+  EXPECT_FALSE(program.Labelled(0x0F));
+  EXPECT_FALSE(program.Labelled(-1));
+  EXPECT_FALSE(program.Labelled(kProgramMemoryEnd));
+}
+
+TEST(ProgramTest, NamesTheSymbolsItsInstructionsUse) {
+  MemoryImage image;
+  PutWords(image, 0,
+           {0x6E81 /* MOVWF PORTB,A */, 0x9EF2 /* BCF INTCON,GIE,A */, 0xEE12, 0xF034 /* LFSR FSR1 */, 0xCF85,
+            0xFF8A /* MOVFF SFR F85h,LATB */, 0x6F81 /* MOVWF H'81',BANKED */, 0x0012 /* RETURN */,
+            0x9ED8 /* BCF STATUS,7,A: no name */, 0x2412 /* ADDWF H'12',W,A */});
+  // An instruction the model holds as data names nothing.
+  PutWords(image, 0x20, {0xC000, 0xFFFF /* MOVFF to TOSU */});
+  const UsedSymbols used = Analyse(image, Part::Pic18Fxx2()).symbols;
+  std::vector<std::string_view> operands;
+  for (const OperandSymbol* symbol : used.operands) operands.push_back(symbol->name);
+  EXPECT_EQ(operands, (std::vector<std::string_view>{"W", "A", "BANKED", "FSR1"}));
+  EXPECT_EQ(used.registers, (std::map<std::uint32_t, std::string_view>{
+                                {0xF81, "PORTB"}, {0xF8A, "LATB"}, {0xFD8, "STATUS"}, {0xFF2, "INTCON"}}));
+  EXPECT_EQ(used.bits, (std::map<std::string_view, std::uint32_t>{{"GIE", 7}}));
+}
+
+}  // namespace
+}  // namespace p18dis

@@ -1,0 +1,40 @@
+// The main window as every window test starts it: over settings of the
+// test's own, emptied, with a decoder state of its own, shown on screen.
+#pragma once
+
+#include <QString>
+#include <QTest>
+#include <memory>
+
+#include "app/main_window.h"
+#include "decoder/decoder_state.h"
+#include "support/test_support.h"
+#include "window/settings_sandbox.h"
+
+namespace p18dis::testing {
+
+inline QString Demo() { return QString::fromStdString(SourcePath("examples/demo.hex").string()); }
+
+class WindowUnderTest {
+ public:
+  // Shows a new window; false when it never appears.
+  bool Start() {
+    ClearSettings();
+    state_ = std::make_unique<DecoderState>();
+    form_ = std::make_unique<TForm1>(*state_);
+    form_->show();
+    return QTest::qWaitForWindowExposed(form_.get());
+  }
+  // Replaces the window with that of the program's next run, over the settings this one left.
+  void Restart() { form_ = std::make_unique<TForm1>(*state_); }
+  void reset() { form_.reset(); }
+
+  TForm1* get() const { return form_.get(); }
+  TForm1* operator->() const { return form_.get(); }
+
+ private:
+  std::unique_ptr<DecoderState> state_;
+  std::unique_ptr<TForm1> form_;
+};
+
+}  // namespace p18dis::testing
