@@ -9,9 +9,12 @@
 #include <QToolButton>
 #include <algorithm>
 
-FindBar::FindBar(QPlainTextEdit* view, QWidget* parent)
+#include "app/document_text.h"
+
+FindBar::FindBar(QPlainTextEdit* view, const DocumentText* text, QWidget* parent)
     : QWidget(parent),
       view_(view),
+      viewText_(text),
       text_(new QLineEdit(this)),
       matchCase_(new QCheckBox(tr("Match case"), this)),
       hint_(new QLabel(this)) {
@@ -80,24 +83,28 @@ void FindBar::Close() {
 bool FindBar::Find(QTextDocument::FindFlags direction) {
   const QString wanted = text_->text();
   if (wanted.isEmpty()) return false;
-  QTextDocument::FindFlags flags = direction;
-  if (matchCase_->isChecked()) flags |= QTextDocument::FindCaseSensitively;
+  const bool backward = direction.testFlag(QTextDocument::FindBackward);
+  const Qt::CaseSensitivity sensitivity = matchCase_->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
   hint_->clear();
-  if (view_->find(wanted, flags)) return true;
-
-  // Nothing left in this direction: start again from the other end.
   QTextCursor cursor = view_->textCursor();
-  const QTextCursor before = cursor;
-  cursor.movePosition((flags & QTextDocument::FindBackward) ? QTextCursor::End : QTextCursor::Start);
-  view_->setTextCursor(cursor);
-  if (view_->find(wanted, flags)) {
-    hint_->setText(WrappedAround());
-    return true;
+  qsizetype at =
+      viewText_->Find(wanted, backward ? cursor.selectionStart() : cursor.selectionEnd(), backward, sensitivity);
+  if (at < 0) {
+    // Nothing left in this direction: start again from the other end.
+    at = viewText_->Find(wanted, backward ? viewText_->Text().size() : 0, backward, sensitivity);
+    if (at >= 0) hint_->setText(WrappedAround());
   }
-  // Where it was, with the old match no longer marked as if it were one.
-  QTextCursor unmarked = before;
-  unmarked.clearSelection();
-  view_->setTextCursor(unmarked);
-  hint_->setText(NoMatch());
-  return false;
+  if (at < 0) {
+    // Where it was, with the old match no longer marked as if it were one.
+    cursor.clearSelection();
+    view_->setTextCursor(cursor);
+    hint_->setText(NoMatch());
+    return false;
+  }
+  cursor.setPosition(static_cast<int>(at));
+  cursor.setPosition(static_cast<int>(at + wanted.size()), QTextCursor::KeepAnchor);
+  view_->setTextCursor(cursor);
+  // In the middle of the view, with what stands around it, as a label followed is.
+  view_->centerCursor();
+  return true;
 }

@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <QWidget>
 
+class DocumentText;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -15,14 +16,15 @@ class FindBar : public QWidget {
   Q_OBJECT
 
  public:
-  // Searches `view`; hidden until Open.
-  FindBar(QPlainTextEdit* view, QWidget* parent);
+  // Searches `view`, whose text `text` keeps; hidden until Open.
+  FindBar(QPlainTextEdit* view, const DocumentText* text, QWidget* parent);
 
   // Shows the bar with the field ready for typing.
   void Open();
   void Close();
   // Moves to the next (or previous) match after the cursor, from the other
-  // end when none is left; true when there is a match.
+  // end when none is left, and shows it in the middle of the view; true
+  // when there is a match.
   bool Find(QTextDocument::FindFlags direction);
 
   QLineEdit* text() const { return text_; }
@@ -34,6 +36,7 @@ class FindBar : public QWidget {
   static QString WrappedAround();
 
   QPlainTextEdit* view_;
+  const DocumentText* viewText_;
   QLineEdit* text_;
   QCheckBox* matchCase_;
   QLabel* hint_;

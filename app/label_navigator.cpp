@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -11,6 +13,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include "app/document_text.h"
 #include "decoder/text_format.h"
 
 namespace {
@@ -18,10 +21,14 @@ namespace {
 constexpr std::size_t kMostSteps = 100;
 const QColor kLandingColour(0x1F, 0x4E, 0x79);
 
+const QString& LabelPrefix() {
+  static const QString prefix =
+      QString::fromLatin1(p18dis::kLabelPrefix.data(), static_cast<qsizetype>(p18dis::kLabelPrefix.size()));
+  return prefix;
+}
+
 const QRegularExpression& LabelPattern() {
-  static const QRegularExpression pattern(
-      QString::fromLatin1(p18dis::kLabelPrefix.data(), static_cast<qsizetype>(p18dis::kLabelPrefix.size())) +
-      QStringLiteral("[0-9A-F]{4,8}\\b"));
+  static const QRegularExpression pattern(LabelPrefix() + QStringLiteral("[0-9A-F]{4,8}\\b"));
   return pattern;
 }
 
@@ -32,7 +39,8 @@ void Remember(std::vector<QTextCursor>& steps, const QTextCursor& place) {
 
 }  // namespace
 
-LabelNavigator::LabelNavigator(QPlainTextEdit* view) : QObject(view), view_(view), landing_(new QTimer(this)) {
+LabelNavigator::LabelNavigator(QPlainTextEdit* view, const DocumentText* text)
+    : QObject(view), view_(view), text_(text), landing_(new QTimer(this)) {
   landing_->setSingleShot(true);
   landing_->setInterval(kLandingShownMs);
   connect(landing_, &QTimer::timeout, this, [this] { view_->setExtraSelections({}); });
@@ -44,8 +52,12 @@ LabelNavigator::LabelNavigator(QPlainTextEdit* view) : QObject(view), view_(view
     connect(key, &QShortcut::activated, this, step);
   };
   shortcut(QKeySequence(Qt::Key_F12), &LabelNavigator::FollowCursorLabel);
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), &LabelNavigator::GoToAsked);
   shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), &LabelNavigator::GoBack);
   shortcut(QKeySequence(Qt::ALT | Qt::Key_Right), &LabelNavigator::GoForward);
+  // The keyboard's way to the context menu, at the caret.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), view_, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(menuKey, &QShortcut::activated, this, [this] { ShowContextMenu(view_->cursorRect().center()); });
 }
 
 QString LabelNavigator::TargetLabelAt(const QTextCursor& cursor) {
@@ -62,12 +74,17 @@ QString LabelNavigator::TargetLabelAt(const QTextCursor& cursor) {
   return target;
 }
 
+QString LabelNavigator::OwnLabel(const QString& line) {
+  const auto match =
+      LabelPattern().match(line, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+  if (!match.hasMatch() || line.mid(match.capturedEnd(), 1) != QLatin1String("\t")) return {};
+  return match.captured();
+}
+
 QTextBlock LabelNavigator::LineOf(const QString& label) const {
-  const QString start = label + QLatin1Char('\t');
-  for (QTextBlock block = view_->document()->begin(); block.isValid(); block = block.next()) {
-    if (block.text().startsWith(start)) return block;
-  }
-  return {};
+  const qsizetype at = text_->LineStartingWith(label + QLatin1Char('\t'));
+  if (at < 0) return {};
+  return view_->document()->findBlock(static_cast<int>(at));
 }
 
 bool LabelNavigator::FollowLabelAt(const QTextCursor& cursor) {
@@ -78,13 +95,45 @@ bool LabelNavigator::FollowLabelAt(const QTextCursor& cursor) {
     Notify(tr("%1 is not in this listing").arg(label));
     return false;
   }
-  Remember(back_, cursor);
-  forward_.clear();
-  MoveTo(QTextCursor(line));
+  Jump(cursor, line);
   return true;
 }
 
+void LabelNavigator::Jump(const QTextCursor& from, const QTextBlock& line) {
+  Remember(back_, from);
+  forward_.clear();
+  MoveTo(QTextCursor(line));
+}
+
 void LabelNavigator::FollowCursorLabel() { FollowLabelAt(view_->textCursor()); }
+
+void LabelNavigator::GoToAsked() {
+  bool given = false;
+  const QString place = QInputDialog::getText(view_, tr("Go To"), tr("Label or word address, such as L_3B06 or 3B06:"),
+                                              QLineEdit::Normal, QString(), &given);
+  if (given) GoTo(place);
+}
+
+bool LabelNavigator::GoTo(const QString& place) {
+  QString digits = place.trimmed();
+  if (digits.startsWith(LabelPrefix(), Qt::CaseInsensitive)) digits.remove(0, LabelPrefix().size());
+  bool isNumber = false;
+  const qulonglong address = digits.toULongLong(&isNumber, 16);
+  if (!isNumber || digits.size() > 8) {
+    Notify(tr("%1 is neither a label nor a word address").arg(place.trimmed()));
+    return false;
+  }
+  // An instruction of two words holds the address after its own.
+  for (const qulonglong start : {address, address - 1}) {
+    if (start > address) break;
+    const QTextBlock line = LineOf(LabelPrefix() + QStringLiteral("%1").arg(start, 4, 16, QLatin1Char('0')).toUpper());
+    if (!line.isValid()) continue;
+    Jump(view_->textCursor(), line);
+    return true;
+  }
+  Notify(tr("%1 is not in this listing").arg(LabelPrefix() + digits.toUpper()));
+  return false;
+}
 
 void LabelNavigator::GoBack() { Step(back_, forward_); }
 
@@ -133,6 +182,9 @@ void LabelNavigator::ShowContextMenu(const QPoint& position) {
   if (!label.isEmpty()) {
     QAction* follow = new QAction(tr("Go to %1").arg(label), menu);
     follow->setObjectName(QStringLiteral("goToLabel"));
+    // The key that does the same from the caret, as menus show their keys.
+    follow->setShortcut(QKeySequence(Qt::Key_F12));
+    follow->setShortcutVisibleInContextMenu(true);
     connect(follow, &QAction::triggered, this, [this, clicked] { FollowLabelAt(clicked); });
     menu->insertAction(menu->actions().value(0), follow);
     menu->insertSeparator(menu->actions().value(1));

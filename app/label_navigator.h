@@ -1,7 +1,8 @@
 // Following labels in the listing view: Ctrl+click, F12 or the context
 // menu on a line such as "L_0000 GOTO L_0110" moves to the line that
-// carries L_0110, and shows it for a moment; Alt+Left and Alt+Right walk
-// back and forth along the jumps made.
+// carries L_0110, and shows it for a moment; Ctrl+G goes to a label or a
+// word address typed in; Alt+Left and Alt+Right walk back and forth along
+// the jumps made.
 #pragma once
 
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <QTextCursor>
 #include <vector>
 
+class DocumentText;
 class QPlainTextEdit;
 class QPoint;
 class QTimer;
@@ -18,14 +20,16 @@ class LabelNavigator : public QObject {
   Q_OBJECT
 
  public:
-  // Attaches to `view` for as long as both live.
-  explicit LabelNavigator(QPlainTextEdit* view);
+  // Attaches to `view`, whose text `text` keeps, for as long as both live.
+  LabelNavigator(QPlainTextEdit* view, const DocumentText* text);
 
   // Where a jump from `cursor` goes: the label ("L_" and four to eight hex
   // digits) it stands on, unless that is the label its line starts with;
   // then the first other label of the line, such as a GOTO's target. Empty
   // when the line has none.
   static QString TargetLabelAt(const QTextCursor& cursor);
+  // The label that `line` starts with, before its tab; empty when it starts with none.
+  static QString OwnLabel(const QString& line);
 
   // The first line that carries `label` (starts with it and a tab), or an invalid block.
   QTextBlock LineOf(const QString& label) const;
@@ -35,6 +39,12 @@ class LabelNavigator : public QObject {
   // short notice and moves nothing. False when nothing moved.
   bool FollowLabelAt(const QTextCursor& cursor);
   void FollowCursorLabel();
+  // Asks for a label or a word address and goes there.
+  void GoToAsked();
+  // Goes to the first line that carries `place`, a label ("L_3B06") or a
+  // word address ("3B06"), or else to the line of the instruction that
+  // holds the address; false, with a notice, when there is none.
+  bool GoTo(const QString& place);
   void GoBack();
   void GoForward();
   // Forgets the jumps made, as a new listing replaces the text they were made in.
@@ -48,11 +58,14 @@ class LabelNavigator : public QObject {
 
  private:
   void ShowContextMenu(const QPoint& position);
+  // Leaves the present place for `line`, remembering the way back.
+  void Jump(const QTextCursor& from, const QTextBlock& line);
   void Step(std::vector<QTextCursor>& from, std::vector<QTextCursor>& to);
   void MoveTo(const QTextCursor& place);
   void Notify(const QString& notice);
 
   QPlainTextEdit* view_;
+  const DocumentText* text_;
   QTimer* landing_;  // clears the mark of the line a jump landed on
   // Cursors follow the user's edits, so a place stays the same text.
   std::vector<QTextCursor> back_;

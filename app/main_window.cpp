@@ -2,21 +2,30 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 #include <string>
 
 #include "app/access_letters.h"
+#include "app/document_text.h"
 #include "app/error_display.h"
 #include "app/file_dialog.h"
 #include "app/file_drop.h"
@@ -24,41 +33,107 @@
 #include "app/form_export.h"
 #include "app/label_navigator.h"
 #include "app/reload_bar.h"
+#include "app/same_file.h"
 #include "app/save_listing.h"
+#include "listing/file_byte_source.h"
 #include "listing/line_sink.h"
 #include "listing/list_hex_file.h"
 #include "listing/listing_error.h"
 #include "listing/output_forms.h"
 
+// A byte source that counts the bytes it hands on: how far a listing has come.
+class CountingSource : public p18dis::ByteSource {
+ public:
+  explicit CountingSource(p18dis::ByteSource& source) : source_(source) {}
+
+  std::size_t Read(char* buffer, std::size_t capacity) override {
+    const std::size_t count = source_.Read(buffer, capacity);
+    counted_ += count;
+    return count;
+  }
+  std::uint64_t Counted() const { return counted_; }
+
+ private:
+  p18dis::ByteSource& source_;
+  std::uint64_t counted_ = 0;
+};
+
 namespace {
 
 constexpr QSize kOuterSize(585, 508);
 constexpr QPoint kPosition(190, 105);
+constexpr int kDesignedFontPixels = 13;
+constexpr int kSmallestFontPixels = 6;
+constexpr int kLargestFontPixels = 72;
+const QString kFontPixelsKey = QStringLiteral("fontPixels");
 
-// The lines listed so far as the view's text, without a line break after
-// the last. The listing is collected as one text and handed to the view in
-// a single step: far faster than appending tens of thousands of lines one by one.
-QString ViewText(p18dis::TextSink& listing) {
-  std::string lines = listing.Take();
-  if (!lines.empty()) lines.pop_back();
-  return QString::fromLatin1(lines.data(), static_cast<qsizetype>(lines.size()));
-}
+// How often a listing lets the window paint and answer, and how long it
+// runs before it shows its progress.
+constexpr qint64 kEventsEveryMs = 50;
+constexpr qint64 kProgressAfterMs = 300;
 
-class WaitCursor {
+// Raised between buffers when the user cancels a listing.
+struct ListingCancelled {};
+
+// Appends the listing's lines to the view a buffer at a time, so that the
+// first lines show at once; between buffers `between` keeps the window going.
+class ViewListing : public p18dis::LineSink {
  public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
+  ViewListing(QPlainTextEdit* view, std::function<void()> between)
+      : LineSink("\n"), view_(view), between_(std::move(between)) {}
+
+ private:
+  void Drain(std::string_view lines) override {
+    // Each buffer's last line break would open an empty line at the end: it goes before the next buffer's text.
+    lines.remove_suffix(1);
+    QTextCursor end(view_->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText((first_ ? QString() : QStringLiteral("\n")) +
+                   QString::fromLatin1(lines.data(), static_cast<qsizetype>(lines.size())));
+    first_ = false;
+    between_();
+  }
+
+  QPlainTextEdit* view_;
+  std::function<void()> between_;
+  bool first_ = true;
 };
+
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Where the caret stands in the view and how the view shows it, to be found again in another listing.
+struct ViewPlace {
+  QString label;  // that the caret's line starts with, if any
+  int line = 0;
+  int column = 0;
+  int linesAbove = 0;  // shown above the caret's line: the view scrolls a line at a time
+};
+
+ViewPlace PlaceIn(const QPlainTextEdit* view) {
+  const QTextCursor caret = view->textCursor();
+  return {LabelNavigator::OwnLabel(caret.block().text()), caret.blockNumber(), caret.positionInBlock(),
+          caret.blockNumber() - view->verticalScrollBar()->value()};
+}
 
 // The window's caption before any file is listed; a listed file's name goes before it.
 QString BaseCaption() { return QCoreApplication::translate("TForm1", "Microchip 18FXX2 disassembler"); }
 
+QString Native(const QString& fileName) { return QDir::toNativeSeparators(fileName); }
+
 }  // namespace
 
 TForm1::TForm1(p18dis::DecoderState& state, QWidget* parent)
-    : QMainWindow(parent), state_(state), watcher_(new QFileSystemWatcher(this)) {
+    : QMainWindow(parent),
+      state_(state),
+      watcher_(new QFileSystemWatcher(this)),
+      fontPixels_(std::clamp(QSettings().value(kFontPixelsKey, kDesignedFontPixels).toInt(), kSmallestFontPixels,
+                             kLargestFontPixels)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(BaseCaption());
   setBackgroundRole(QPalette::Button);
@@ -77,17 +152,24 @@ TForm1::TForm1(p18dis::DecoderState& state, QWidget* parent)
   CreateShortcuts();
   SetCurrentFile({});
 
-  auto* drop = new FileDrop([this](const QString& file) { RunCommand(this, [this, file] { ListFile(file); }); }, this);
+  auto* drop = new FileDrop(
+      [this](const QString& file) {
+        RunCommand(this, [this, file] { RunWhenIdle([this, file] { ListFile(file); }); });
+      },
+      this);
   setAcceptDrops(true);
   installEventFilter(drop);
   Memo1->viewport()->installEventFilter(drop);
+  Memo1->viewport()->installEventFilter(this);  // Ctrl+wheel zooms
 
-  // A rebuilt firmware file is offered for listing again, never listed behind the user's back.
+  // A rebuilt firmware file is offered for listing again, never listed
+  // behind the user's back. Its folder is watched too: a file deleted and
+  // made again (make clean, then make) is a new file to watch.
   connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
-    if (path != currentFile_) return;
-    reloadBar_->Show(path);
-    // A file replaced by renaming another over it is no longer watched.
-    if (!watcher_->files().contains(path) && QFileInfo::exists(path)) watcher_->addPath(path);
+    if (path == watchedFile_) NoticeChangeOnDisk(true);
+  });
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& path) {
+    if (!watchedFile_.isEmpty() && path == QFileInfo(watchedFile_).absolutePath()) NoticeChangeOnDisk(false);
   });
   connect(reloadBar_, &ReloadBar::reloadRequested, this, [this] { RunCommand(this, [this] { ReloadClick(); }); });
 }
@@ -99,22 +181,18 @@ void TForm1::CreateView() {
   colours.setColor(QPalette::Base, Qt::black);
   colours.setColor(QPalette::Text, QColor(0x00, 0xFF, 0x00));
   Memo1->setPalette(colours);
-  // fontconfig maps Courier New to a metric-compatible face where it is missing.
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::TypeWriter);
-  font.setPixelSize(13);
-  font.setBold(true);
-  Memo1->setFont(font);
+  SetViewFont(fontPixels_);
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  navigator_ = new LabelNavigator(Memo1);
+  text_ = new DocumentText(Memo1->document());
+  navigator_ = new LabelNavigator(Memo1, text_);
 
   // The reload bar sits above the view and the find bar below it; the view
   // fills everything while both are closed.
   auto* client = new QWidget(this);
   reloadBar_ = new ReloadBar(client);
-  findBar_ = new FindBar(Memo1, client);
+  findBar_ = new FindBar(Memo1, text_, client);
   auto* layout = new QVBoxLayout(client);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -122,6 +200,15 @@ void TForm1::CreateView() {
   layout->addWidget(Memo1);
   layout->addWidget(findBar_);
   setCentralWidget(client);
+}
+
+void TForm1::SetViewFont(int pixels) {
+  // fontconfig maps Courier New to a metric-compatible face where it is missing.
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPixelSize(pixels);
+  font.setBold(true);
+  Memo1->setFont(font);
 }
 
 void TForm1::CreateShortcuts() {
@@ -135,6 +222,11 @@ void TForm1::CreateShortcuts() {
     else findBar_->Find({});
   });
   shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { findBar_->Find(QTextDocument::FindBackward); });
+  // Ctrl+= as well as Ctrl++: the plus sign needs Shift on most keyboards.
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { Zoom(1); });
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { Zoom(1); });
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { Zoom(-1); });
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { ZoomReset(); });
 }
 
 QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& caption, void (TForm1::*handler)(),
@@ -172,6 +264,7 @@ void TForm1::CreateMenus() {
   Exit1 = AddCommand(File1, "Exit1", tr("Exit"), &TForm1::Exit1Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
   Help1 = MainMenu1->addMenu(tr("Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
+  Keys1 = AddCommand(Help1, "Keys1", tr("Keys"), &TForm1::KeysClick);
   About1 = AddCommand(Help1, "About1", tr("About"), &TForm1::About1Click);
 
   AssignAccessLetters(MainMenu1->actions());
@@ -183,11 +276,17 @@ void TForm1::CreateMenus() {
 void TForm1::ShowRecentFiles() {
   RecentFiles1->clear();
   const QStringList files = recent_.Files();
+  // A long path is cut in its middle, where its folders are, and a menu
+  // would take its "&" for the mark of an access letter.
+  const int widest = RecentFiles1->fontMetrics().averageCharWidth() * 60;
   for (qsizetype i = 0; i < files.size(); ++i) {
-    QAction* entry =
-        RecentFiles1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files[i])));
+    QString shown = RecentFiles1->fontMetrics().elidedText(Native(files[i]), Qt::ElideMiddle, widest);
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* entry = RecentFiles1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+    entry->setToolTip(Native(files[i]));
     const QString file = files[i];
-    connect(entry, &QAction::triggered, this, [this, file] { RunCommand(this, [this, file] { OpenRecent(file); }); });
+    connect(entry, &QAction::triggered, this,
+            [this, file] { RunCommand(this, [this, file] { RunWhenIdle([this, file] { OpenRecent(file); }); }); });
   }
   if (files.isEmpty()) RecentFiles1->addAction(tr("No files listed yet"))->setEnabled(false);
 }
@@ -195,9 +294,8 @@ void TForm1::ShowRecentFiles() {
 void TForm1::OpenRecent(const QString& fileName) {
   if (!QFileInfo::exists(fileName)) {
     recent_.Remove(fileName);
-    throw CommandFailure(
-        tr("File not found"),
-        tr("%1 is gone; it is no longer among the recent files.").arg(QDir::toNativeSeparators(fileName)));
+    throw CommandFailure(tr("File not found"),
+                         tr("%1 is gone; it is no longer among the recent files.").arg(Native(fileName)));
   }
   ListFile(fileName);
 }
@@ -206,26 +304,145 @@ void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (sized_) return;
   sized_ = true;
-  // The designed size is the outer size, frame included.
-  if (const QWindow* window = windowHandle()) resize(kOuterSize.shrunkBy(window->frameMargins()));
+  FitTheScreen();
 }
 
-void TForm1::ListFile(const QString& fileName) {
-  // The view is cleared by taking the new text, also when the listing fails:
-  // then it shows the lines listed before the failure, or none.
-  const WaitCursor wait;
-  p18dis::TextSink listing;
+void TForm1::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // A window manager frames the window after it is shown: fitted again,
+  // once, to the frame it then has.
+  const QWindow* window = windowHandle();
+  if (fitted_ || !window || window->frameMargins().isNull()) return;
+  fitted_ = true;
+  FitTheScreen();
+}
+
+void TForm1::FitTheScreen() {
+  const QWindow* window = windowHandle();
+  const QScreen* shownOn = window ? window->screen() : QGuiApplication::primaryScreen();
+  if (!shownOn) return;
+  // The designed size and place are those of the outer frame; where they
+  // do not fit, the window is shrunk and moved into the free area.
+  const QRect free = shownOn->availableGeometry();
+  const QSize outer = kOuterSize.boundedTo(free.size());
+  const QPoint place(std::clamp(kPosition.x(), free.left(), free.right() + 1 - outer.width()),
+                     std::clamp(kPosition.y(), free.top(), free.bottom() + 1 - outer.height()));
+  move(place);
+  resize(outer.shrunkBy(window ? window->frameMargins() : QMargins()));
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  cancelRequested_ = true;
+  QMainWindow::closeEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // Escape ends a listing under way, wherever the focus is in the window.
+  if (listing_ && event->type() == QEvent::KeyPress && QApplication::activeWindow() == this &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    cancelRequested_ = true;
+    return true;
+  }
+  if (watched == Memo1->viewport() && event->type() == QEvent::Wheel) {
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    if (wheel->modifiers() & Qt::ControlModifier) {
+      if (wheel->angleDelta().y() != 0) Zoom(wheel->angleDelta().y() > 0 ? 1 : -1);
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::Zoom(int steps) {
+  fontPixels_ = std::clamp(fontPixels_ + steps, kSmallestFontPixels, kLargestFontPixels);
+  SetViewFont(fontPixels_);
+  QSettings().setValue(kFontPixelsKey, fontPixels_);
+}
+
+void TForm1::ZoomReset() { Zoom(kDesignedFontPixels - fontPixels_); }
+
+void TForm1::RunWhenIdle(std::function<void()> command) {
+  if (!listing_) {
+    command();
+    return;
+  }
+  cancelRequested_ = true;
+  deferred_ = std::move(command);
+}
+
+void TForm1::BeginListing(const QString& fileName, CountingSource& counted) {
+  listing_ = true;
+  cancelRequested_ = false;
+  listingName_ = QFileInfo(fileName).fileName();
+  counted_ = &counted;
+  listingSize_ = QFileInfo(fileName).size();
+  listingClock_.start();
+  sinceEvents_.invalidate();
+  // What Save As and the exports would write is not whole yet.
+  SaveAs->setEnabled(false);
+  for (QAction* action : exports_) action->setEnabled(false);
+  qApp->installEventFilter(this);
+}
+
+void TForm1::EndListing() {
+  listing_ = false;
+  counted_ = nullptr;
+  qApp->removeEventFilter(this);
+  SaveAs->setEnabled(true);
+  Memo1->document()->setUndoRedoEnabled(true);
+  if (deferred_) {
+    QTimer::singleShot(0, this, [this, command = std::exchange(deferred_, nullptr)] { RunCommand(this, command); });
+  }
+}
+
+void TForm1::KeepResponsive() {
+  if (!listing_) return;
+  if (!sinceEvents_.isValid() || sinceEvents_.elapsed() >= kEventsEveryMs) {
+    if (listingClock_.elapsed() >= kProgressAfterMs && listingSize_ > 0) {
+      const auto percent = static_cast<int>(100 * static_cast<qint64>(counted_->Counted()) / listingSize_);
+      setWindowTitle(tr("%1: listing, %2% (Escape ends it) - %3")
+                         .arg(listingName_)
+                         .arg(std::min(percent, 100))
+                         .arg(BaseCaption()));
+    }
+    QCoreApplication::processEvents();
+    sinceEvents_.start();
+  }
+  if (cancelRequested_) throw ListingCancelled{};
+}
+
+void TForm1::ListFile(QString fileName) {
+  // The view is cleared first, also when the listing fails: then it shows
+  // the lines listed before the failure, or none.
+  const BusyCursor busy;
   navigator_->Forget();
+  Memo1->setPlaceholderText({});
+  // The listing is no edit to undo, and undo would keep a second copy of it.
+  Memo1->document()->setUndoRedoEnabled(false);
+  Memo1->clear();
+  ViewListing lines(Memo1, [this] { KeepResponsive(); });
+  std::size_t records = 0;
+  bool cancelled = false;
   try {
-    p18dis::ListHexFile(QFile::encodeName(fileName).toStdString(), listing, state_);
+    p18dis::FileByteSource file(QFile::encodeName(fileName).toStdString());
+    CountingSource counted(file);
+    BeginListing(fileName, counted);
+    records = p18dis::ListHexText(counted, lines, state_);
+    lines.Flush();
+    file.Close();
+  } catch (const ListingCancelled&) {
+    // Ended as the end of the file would end it, with the lines so far.
+    cancelled = true;
   } catch (const p18dis::ListingError& failure) {
-    Memo1->setPlainText(ViewText(listing));
+    EndListing();
+    lines.Flush();
     // A malformed field leaves the lines before it: those of this file.
     SetCurrentFile(failure.line() != 0 ? fileName : QString());
     throw FailureIn(fileName, failure);
   }
-  Memo1->setPlainText(ViewText(listing));
+  EndListing();
   SetCurrentFile(fileName);
+  if (records == 0 && !cancelled) Memo1->setPlaceholderText(tr("No data records in %1").arg(listingName_));
 }
 
 void TForm1::ListAtStart(const QString& fileName) {
@@ -233,8 +450,12 @@ void TForm1::ListAtStart(const QString& fileName) {
 }
 
 void TForm1::SetCurrentFile(const QString& fileName) {
-  if (!currentFile_.isEmpty()) watcher_->removePath(currentFile_);
+  if (!watchedFile_.isEmpty()) {
+    watcher_->removePath(watchedFile_);
+    watcher_->removePath(QFileInfo(watchedFile_).absolutePath());
+  }
   currentFile_ = fileName;
+  watchedFile_ = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
   reloadBar_->hide();
   for (QAction* action : exports_) action->setEnabled(!fileName.isEmpty());
   Reload1->setEnabled(!fileName.isEmpty());
@@ -244,20 +465,42 @@ void TForm1::SetCurrentFile(const QString& fileName) {
   }
   setWindowTitle(tr("%1 - %2").arg(QFileInfo(fileName).fileName(), BaseCaption()));
   recent_.Add(fileName);
-  watcher_->addPath(fileName);
+  watcher_->addPath(watchedFile_);
+  watcher_->addPath(QFileInfo(watchedFile_).absolutePath());
+}
+
+void TForm1::NoticeChangeOnDisk(bool fileItself) {
+  if (!QFileInfo::exists(watchedFile_)) {
+    reloadBar_->ShowDeleted(currentFile_);
+    return;
+  }
+  // A file replaced or made again is a new file, no longer watched.
+  const bool madeAgain = !watcher_->files().contains(watchedFile_);
+  if (madeAgain) watcher_->addPath(watchedFile_);
+  // Other files of the folder are none of the window's business.
+  if (fileItself || madeAgain) reloadBar_->ShowChanged(currentFile_);
+}
+
+void TForm1::RefuseTheListedFile(const QString& target) const {
+  if (currentFile_.isEmpty() || !IsSameFile(target, currentFile_)) return;
+  throw CommandFailure(tr("%1 is the HEX file being listed").arg(QFileInfo(target).fileName()),
+                       tr("It is not written over: choose another name. The file and the view stay as they are."));
 }
 
 void TForm1::Open1Click() {
-  if (const auto fileName =
-          OpenDialog1->Choose(tr("HEX files (*.hex)|*.HEX|Text files (*.txt)|*.TXT|All files (*.*)|*.*"))) {
-    ListFile(*fileName);
-  }
+  RunWhenIdle([this] {
+    if (const auto fileName =
+            OpenDialog1->Choose(tr("HEX files (*.hex)|*.HEX|Text files (*.txt)|*.TXT|All files (*.*)|*.*"))) {
+      ListFile(*fileName);
+    }
+  });
 }
 
 void TForm1::SaveAsClick() {
   SaveDialog1->setDefaultSuffix(QStringLiteral("ASM"));
   if (const auto fileName =
           SaveDialog1->Choose(tr("ASM files (*.asm)|*.ASM|Text files (*.txt)|*.TXT|All files (*.*)|*.*"))) {
+    RefuseTheListedFile(*fileName);
     SaveListing(*fileName, Memo1->toPlainText());
   }
 }
@@ -265,18 +508,71 @@ void TForm1::SaveAsClick() {
 void TForm1::ExportClick(const p18dis::OutputForm& form) {
   if (currentFile_.isEmpty()) return;
   ExportDialog1->setDefaultSuffix(QStringLiteral("ASM"));
-  if (const auto fileName =
-          ExportDialog1->Choose(tr("ASM files (*.asm)|*.ASM|Text files (*.txt)|*.TXT|All files (*.*)|*.*"))) {
-    const WaitCursor wait;
-    ExportForm(form, currentFile_, *fileName);
+  const auto fileName =
+      ExportDialog1->Choose(tr("ASM files (*.asm)|*.ASM|Text files (*.txt)|*.TXT|All files (*.*)|*.*"));
+  if (!fileName) return;
+  RefuseTheListedFile(*fileName);
+  if (QFileInfo::exists(*fileName)) {
+    QMessageBox question(QMessageBox::Question, tr("Export"),
+                         tr("%1 already exists. Replace it?").arg(QFileInfo(*fileName).fileName()),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setDefaultButton(QMessageBox::No);
+    question.setEscapeButton(QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes) return;
   }
+  const BusyCursor busy;
+  ExportForm(form, currentFile_, *fileName);
 }
 
 void TForm1::ReloadClick() {
-  if (!currentFile_.isEmpty()) ListFile(currentFile_);
+  RunWhenIdle([this] {
+    if (currentFile_.isEmpty()) return;
+    // A copy: listing again changes the current file.
+    const QString fileName = currentFile_;
+    if (!QFileInfo::exists(fileName)) {
+      reloadBar_->ShowDeleted(fileName);
+      throw CommandFailure(tr("File not found"), tr("in %1").arg(Native(fileName)));
+    }
+    const ViewPlace place = PlaceIn(Memo1);
+    ListFile(fileName);
+    // The caret's line again, by its label, or as near as the new listing allows.
+    QTextBlock line = place.label.isEmpty() ? QTextBlock() : navigator_->LineOf(place.label);
+    if (!line.isValid()) line = Memo1->document()->findBlockByNumber(std::min(place.line, Memo1->blockCount() - 1));
+    QTextCursor caret(line);
+    caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::min(place.column, line.length() - 1));
+    Memo1->setTextCursor(caret);
+    Memo1->verticalScrollBar()->setValue(std::max(0, line.blockNumber() - place.linesAbove));
+  });
 }
 
-void TForm1::Exit1Click() { QCoreApplication::quit(); }
+void TForm1::Exit1Click() {
+  cancelRequested_ = true;
+  QCoreApplication::quit();
+}
+
+void TForm1::KeysClick() {
+  const QString rows[][2] = {
+      {tr("Ctrl+O, Ctrl+Shift+S, Ctrl+Q"), tr("File, Open / Save As / Exit")},
+      {tr("F5"), tr("File, Reload: list the file again")},
+      {tr("Escape"), tr("end a long listing where it stands; close the find bar")},
+      {tr("F12, Ctrl+click"), tr("go to the label under the caret or the mouse, or to the line's target")},
+      {tr("Ctrl+G"), tr("go to a label or a word address, such as L_3B06 or 3B06")},
+      {tr("Alt+Left, Alt+Right"), tr("back to where a jump started, forward again")},
+      {tr("Ctrl+F"), tr("open the find bar")},
+      {tr("Enter, F3 / Shift+F3"), tr("next / previous match")},
+      {tr("Shift+F10, Menu"), tr("the view's context menu")},
+      {tr("Ctrl+plus, Ctrl+minus, Ctrl+wheel"), tr("larger / smaller text")},
+      {tr("Ctrl+0"), tr("text of the designed size")},
+  };
+  QString table = QStringLiteral("<table cellspacing=\"4\">");
+  for (const auto& [keys, action] : rows) {
+    table += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(keys.toHtmlEscaped(), action.toHtmlEscaped());
+  }
+  table += QStringLiteral("</table>");
+  QMessageBox box(QMessageBox::NoIcon, tr("Keys"), table, QMessageBox::Ok, this);
+  box.setTextFormat(Qt::RichText);
+  box.exec();
+}
 
 void TForm1::About1Click() {
   QMessageBox box(QMessageBox::NoIcon, tr("About"),

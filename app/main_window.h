@@ -1,9 +1,11 @@
 // The main window: the listing view and the menu commands that open a HEX
 // file, save the listing, export the file's source, list it again, reopen
-// a recent file, show the About box and exit.
+// a recent file, show the keys and the About box and exit.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <functional>
 
 #include "app/recent_files.h"
 #include "decoder/decoder_state.h"
@@ -12,6 +14,8 @@ namespace p18dis {
 struct OutputForm;
 }
 
+class CountingSource;
+class DocumentText;
 class FileDialog;
 class FindBar;
 class LabelNavigator;
@@ -29,9 +33,11 @@ class TForm1 : public QMainWindow {
   // `state` is the program's one decoder state, handed to every listing.
   explicit TForm1(p18dis::DecoderState& state, QWidget* parent = nullptr);
 
-  // Clears the view and shows the listing of `fileName`; a failure is
-  // raised after the lines listed before it are shown.
-  void ListFile(const QString& fileName);
+  // Clears the view and shows the listing of `fileName` as it is read, the
+  // window answering all the while; a failure is raised after the lines
+  // listed before it are shown. Escape ends a long listing early, as the
+  // end of the file would.
+  void ListFile(QString fileName);
   // Lists `fileName` once the window is up, as File, Open does; a failure
   // shows in the error box over the window.
   void ListAtStart(const QString& fileName);
@@ -42,6 +48,7 @@ class TForm1 : public QMainWindow {
   void ExportClick(const p18dis::OutputForm& form);
   void ReloadClick();
   void Exit1Click();
+  void KeysClick();
   void About1Click();
 
   QPlainTextEdit* Memo1;
@@ -58,6 +65,7 @@ class TForm1 : public QMainWindow {
   QAction* Save1;
   QAction* Exit1;
   QMenu* Help1;
+  QAction* Keys1;
   QAction* About1;
 
   FindBar* findBar() const { return findBar_; }
@@ -65,9 +73,19 @@ class TForm1 : public QMainWindow {
   ReloadBar* reloadBar() const { return reloadBar_; }
   // The file listed last, or empty before any.
   const QString& currentFile() const { return currentFile_; }
+  // Whether a listing is under way.
+  bool listing() const { return listing_; }
+
+  // The view's font grows or shrinks by `steps` pixels; the size is kept
+  // in the settings for the next run.
+  void Zoom(int steps);
+  void ZoomReset();
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateView();
@@ -79,8 +97,23 @@ class TForm1 : public QMainWindow {
   void OpenRecent(const QString& fileName);
   // Makes `fileName` the file the window shows, or no file when it is empty.
   void SetCurrentFile(const QString& fileName);
+  void NoticeChangeOnDisk(bool fileItself);
+  // Refuses to write over the HEX file being listed, with the box that says why.
+  void RefuseTheListedFile(const QString& target) const;
+  // Puts the window, with its frame, within the screen's free area.
+  void FitTheScreen();
+  void SetViewFont(int pixels);
+
+  // Runs `command` now, or once the listing under way has been cancelled.
+  void RunWhenIdle(std::function<void()> command);
+  void BeginListing(const QString& fileName, CountingSource& counted);
+  void EndListing();
+  // Between buffers of a listing: paints, answers input and shows progress
+  // now and then; raises a cancel when the user asked for one.
+  void KeepResponsive();
 
   p18dis::DecoderState& state_;
+  DocumentText* text_;
   FindBar* findBar_;
   LabelNavigator* navigator_;
   ReloadBar* reloadBar_;
@@ -88,5 +121,17 @@ class TForm1 : public QMainWindow {
   QList<QAction*> exports_;  // an entry for each form that the window exports
   RecentFiles recent_;
   QString currentFile_;
+  QString watchedFile_;  // the current file's absolute path, and its folder, are watched
   bool sized_ = false;
+  bool fitted_ = false;  // to the frame the window manager gave the window
+  int fontPixels_;
+
+  bool listing_ = false;
+  bool cancelRequested_ = false;
+  std::function<void()> deferred_;  // a command that waits for the listing to end
+  QString listingName_;
+  const CountingSource* counted_ = nullptr;
+  qint64 listingSize_ = 0;
+  QElapsedTimer listingClock_;
+  QElapsedTimer sinceEvents_;
 };

@@ -11,6 +11,10 @@ ReloadBar::ReloadBar(QWidget* parent)
   setObjectName(QStringLiteral("reloadBar"));
   text_->setObjectName(QStringLiteral("reloadText"));
   reload_->setObjectName(QStringLiteral("reloadButton"));
+  // The text takes what room is left and is cut to it: a long file name
+  // never widens the window, nor stops it from being narrowed.
+  text_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  text_->setMinimumWidth(0);
   auto* close = new QToolButton(this);
   close->setObjectName(QStringLiteral("reloadClose"));
   close->setText(QStringLiteral("\u2715"));
@@ -33,8 +37,26 @@ ReloadBar::ReloadBar(QWidget* parent)
   hide();
 }
 
-void ReloadBar::Show(const QString& fileName) {
-  text_->setText(tr("%1 changed on disk. Reload lists it again; edits in the view are then lost.")
-                     .arg(QFileInfo(fileName).fileName()));
-  show();
+void ReloadBar::ShowChanged(const QString& fileName) {
+  Say(tr("%1 changed on disk. Reload lists it again; edits in the view are then lost.")
+          .arg(QFileInfo(fileName).fileName()));
 }
+
+void ReloadBar::ShowDeleted(const QString& fileName) {
+  Say(tr("%1 was deleted. The listing stays as it is; Reload lists the file once it is back.")
+          .arg(QFileInfo(fileName).fileName()));
+}
+
+void ReloadBar::Say(const QString& message) {
+  message_ = message;
+  text_->setToolTip(message);
+  show();
+  Elide();
+}
+
+void ReloadBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Elide();
+}
+
+void ReloadBar::Elide() { text_->setText(text_->fontMetrics().elidedText(message_, Qt::ElideMiddle, text_->width())); }

@@ -242,8 +242,10 @@ Written WriteInto(const Options& options, LineWriter& writer) {
     Report(Diagnostic(options.input, fault.line, fault.message));
     written.faultsReported = true;
   };
+  std::size_t records = 0;
   try {
-    ReadInput(options.input, [&](ByteSource& source) { options.form->write(source, request, writer, report); });
+    ReadInput(options.input,
+              [&](ByteSource& source) { records = options.form->write(source, request, writer, report); });
   } catch (const ListingError& failure) {
     try {
       writer.Flush();
@@ -254,6 +256,8 @@ Written WriteInto(const Options& options, LineWriter& writer) {
     return written;
   }
   writer.Flush();
+  // Nothing written for a reason of the file's own, which the user should not have to guess.
+  if (records == 0 && options.form->writesLines) Report(InputName(options.input) + ": no data records");
   return written;
 }
 

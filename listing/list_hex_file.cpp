@@ -25,6 +25,7 @@ class RecordLister {
 
   void List(std::string_view record) {
     if (!IsDataRecord(record)) return;
+    ++records_;
     const RecordFields fields(record);
     const std::uint32_t count = fields.Count();
     const std::uint32_t address = fields.Address();
@@ -38,6 +39,8 @@ class RecordLister {
       ListWord(static_cast<std::uint16_t>(RemainingWord(fields, i, count)), WordAddress(address, i));
     }
   }
+
+  std::size_t Records() const { return records_; }
 
   // A file that ends between the two words of an instruction still shows its first word.
   void Finish() {
@@ -85,24 +88,27 @@ class RecordLister {
   LineSink& sink_;
   DecoderState& state_;
   char* lineEnd_ = nullptr;
+  std::size_t records_ = 0;
   std::uint16_t firstWord_ = 0;
 };
 
 }  // namespace
 
-void ListHexText(ByteSource& source, LineSink& sink, DecoderState& state) {
+std::size_t ListHexText(ByteSource& source, LineSink& sink, DecoderState& state) {
   RecordLister lister(sink, state);
   ForEachLine(source, kLongestRecord, [&](std::string_view line, std::size_t) {
     lister.List(line);
     return true;
   });
   lister.Finish();
+  return lister.Records();
 }
 
-void ListHexFile(const std::string& fileName, LineSink& sink, DecoderState& state) {
+std::size_t ListHexFile(const std::string& fileName, LineSink& sink, DecoderState& state) {
   FileByteSource file(fileName);
-  ListHexText(file, sink, state);
+  const std::size_t records = ListHexText(file, sink, state);
   file.Close();
+  return records;
 }
 
 }  // namespace p18dis

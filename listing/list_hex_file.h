@@ -2,6 +2,7 @@
 // one per instruction, in the order of the data records.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "decoder/decoder_state.h"
@@ -11,12 +12,12 @@
 namespace p18dis {
 
 // Reads the named file to its end and adds its listing lines to `sink`,
-// whose owner flushes it. A failure to open, read or convert raises
-// ListingError; the lines added before it stay added, and the file is
-// closed either way.
-void ListHexFile(const std::string& fileName, LineSink& sink, DecoderState& state);
+// whose owner flushes it; returns how many data records the file holds. A
+// failure to open, read or convert raises ListingError; the lines added
+// before it stay added, and the file is closed either way.
+std::size_t ListHexFile(const std::string& fileName, LineSink& sink, DecoderState& state);
 
 // The same for text from any byte source.
-void ListHexText(ByteSource& source, LineSink& sink, DecoderState& state);
+std::size_t ListHexText(ByteSource& source, LineSink& sink, DecoderState& state);
 
 }  // namespace p18dis

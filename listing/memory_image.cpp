@@ -113,6 +113,7 @@ class ImageReader {
     const std::uint32_t type = fields.Type();
     const std::uint8_t* data = fields.Data();
     if (type == kData) {
+      ++dataRecords_;
       // The offset wraps within its 64 KB segment, as the format has it.
       for (std::uint32_t i = 0; i < count; ++i) image_.Put(base_ + ((offset + i) & 0xFFFF), data[i]);
       return true;
@@ -130,15 +131,17 @@ class ImageReader {
   }
 
   MemoryImage Image() { return std::move(image_); }
+  std::size_t DataRecords() const { return dataRecords_; }
 
  private:
   MemoryImage image_;
   std::uint32_t base_ = 0;
+  std::size_t dataRecords_ = 0;
 };
 
 }  // namespace
 
-MemoryImage ReadMemoryImage(ByteSource& source) {
+MemoryImage ReadMemoryImage(ByteSource& source, std::size_t* dataRecords) {
   ImageReader reader;
   // One character more than any record, to tell a record too long.
   ForEachLine(source, kLongestRecord + 1, [&](std::string_view line, std::size_t) {
@@ -146,6 +149,7 @@ MemoryImage ReadMemoryImage(ByteSource& source) {
     if (const auto fault = FaultOf(line)) throw ListingError(*fault);
     return reader.Take(line);
   });
+  if (dataRecords) *dataRecords = reader.DataRecords();
   return reader.Image();
 }
 

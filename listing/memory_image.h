@@ -77,6 +77,7 @@ class MemoryImage {
 // the end-of-file record (01) ends the reading, as does the end of the
 // text. Empty lines are passed over. Any other line, and any record whose
 // length, digits or checksum are wrong, raises ListingError naming its line.
-MemoryImage ReadMemoryImage(ByteSource& source);
+// Counts the data records into `dataRecords` when it is given.
+MemoryImage ReadMemoryImage(ByteSource& source, std::size_t* dataRecords = nullptr);
 
 }  // namespace p18dis

@@ -11,19 +11,21 @@
 namespace p18dis {
 namespace {
 
-void WriteListing(ByteSource& input, const FormRequest&, LineSink& output, const FaultReport&) {
+std::size_t WriteListing(ByteSource& input, const FormRequest&, LineSink& output, const FaultReport&) {
   DecoderState state;
-  ListHexText(input, output, state);
+  return ListHexText(input, output, state);
 }
 
-void WriteSourceForm(ByteSource& input, const FormRequest& request, LineSink& output, const FaultReport&) {
-  const MemoryImage image = ReadMemoryImage(input);
+std::size_t WriteSourceForm(ByteSource& input, const FormRequest& request, LineSink& output, const FaultReport&) {
+  std::size_t records = 0;
+  const MemoryImage image = ReadMemoryImage(input, &records);
   const Program program = Analyse(image, request.part);
   WriteSource(image, program, {request.inputName, request.part}, output);
+  return records;
 }
 
-void Verify(ByteSource& input, const FormRequest&, LineSink&, const FaultReport& report) {
-  CheckHexRecords(input, report);
+std::size_t Verify(ByteSource& input, const FormRequest&, LineSink&, const FaultReport& report) {
+  return CheckHexRecords(input, report);
 }
 
 constexpr std::array kForms = std::to_array<OutputForm>({

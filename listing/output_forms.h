@@ -3,6 +3,7 @@
 // those with an export caption in its File menu.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <string>
@@ -34,9 +35,10 @@ struct OutputForm {
   // It writes for a part that --processor names.
   bool namesPart;
   // Reads the HEX text from `input` and writes the form's lines to
-  // `output`, reporting faulty records to `report` as it goes; raises
-  // ListingError when the input cannot be read or the form cannot be made.
-  void (*write)(ByteSource& input, const FormRequest& request, LineSink& output, const FaultReport& report);
+  // `output`, reporting faulty records to `report` as it goes; returns how
+  // many data records the text holds. Raises ListingError when the input
+  // cannot be read or the form cannot be made.
+  std::size_t (*write)(ByteSource& input, const FormRequest& request, LineSink& output, const FaultReport& report);
 };
 
 // Every form, the default one (the listing) first.

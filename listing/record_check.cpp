@@ -42,13 +42,16 @@ std::optional<std::string> FaultOf(std::string_view record) {
   return std::nullopt;
 }
 
-void CheckHexRecords(ByteSource& source, const std::function<void(const RecordFault&)>& report) {
+std::size_t CheckHexRecords(ByteSource& source, const std::function<void(const RecordFault&)>& report) {
+  std::size_t records = 0;
   // One character more than any record, to tell a record too long.
   ForEachLine(source, kLongestRecord + 1, [&](std::string_view line, std::size_t number) {
     if (!IsDataRecord(line)) return true;
+    ++records;
     if (const auto fault = FaultOf(line)) report({number, *fault});
     return true;
   });
+  return records;
 }
 
 }  // namespace p18dis

@@ -25,7 +25,8 @@ struct RecordFault {
 std::optional<std::string> FaultOf(std::string_view record);
 
 // Reports every faulty data record of the text (the records the lister
-// lists: type "00"). Raises ListingError when the text cannot be read.
-void CheckHexRecords(ByteSource& source, const std::function<void(const RecordFault&)>& report);
+// lists: type "00") and returns how many data records it holds. Raises
+// ListingError when the text cannot be read.
+std::size_t CheckHexRecords(ByteSource& source, const std::function<void(const RecordFault&)>& report);
 
 }  // namespace p18dis

@@ -213,3 +213,22 @@ INSTANTIATE_TEST_SUITE_P(Names, ListHexFileOpenTest,
 
 }  // namespace
 }  // namespace p18dis
+
+namespace p18dis {
+namespace {
+
+// The caller tells a file with nothing to list from one whose records list nothing.
+TEST(ListHexCountTest, CountsTheDataRecordsWhateverTheyHold) {
+  const auto count = [](std::string_view text) {
+    MemoryByteSource source(text);
+    TextSink sink;
+    DecoderState state;
+    return ListHexText(source, sink, state);
+  };
+  EXPECT_EQ(count(""), 0u);
+  EXPECT_EQ(count("\n\nnot a record\n:020000040030CA\n:00000001FF\n"), 0u);
+  EXPECT_EQ(count(":020000002A0EC6\n:020000040030CA\n:0000000000\n:00000001FF\n"), 2u);
+}
+
+}  // namespace
+}  // namespace p18dis

@@ -56,6 +56,8 @@ const std::string kNul = kFiles.Write("nul.hex",
                                       "0E\n"s);
 const std::string kBad = kFiles.Write("bad.hex", ":020000002A0EC6\n:020000002A0EC7\n:02000000ZA0EC6\n:00000001FF\n");
 const std::string kMissing = (kFiles.path() / "missing.hex").string();
+const std::string kEmpty = kFiles.Write("empty.hex", "");
+const std::string kNoData = kFiles.Write("nodata.hex", "\n:020000040030CA\n:00000001FF\n");
 
 class ListerTest : public ::testing::Test {
  protected:
@@ -293,7 +295,9 @@ TEST_P(ListerRunTest, AnswersTheCommandLine) {
   ExpectText(outcome.out, run.out, "standard output");
   ExpectText(outcome.err, run.err, "standard error");
   // Wrong usage shows how to use the lister.
-  if (run.status == 2) EXPECT_NE(outcome.err.find("Usage: p18dis-list"), std::string::npos);
+  if (run.status == 2) {
+    EXPECT_NE(outcome.err.find("Usage: p18dis-list"), std::string::npos);
+  }
 }
 
 const auto kRunName = [](const auto& info) { return std::string(info.param.name); };
@@ -320,6 +324,16 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 {""},
                 {"p18dis-list: " + kNul + ":1: '$0E2\0' is not a valid integer value\n"s}},
+        // Nothing listed, for a reason of the file's own, which it names.
+        RunCase{"EmptyFileHasNoDataRecords", {kEmpty}, 0, {""}, {"p18dis-list: " + kEmpty + ": no data records\n"}},
+        RunCase{
+            "OtherRecordsAreNoDataRecords", {kNoData}, 0, {""}, {"p18dis-list: " + kNoData + ": no data records\n"}},
+        RunCase{"SourceWithoutDataRecordsSaysSo",
+                {"--source", "-"},
+                0,
+                StartingWith("; <stdin> as assembler source"),
+                {"p18dis-list: <stdin>: no data records\n"},
+                kNoData},
         RunCase{"UnreadableFileIsNamedWithoutALine",
                 {kFiles.path().string()},
                 1,
@@ -337,6 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "p18dis-list: " + kBad + ":3: 'Z' at column 10 is not a hexadecimal digit\n"}},
                       RunCase{"OfAGoodFileSaysNothing", {"--verify", kDemo}, 0, {""}, {""}},
                       RunCase{"OfStandardInputSaysNothing", {"--verify", "-"}, 0, {""}, {""}, kDemo},
+                      RunCase{"OfAFileWithoutDataRecordsSaysNothing", {"--verify", kNoData}, 0, {""}, {""}},
                       RunCase{"OfAMissingFileFails",
                               {"--verify", kMissing},
                               1,

@@ -14,9 +14,14 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QWheelEvent>
+#include <cstdio>
+#include <filesystem>
 
 #include "app/error_display.h"
 #include "app/file_dialog.h"
+#include "app/label_navigator.h"
 #include "app/reload_bar.h"
 #include "support/test_support.h"
 #include "window/modal_driver.h"
@@ -115,7 +120,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(captions(form_->File1->actions()),
              (QStringList{"Open [Ctrl+O]", "Save As [Ctrl+Shift+S]", "Export Source...", "Reload [F5]", "Recent Files",
                           "-", "Exit [Ctrl+Q]"}));
-    QCOMPARE(captions(form_->Help1->actions()), (QStringList{"About"}));
+    QCOMPARE(captions(form_->Help1->actions()), (QStringList{"Keys", "About"}));
     QVERIFY(form_->Save1->isSeparator());
   }
 
@@ -457,6 +462,184 @@ class MainWindowTest : public QObject {
     }));
     QCOMPARE(box.text, QStringLiteral("File not found."));
     QVERIFY(form_->Memo1->toPlainText().isEmpty());
+  }
+
+  // The firmware being read is never lost to a listing saved over it, by its own name or through a link.
+  void saveAsAndExportRefuseTheListedHexFile() {
+    const std::string original = ReadBytes(SourcePath("examples/demo.hex"));
+    const QString hex = QString::fromStdString(directory_->Write("fw.hex", original));
+    std::filesystem::create_symlink(hex.toStdString(), directory_->path() / "link.hex");
+    form_->ListFile(hex);
+    for (QAction* command : {form_->SaveAs, form_->ExportSource1}) {
+      for (const QString& target : {hex, InDirectory(*directory_, "link.hex")}) {
+        SeenBox box;
+        ModalDriver driver;
+        driver.Then<QFileDialog>(ChooseFile(target));
+        driver.Then<QMessageBox>(RecordAndConfirm(box));
+        QVERIFY(driver.Run([&] { command->trigger(); }));
+        QCOMPARE(box.text, QFileInfo(target).fileName() + QStringLiteral(" is the HEX file being listed."));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(ReadBytes(hex.toStdString()), original);
+        QCOMPARE(form_->Memo1->toPlainText(), DemoListing());
+        QCOMPARE(form_->windowTitle(), QStringLiteral("fw.hex - Microchip 18FXX2 disassembler"));
+      }
+    }
+  }
+
+  // Export, unlike the specified Save As, asks before it replaces a file; No is the default and Escape keeps it.
+  void exportAsksBeforeReplacingAFile() {
+    form_->ListFile(Demo());
+    const QString existing = QString::fromStdString(directory_->Write("mine.asm", "precious"));
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    ModalDriver driver;
+    driver.Then<QFileDialog>(ChooseFile(existing));
+    driver.Then<QMessageBox>([&](QMessageBox* question) {
+      defaultButton = question->standardButton(question->defaultButton());
+      QTest::keyClick(question, Qt::Key_Escape);
+    });
+    QVERIFY(driver.Run([&] { form_->ExportSource1->trigger(); }));
+    QCOMPARE(defaultButton, QMessageBox::No);
+    QCOMPARE(ReadBytes(existing.toStdString()), std::string("precious"));
+
+    ModalDriver again;
+    again.Then<QFileDialog>(ChooseFile(existing));
+    again.Then<QMessageBox>([](QMessageBox* question) { question->button(QMessageBox::Yes)->click(); });
+    QVERIFY(again.Run([&] { form_->ExportSource1->trigger(); }));
+    QVERIFY(ReadBytes(existing.toStdString()).starts_with("; demo.hex as assembler source"));
+  }
+
+  void reloadOfADeletedFileKeepsTheListingAndTheCaption() {
+    const QString file =
+        QString::fromStdString(directory_->Write("fw.hex", ReadBytes(SourcePath("examples/demo.hex"))));
+    form_->ListFile(file);
+    std::filesystem::remove(file.toStdString());
+    QTRY_VERIFY_WITH_TIMEOUT(form_->reloadBar()->isVisible(), 5000);
+    QVERIFY2(form_->reloadBar()->message().contains(QStringLiteral("fw.hex was deleted")),
+             qPrintable(form_->reloadBar()->message()));
+    SeenBox box;
+    ModalDriver driver;
+    driver.Then<QMessageBox>(RecordAndConfirm(box));
+    QVERIFY(driver.Run([&] { form_->Reload1->trigger(); }));
+    QCOMPARE(box.text, QStringLiteral("File not found."));
+    QCOMPARE(box.detail, QStringLiteral("in %1").arg(QDir::toNativeSeparators(file)));
+    QCOMPARE(form_->Memo1->toPlainText(), DemoListing());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("fw.hex - Microchip 18FXX2 disassembler"));
+    QVERIFY(form_->reloadBar()->message().contains(QStringLiteral("was deleted")));
+  }
+
+  // What make clean, then make, does: the new file is watched as the old one was.
+  void aFileDeletedAndMadeAgainStaysWatched() {
+    const QString file = QString::fromStdString(directory_->Write("fw.hex", ":020000002A0EC6\n"));
+    form_->ListFile(file);
+    std::filesystem::remove(file.toStdString());
+    QTRY_VERIFY_WITH_TIMEOUT(form_->reloadBar()->message().contains(QStringLiteral("was deleted")), 5000);
+    directory_->Write("fw.hex", ":02000000816E0F\n");
+    QTRY_VERIFY_WITH_TIMEOUT(form_->reloadBar()->message().contains(QStringLiteral("changed on disk")), 5000);
+    form_->reloadBar()->hide();
+    directory_->Write("fw.hex", ":020000002A0EC6\n");
+    QTRY_VERIFY_WITH_TIMEOUT(form_->reloadBar()->isVisible(), 5000);
+  }
+
+  void theReloadBarNeverWidensTheWindow() {
+    const QString file = QString::fromStdString(directory_->Write(std::string(62, 'n') + ".hex", ":020000002A0EC6\n"));
+    form_->ListFile(file);
+    form_->resize(420, form_->height());
+    const int width = form_->width();
+    form_->reloadBar()->ShowChanged(file);
+    QApplication::processEvents();
+    QCOMPARE(form_->width(), width);
+    QVERIFY2(form_->minimumSizeHint().width() <= 300, qPrintable(QString::number(form_->minimumSizeHint().width())));
+    QVERIFY(form_->reloadBar()->message().contains(QString(62, QLatin1Char('n'))));
+  }
+
+  void reloadKeepsTheCaretAndTheScrollPosition() {
+    std::string lines;
+    for (int word = 0; word < 2000; ++word) {
+      char record[32];
+      std::snprintf(record, sizeof record, ":02%04X002A0E00\n", 2 * word);
+      lines += record;
+    }
+    const QString file = QString::fromStdString(directory_->Write("long.hex", lines));
+    form_->ListFile(file);
+    QTextCursor caret(form_->navigator()->LineOf(QStringLiteral("L_0400")));
+    caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 9);
+    form_->Memo1->setTextCursor(caret);
+    form_->Memo1->verticalScrollBar()->setValue(0x400 - 7);
+    form_->Reload1->trigger();
+    QCOMPARE(form_->Memo1->textCursor().block().text().left(7), QStringLiteral("L_0400\t"));
+    QCOMPARE(form_->Memo1->textCursor().positionInBlock(), 9);
+    QCOMPARE(form_->Memo1->verticalScrollBar()->value(), 0x400 - 7);
+
+    // Where the caret's label is gone, as near as the new listing allows.
+    directory_->Write("long.hex", lines.substr(0, lines.size() / 2));
+    form_->Reload1->trigger();
+    QCOMPARE(form_->Memo1->textCursor().blockNumber(), form_->Memo1->blockCount() - 1);
+  }
+
+  // Nothing to list is not a failure of the specified kind, but the user is told.
+  void aFileWithoutDataRecordsSaysSo() {
+    for (const std::string contents : {"", "\n\n", ":00000001FF\n"}) {
+      const QString file = QString::fromStdString(directory_->Write("nothing.hex", contents));
+      form_->Memo1->setPlainText(QStringLiteral("old"));
+      QVERIFY(Open(file));
+      QCOMPARE(form_->Memo1->toPlainText(), QString());
+      QCOMPARE(form_->Memo1->placeholderText(), QStringLiteral("No data records in nothing.hex"));
+      QCOMPARE(form_->windowTitle(), QStringLiteral("nothing.hex - Microchip 18FXX2 disassembler"));
+      QCOMPARE(RecentEntries().value(0), QDir::toNativeSeparators(file));
+    }
+    QVERIFY(Open(Demo()));
+    QCOMPARE(form_->Memo1->placeholderText(), QString());
+  }
+
+  void recentFilesShowTheirNamesAsTheyAre() {
+    const QString ampersand = QString::fromStdString(directory_->Write("R&D_fw.hex", ":020000002A0EC6\n"));
+    std::filesystem::create_directories(directory_->path() / std::string(120, 'd'));
+    const QString deep = InDirectory(*directory_, (std::string(120, 'd') + "/deep.hex").c_str());
+    directory_->Write(std::string(120, 'd') + "/deep.hex", ":020000002A0EC6\n");
+    form_->ListFile(ampersand);
+    form_->ListFile(deep);
+    emit form_->RecentFiles1->aboutToShow();
+    const QList<QAction*> entries = form_->RecentFiles1->actions();
+    QCOMPARE(entries.size(), 2);
+    // "&&" shows as "&"; the one "&" marks the entry's number as its access letter.
+    QCOMPARE(entries[1]->text(), QStringLiteral("&2 ") + QDir::toNativeSeparators(ampersand).replace("&", "&&"));
+    // A long path is cut in the middle, keeping its start and the file's name.
+    const QString shown = entries[0]->text();
+    QVERIFY2(shown.contains(QChar(0x2026)) && shown.endsWith(QStringLiteral("deep.hex")), qPrintable(shown));
+    QVERIFY(form_->RecentFiles1->fontMetrics().horizontalAdvance(shown) <
+            form_->RecentFiles1->fontMetrics().horizontalAdvance(deep));
+    QCOMPARE(entries[0]->toolTip(), QDir::toNativeSeparators(deep));
+  }
+
+  void zoomKeysAndTheWheelSizeTheTextAndTheSizeIsKept() {
+    form_->Memo1->setFocus();
+    QTest::keyClick(form_->Memo1, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(form_->Memo1, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(form_->Memo1->font().pixelSize(), 15);
+    QWheelEvent wheel(QPointF(10, 10), form_->Memo1->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form_->Memo1->viewport(), &wheel);
+    QCOMPARE(form_->Memo1->font().pixelSize(), 14);
+    form_.Restart();  // the next run
+    QCOMPARE(form_->Memo1->font().pixelSize(), 14);
+    QVERIFY(form_->Memo1->font().bold());
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->Memo1->setFocus();
+    QTest::keyClick(form_->Memo1, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(form_->Memo1->font().pixelSize(), 13);
+  }
+
+  void helpKeysListsEveryKey() {
+    SeenBox box;
+    ModalDriver driver;
+    driver.Then<QMessageBox>(RecordAndConfirm(box));
+    QVERIFY(driver.Run([&] { form_->Keys1->trigger(); }));
+    QCOMPARE(box.title, QStringLiteral("Keys"));
+    for (const char* key : {"Ctrl+O", "Ctrl+Shift+S", "Ctrl+Q", "F5", "Escape", "F12", "Ctrl+G", "Alt+Left", "Ctrl+F",
+                            "F3", "Shift+F10", "Ctrl+plus", "Ctrl+wheel", "Ctrl+0"}) {
+      QVERIFY2(box.text.contains(QLatin1String(key)), key);
+    }
   }
 
   void exitEndsTheEventLoop() {

@@ -1,6 +1,7 @@
 // Following labels, finding text and dropping files, driven by real key,
 // mouse and drop events.
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -129,6 +130,64 @@ class NavigationTest : public QObject {
     const int middle = view_->viewport()->height() / 2;
     QVERIFY2(std::abs(view_->cursorRect().center().y() - middle) <= view_->fontMetrics().lineSpacing(),
              qPrintable(QString::number(view_->cursorRect().center().y())));
+  }
+
+  // The match of a find stands in the middle of the view, as a label followed does.
+  void findCentresItsMatch() {
+    QString text;
+    for (int line = 0; line < 2000; ++line) {
+      text += QStringLiteral("L_%1\tNOP\n").arg(QString::number(line, 16).toUpper(), 4, QLatin1Char('0'));
+    }
+    view_->setPlainText(text + QStringLiteral("L_9000\tSLEEP"));
+    form_->findBar()->Open();
+    form_->findBar()->text()->setText(QStringLiteral("L_03E8"));
+    QVERIFY(form_->findBar()->Find({}));
+    QCOMPARE(view_->textCursor().selectedText(), QStringLiteral("L_03E8"));
+    const int middle = view_->viewport()->height() / 2;
+    QVERIFY2(std::abs(view_->cursorRect().center().y() - middle) <= view_->fontMetrics().lineSpacing(),
+             qPrintable(QString::number(view_->cursorRect().center().y())));
+  }
+
+  void ctrlGGoesToALabelOrAWordAddress() {
+    struct Case {
+      QString typed;
+      QString line;  // the line it lands on
+    };
+    // 0026h lies within the CALL at 0025h; a label repeats where bytes are listed again.
+    for (const Case& c : {Case{QStringLiteral("L_0023"), QStringLiteral("L_0023\tDECFSZ")},
+                          Case{QStringLiteral("23"), QStringLiteral("L_0023\tDECFSZ")},
+                          Case{QStringLiteral(" l_0037 "), QStringLiteral("L_0037\tRETURN")},
+                          Case{QStringLiteral("0026"), QStringLiteral("L_0025\tCALL")}}) {
+      view_->moveCursor(QTextCursor::Start);
+      ModalDriver driver;
+      driver.Then<QInputDialog>([&](QInputDialog* dialog) {
+        dialog->setTextValue(c.typed);
+        dialog->accept();
+      });
+      QVERIFY(driver.Run([&] { QTest::keyClick(view_, Qt::Key_G, Qt::ControlModifier); }));
+      QVERIFY2(CurrentLine().startsWith(c.line), qPrintable(c.typed + QStringLiteral(": ") + CurrentLine()));
+      // Back where it started, once the window is active again after the dialog.
+      form_->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+      QTest::keyClick(view_, Qt::Key_Left, Qt::AltModifier);
+      QCOMPARE(view_->textCursor().blockNumber(), 0);
+    }
+    QVERIFY(!form_->navigator()->GoTo(QStringLiteral("7777")));
+    QCOMPARE(QToolTip::text(), QStringLiteral("L_7777 is not in this listing"));
+    QVERIFY(!form_->navigator()->GoTo(QStringLiteral("GIE")));
+    QCOMPARE(QToolTip::text(), QStringLiteral("GIE is neither a label nor a word address"));
+  }
+
+  void shiftF10OpensTheContextMenuWithItsKey() {
+    PlaceCursor(QStringLiteral("L_0024"), QStringLiteral("L_0023"));
+    QTest::keyClick(view_, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* menu = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    QAction* follow = menu->actions().first();
+    QCOMPARE(follow->text(), QStringLiteral("Go to L_0023"));
+    QCOMPARE(follow->shortcut(), QKeySequence(Qt::Key_F12));
+    QVERIFY(follow->isShortcutVisibleInContextMenu());
+    menu->close();
   }
 
   void unknownLabelSaysSoAndStays() {
