@@ -1,6 +1,7 @@
 // p18dis-window-bench FILE.hex: how long the window takes to show a listing,
-// beside a bare QPlainTextEdit of the same size and font taking the same text.
-// Runs offscreen; the last line printed holds the figures.
+// beside a bare QPlainTextEdit of the same size and font taking the same text,
+// how soon its first lines are painted, and how long a find and a label
+// look-up take in it. Runs offscreen; the last line printed holds the figures.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -11,6 +12,10 @@
 #include <cstdio>
 #include <vector>
 
+#include <QLineEdit>
+#include <QTextBlock>
+
+#include "app/find_bar.h"
 #include "app/label_navigator.h"
 #include "app/main_window.h"
 
@@ -32,6 +37,30 @@ double Milliseconds(Work work) {
   QCoreApplication::processEvents();
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
+
+// The time from when it is started to the first paint of a view that shows lines.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(QPlainTextEdit* view) : view_(view) { view->viewport()->installEventFilter(this); }
+  void Start() {
+    clock_.start();
+    ms_ = -1;
+  }
+  double Ms() const { return ms_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && ms_ < 0 && view_->blockCount() > 1) {
+      ms_ = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPlainTextEdit* view_;
+  QElapsedTimer clock_;
+  double ms_ = -1;
+};
 
 double PeakResidentMegabytes() {
   rusage usage{};
@@ -63,14 +92,17 @@ int main(int argc, char** argv) {
   bare.show();
   if (!QTest::qWaitForWindowExposed(&bare)) return 1;
 
-  std::vector<double> open, taken;
+  std::vector<double> open, taken, firstPaint;
+  FirstPaint painted(form.Memo1);
   QString text;
   for (int round = 0; round < kRounds; ++round) {
     // Both views start empty, so that neither pays for clearing the other's text.
     form.Memo1->clear();
     QCoreApplication::processEvents();
     try {
+      painted.Start();
       open.push_back(Milliseconds([&] { form.ListFile(file); }));
+      firstPaint.push_back(painted.Ms());
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "p18dis-window-bench: %s\n", failure.what());
       return 1;
@@ -84,10 +116,17 @@ int main(int argc, char** argv) {
   // Looking a label up as F12 does, in the worst case: one that no line
   // carries, so every line is read.
   const double lookupMs = Milliseconds([&] { form.navigator()->LineOf(QStringLiteral("L_FFFFF")); });
-  std::printf("label_lookup_ms=%.1f (a label no line carries: every line read)\n", lookupMs);
+  std::printf("label_lookup_ms=%.1f (a label no line carries: the whole text searched)\n", lookupMs);
+  // Finding the only match, on the last line, from the top.
+  const QString last = form.Memo1->document()->lastBlock().text();
+  form.Memo1->moveCursor(QTextCursor::Start);
+  form.findBar()->text()->setText(last);
+  const double findMs = Milliseconds([&] { form.findBar()->Find({}); });
+  std::printf("find_ms=%.1f (the only match, on the last line)\n", findMs);
 
   const double openMs = Median(open), bareMs = Median(taken);
-  std::printf("lines=%d open_ms=%.1f bare_ms=%.1f ratio=%.2f peak_rss_mb=%.0f\n", form.Memo1->document()->blockCount(),
-              openMs, bareMs, openMs / bareMs, PeakResidentMegabytes());
+  std::printf("lines=%d first_paint_ms=%.1f open_ms=%.1f bare_ms=%.1f ratio=%.2f peak_rss_mb=%.0f\n",
+              form.Memo1->document()->blockCount(), Median(firstPaint), openMs, bareMs, openMs / bareMs,
+              PeakResidentMegabytes());
   return 0;
 }

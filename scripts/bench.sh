@@ -121,5 +121,5 @@ echo "== Window (offscreen): the same path as File, Open beside a bare QPlainTex
 for image in full lines; do
   case $image in full) title="128 KB image" ;; lines) title="1,000,000 lines" ;; esac
   echo "$title:"
-  "$bin/p18dis-window-bench" "$data/$image.hex" 2>/dev/null | tail -n 2 | sed 's/^/  /'
+  "$bin/p18dis-window-bench" "$data/$image.hex" 2>/dev/null | tail -n 3 | sed 's/^/  /'
 done
