@@ -2,10 +2,15 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QSettings>
+#include <QTimer>
 
 namespace {
+
+constexpr int kLongestFolderReadMs = 2000;
 
 // "*.HEX" becomes "*.[hH][eE][xX]": the file system is case-sensitive, the
 // filters are not meant to be.
@@ -47,6 +52,28 @@ FileDialog::FileDialog(QWidget* parent, AcceptMode mode, const QString& folderKe
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) setDirectory(folder);
 }
 
+// The dialog selects the last file in its list, and whenever the list
+// changes while the folder is being read it writes the selected name into
+// the name field again: on a busy machine after the user has typed another
+// name, which it would silently replace. So the folder is read before the
+// dialog shows; a folder read once is kept.
+void FileDialog::ReadFolderOf(const QString& file) {
+  auto* model = findChild<QFileSystemModel*>();
+  const QString folder = QFileInfo(file).absolutePath();
+  if (!model || !model->canFetchMore(model->index(folder))) {
+    setDirectory(folder);
+    return;
+  }
+  QEventLoop reading;
+  connect(model, &QFileSystemModel::directoryLoaded, &reading, [&](const QString& path) {
+    if (QFileInfo(path) == QFileInfo(folder)) reading.quit();
+  });
+  // A folder that takes longer, on a slow disk, is not waited for.
+  QTimer::singleShot(kLongestFolderReadMs, &reading, &QEventLoop::quit);
+  setDirectory(folder);
+  reading.exec();
+}
+
 std::optional<QString> FileDialog::Choose(const QString& filterText) {
   const QStringList filters = NameFilters(filterText);
   setNameFilters(filters);
@@ -55,7 +82,10 @@ std::optional<QString> FileDialog::Choose(const QString& filterText) {
   for (const QString& filter : filters) {
     if (filter.startsWith(lastFilter_ + QStringLiteral(" ("))) selectNameFilter(filter);
   }
-  if (!lastFile_.isEmpty()) selectFile(lastFile_);
+  if (!lastFile_.isEmpty()) {
+    ReadFolderOf(lastFile_);
+    selectFile(lastFile_);
+  }
   const int result = exec();
   // The name field's completer shows its popup as its own window, which
   // closing the dialog leaves standing: over the main window it would take

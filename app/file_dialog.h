@@ -23,6 +23,9 @@ class FileDialog : public QFileDialog {
   std::optional<QString> Choose(const QString& filterText);
 
  private:
+  // Shows the folder of `file`, read whole.
+  void ReadFolderOf(const QString& file);
+
   QString folderKey_;
   QString lastFile_;
   QString lastFilter_;  // as the dialog shows it: the description alone

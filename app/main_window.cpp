@@ -307,14 +307,19 @@ void TForm1::showEvent(QShowEvent* event) {
   FitTheScreen();
 }
 
-void TForm1::moveEvent(QMoveEvent* event) {
-  QMainWindow::moveEvent(event);
-  // A window manager frames the window after it is shown: fitted again,
-  // once, to the frame it then has.
+bool TForm1::event(QEvent* event) {
+  const bool handled = QMainWindow::event(event);
+  // A window manager frames the window after it is shown, by the time it
+  // first exposes or activates it: fitted again, once, to that frame.
   const QWindow* window = windowHandle();
-  if (fitted_ || !window || window->frameMargins().isNull()) return;
-  fitted_ = true;
-  FitTheScreen();
+  const QEvent::Type type = event->type();
+  if (!fitted_ && window &&
+      (type == QEvent::ActivationChange || type == QEvent::UpdateRequest || type == QEvent::Paint) &&
+      !window->frameMargins().isNull()) {
+    fitted_ = true;
+    FitTheScreen();
+  }
+  return handled;
 }
 
 void TForm1::FitTheScreen() {
@@ -325,9 +330,12 @@ void TForm1::FitTheScreen() {
   // do not fit, the window is shrunk and moved into the free area.
   const QRect free = shownOn->availableGeometry();
   const QSize outer = kOuterSize.boundedTo(free.size());
-  const QPoint place(std::clamp(kPosition.x(), free.left(), free.right() + 1 - outer.width()),
-                     std::clamp(kPosition.y(), free.top(), free.bottom() + 1 - outer.height()));
-  move(place);
+  // Once framed, the window stays where the window manager put the frame:
+  // moved again, it would be moved by the frame's height twice over.
+  if (!fitted_) {
+    move(std::clamp(kPosition.x(), free.left(), free.right() + 1 - outer.width()),
+         std::clamp(kPosition.y(), free.top(), free.bottom() + 1 - outer.height()));
+  }
   resize(outer.shrunkBy(window ? window->frameMargins() : QMargins()));
 }
 

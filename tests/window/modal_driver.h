@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -99,10 +100,14 @@ inline std::function<void(QMessageBox*)> RecordAndConfirm(SeenBox& seen) {
   };
 }
 
-// Types `name` into the file dialog's name field and presses its accept button.
+// Types `name` into the file dialog's name field, as a user does, with the
+// focus in it, and presses its accept button.
 inline std::function<void(QFileDialog*)> ChooseFile(const QString& name) {
   return [name](QFileDialog* dialog) {
-    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QTest::qWaitForWindowActive(dialog);
+    field->setFocus(Qt::OtherFocusReason);
+    field->setText(name);
     auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     const auto accept =
         dialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save;

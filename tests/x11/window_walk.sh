@@ -7,8 +7,10 @@
 #
 # The walk: start with a file, open another by typing its path, see that no
 # window of the dialog stays, F12 on a GOTO line, Alt+Left, find, Save As,
-# the error box of a missing file, Exit. Exit status 77 (skipped) only when
-# no X server can start.
+# the error box of a missing file, Save As and Export Source onto files that
+# must stay, Reload of a deleted file, a long listing ended by Escape, the
+# window at scale 2, Exit. Exit status 77 (skipped) only when no X server
+# can start.
 set -euo pipefail
 app="$1" list="$2" example="$3"
 
@@ -132,7 +134,77 @@ xdotool key Return
 for _ in $(seq 100); do [[ "$(shown_windows)" == "$caption" ]] && break; sleep 0.05; done
 [[ "$(shown_windows)" == "$caption" ]] || fail "after the error box: $(shown_windows | tr '\n' '|')"
 
-# 9. Exit ends the program, without a question.
+# 9. Save As onto the HEX file being listed is refused; the file stays as it was.
+xdotool key ctrl+o
+wait_for_window "Open" >/dev/null
+sleep 0.3
+xdotool type --delay 15 "$work/second.hex"
+xdotool key Return
+wait_for_window "second.hex - $caption" >/dev/null
+xdotool key ctrl+shift+s
+wait_for_window "Save As" >/dev/null
+sleep 0.3
+xdotool type --delay 15 "$work/second.hex"
+xdotool key Return
+wait_for_window "p18dis" >/dev/null
+xdotool key Return
+cmp -s "$work/second.hex" "$example" || fail "Save As wrote over the HEX file being listed"
+
+# 10. Export Source onto an existing file asks first; Escape keeps the file.
+cp "$work/walk.asm" "$work/kept.asm"
+xdotool key alt+f Down Down Return
+wait_for_window "Save As" >/dev/null
+sleep 0.3
+xdotool type --delay 15 "$work/walk.asm"
+xdotool key Return
+wait_for_window "Export" >/dev/null
+xdotool key Escape
+for _ in $(seq 100); do [[ "$(shown_windows)" == "second.hex - $caption" ]] && break; sleep 0.05; done
+cmp -s "$work/walk.asm" "$work/kept.asm" || fail "Export Source replaced a file without asking"
+
+# 11. Reload of a file that was deleted keeps the listing and the caption.
+rm "$work/second.hex"
+sleep 0.5
+xdotool key F5
+wait_for_window "p18dis" >/dev/null
+xdotool key Return
+for _ in $(seq 100); do [[ "$(shown_windows)" == "second.hex - $caption" ]] && break; sleep 0.05; done
+[[ "$(shown_windows)" == "second.hex - $caption" ]] || fail "after Reload of a deleted file: $(shown_windows | tr '\n' '|')"
+
+# 12. A long listing shows its progress in the caption, and Escape ends it where it stands.
+"$(dirname "$app")/p18dis-gen-hex" lines 1000000 "$work/long.hex"
+xdotool key ctrl+o
+wait_for_window "Open" >/dev/null
+sleep 0.3
+xdotool type --delay 15 "$work/long.hex"
+xdotool key Return
+for _ in $(seq 400); do shown_windows | grep -q "^long.hex: listing, " && break; sleep 0.02; done
+shown_windows | grep -q "^long.hex: listing, " || fail "no progress in the caption: $(shown_windows | tr '\n' '|')"
+xdotool key Escape
+wait_for_window "long.hex - $caption" >/dev/null
+
+# 13. At scale factor 2 the window, frame and all, fits the screen.
+QT_SCALE_FACTOR=2 "$app" >"$work/scaled.log" 2>&1 &
+scaled_pid=$!
+pids+=("$scaled_pid")
+scaled=""
+for _ in $(seq 200); do
+  scaled=$(xdotool search --onlyvisible --pid "$scaled_pid" 2>/dev/null | head -n 1 || true)
+  [[ -n "$scaled" ]] && break
+  sleep 0.05
+done
+[[ -n "$scaled" ]] || fail "no window at scale 2"
+sleep 1  # the window manager frames it, and the window fits itself to the frame
+# The frame's extents, as the window manager states them: left, right, top, bottom.
+IFS=', ' read -r l r t b < <(xprop -id "$scaled" _NET_FRAME_EXTENTS | sed 's/.*= //')
+eval "$(xdotool getwindowgeometry --shell "$scaled")"
+left=$((X - l)) top=$((Y - t)) right=$((X + WIDTH + r)) bottom=$((Y + HEIGHT + b))
+(( left >= 0 && top >= 0 && right <= 1280 && bottom <= 1024 )) ||
+  fail "at scale 2 the window's frame spans $left,$top to $right,$bottom on a 1280x1024 screen"
+kill "$scaled_pid"
+xdotool windowactivate --sync "$main"
+
+# 14. Exit ends the program, without a question.
 xdotool key ctrl+q
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
 if kill -0 "$app_pid" 2>/dev/null; then fail "Exit left p18dis running"; fi
