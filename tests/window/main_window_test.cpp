@@ -229,8 +229,6 @@ class MainWindowTest : public QObject {
     ModalDriver again;
     again.Then<QFileDialog>([&](QFileDialog* dialog) {
       filterShown = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
-      // Preselected once the dialog has read the file's folder.
-      QTest::qWaitFor([&] { return dialog->selectedFiles() == QStringList{text}; });
       filesShown = dialog->selectedFiles();
       Cancel(dialog);
     });
@@ -243,7 +241,6 @@ class MainWindowTest : public QObject {
     QVERIFY(SaveAs(saved));
     ModalDriver third;
     third.Then<QFileDialog>([&](QFileDialog* dialog) {
-      QTest::qWaitFor([&] { return dialog->selectedFiles() == QStringList{saved}; });
       filesShown = dialog->selectedFiles();
       filterShown = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
       Cancel(dialog);
@@ -442,7 +439,6 @@ class MainWindowTest : public QObject {
     QStringList shown;
     ModalDriver again;
     again.Then<QFileDialog>([&](QFileDialog* dialog) {
-      QTest::qWaitFor([&] { return dialog->selectedFiles() == QStringList{exported}; });
       shown = dialog->selectedFiles();
       p18dis::testing::Cancel(dialog);
     });

@@ -105,7 +105,7 @@ inline std::function<void(QMessageBox*)> RecordAndConfirm(SeenBox& seen) {
 inline std::function<void(QFileDialog*)> ChooseFile(const QString& name) {
   return [name](QFileDialog* dialog) {
     auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QTest::qWaitForWindowActive(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
     field->setFocus(Qt::OtherFocusReason);
     field->setText(name);
     auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
