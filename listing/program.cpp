@@ -39,26 +39,19 @@ class Sweep {
 
   // The item whose first word stands at `address`, which the image touches.
   ProgramItem ItemAt(std::uint32_t address) const {
-    std::uint8_t defined = 0;
-    const Word first = WordAt(address, 0, defined);
+    const Word first = WordAt(address);
     const OpcodeRow& row = FindOpcode(first.value);
     const auto item = [&](std::uint16_t second, std::uint8_t size, std::optional<DataReason> reason) {
-      return ProgramItem{Instruction(row, first.value, second, static_cast<std::int32_t>(address)), size, defined,
-                         reason};
+      return ProgramItem{Instruction(row, first.value, second, static_cast<std::int32_t>(address)), size, reason};
     };
-    if (!first.whole) {
-      // A lone low byte has erased memory (FFh) above it: a word that is no instruction.
-      return item(0, 1, (defined & 1) ? DataReason::NoInstruction : DataReason::OnlyHighByte);
-    }
+    if (!first.low || !first.high) return item(0, 1, first.low ? DataReason::OnlyLowByte : DataReason::OnlyHighByte);
     if (row.operands == Operands::RawWord) return item(0, 1, DataReason::NoInstruction);
     if (FactsOf(row.operands).words == 1) return item(0, 1, std::nullopt);
 
-    std::uint8_t withSecond = defined;
-    const Word second = WordAt(address + 1, 1, withSecond);
-    if (!second.whole) return item(second.value, 1, DataReason::Incomplete);
+    const Word second = WordAt(address + 1);
+    if (!second.low || !second.high) return item(second.value, 1, DataReason::Incomplete);
     // The first word stands alone; the next word is an item of its own.
     if ((second.value & kSecondWordMark) != kSecondWordMark) return item(second.value, 1, DataReason::NoSecondWord);
-    defined = withSecond;
     ProgramItem whole = item(second.value, 2, std::nullopt);
     whole.dataReason = WhyNotReassembled(whole.instruction);
     return whole;
@@ -66,19 +59,18 @@ class Sweep {
 
  private:
   struct Word {
-    std::uint16_t value;  // a byte the image lacks reads as FFh
-    bool whole;           // the image defines both bytes
+    std::uint16_t value;  // a byte the image lacks reads as FFh, erased memory
+    bool low;             // the image defines the low byte
+    bool high;            // and the high byte
   };
 
-  // The word at `address`, as slot `slot` of an item, noting which of its
-  // bytes the image defines in `defined`.
-  Word WordAt(std::uint32_t address, int slot, std::uint8_t& defined) const {
+  Word WordAt(std::uint32_t address) const {
     const std::uint32_t byte = 2 * address;
-    if (byte >= kProgramMemoryEnd) return {0xFFFF, false};
+    if (byte >= kProgramMemoryEnd) return {0xFFFF, false, false};
     const auto low = image_.At(byte);
     const auto high = image_.At(byte + 1);
-    defined |= static_cast<std::uint8_t>((low ? 1 : 0) << (2 * slot) | (high ? 2 : 0) << (2 * slot));
-    return {static_cast<std::uint16_t>(high.value_or(0xFF) << 8 | low.value_or(0xFF)), low && high};
+    return {static_cast<std::uint16_t>(high.value_or(0xFF) << 8 | low.value_or(0xFF)), low.has_value(),
+            high.has_value()};
   }
 
   const MemoryImage& image_;

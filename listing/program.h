@@ -25,6 +25,7 @@ inline constexpr std::uint32_t kProgramMemoryEnd = 0x200000;
 // Why a stretch of program memory is data rather than an instruction.
 enum class DataReason : std::uint8_t {
   NoInstruction,       // the word encodes none: the comment of its row says which
+  OnlyLowByte,         // the image defines the word's low byte alone
   OnlyHighByte,        // the image defines the word's high byte alone
   NoSecondWord,        // the first word of a two-word instruction, before a word that cannot be its second
   Incomplete,          // the first word of a two-word instruction whose second the image lacks
@@ -35,10 +36,7 @@ enum class DataReason : std::uint8_t {
 struct ProgramItem {
   // The words at the item's address, decoded; a byte the image lacks reads as FFh.
   Instruction instruction;
-  std::uint8_t size;  // in words: 1, or 2 for a whole two-word instruction
-  // Which bytes the image defines: bit 0 the low byte of the first word,
-  // bit 1 its high byte, bits 2 and 3 those of the second word.
-  std::uint8_t definedBytes;
+  std::uint8_t size;                     // in words: 1, or 2 for a whole two-word instruction
   std::optional<DataReason> dataReason;  // none for an instruction
 
   std::uint32_t Address() const { return static_cast<std::uint32_t>(instruction.Address()); }

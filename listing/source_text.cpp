@@ -112,6 +112,7 @@ std::string_view Why(DataReason reason) {
     case DataReason::RefusedDestination: return "gpasm refuses PCL, TOSL, TOSH and TOSU as destination";
     case DataReason::StrayBits: return "gpasm writes bits 11..8 of its second word as 0";
     case DataReason::NoInstruction:
+    case DataReason::OnlyLowByte:
     case DataReason::OnlyHighByte:
     case DataReason::NoSecondWord:
     case DataReason::Incomplete: break;
@@ -124,7 +125,10 @@ char* WriteDataComment(char* out, const ProgramItem& item) {
   const Instruction& instruction = item.instruction;
   switch (*item.dataReason) {
     case DataReason::NoInstruction: return WriteHex(WriteText(out, instruction.Row().comment), instruction.Word(0), 4);
-    case DataReason::OnlyHighByte: return WriteText(out, "; only the high byte of this word is defined");
+    case DataReason::OnlyLowByte:
+      return WriteText(out, "; only the low byte of this word is defined; the high byte stays erased (FFh)");
+    case DataReason::OnlyHighByte:
+      return WriteText(out, "; only the high byte of this word is defined; the low byte stays erased (FFh)");
     case DataReason::NoSecondWord:
       out = WriteText(WriteText(out, "; first word of "), instruction.Row().mnemonic);
       return WriteText(WriteHex(WriteText(out, ", but "), instruction.Word(1), 4), " is no second word");
@@ -240,18 +244,12 @@ class SourceWriter {
     return WriteText(out, ", outside the image");
   }
 
+  // Whole words, a byte the image lacks as FFh: erased memory, as a
+  // programmer leaves it (DB would have gpasm put 00h beside a lone byte).
   static char* WriteData(char* out, const ProgramItem& item) {
     const Instruction& instruction = item.instruction;
-    switch (item.definedBytes) {
-      case 0b0001: out = WriteQuotedHex(WriteText(out, "DB\t"), instruction.Word(0) & 0xFF, 2); break;
-      case 0b0010:
-        out = WriteQuotedHex(WriteText(WriteQuotedHex(WriteText(out, "DB\t"), 0xFF, 2), ","), instruction.Word(0) >> 8,
-                             2);
-        break;
-      default:
-        out = WriteQuotedHex(WriteText(out, "DW\t"), instruction.Word(0), 4);
-        if (item.size == 2) out = WriteQuotedHex(WriteText(out, ","), instruction.Word(1), 4);
-    }
+    out = WriteQuotedHex(WriteText(out, "DW\t"), instruction.Word(0), 4);
+    if (item.size == 2) out = WriteQuotedHex(WriteText(out, ","), instruction.Word(1), 4);
     *out++ = '\t';
     return WriteDataComment(out, item);
   }

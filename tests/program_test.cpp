@@ -49,12 +49,12 @@ TEST(ProgramTest, CutsProgramMemoryIntoInstructionsAndDataInAddressOrder) {
                                                  {5, 2, RefusedDestination},
                                                  {7, 2, StrayBits},
                                                  {9, 1, std::nullopt},
-                                                 {0x20, 1, NoInstruction},
+                                                 {0x20, 1, OnlyLowByte},
                                                  {0x21, 1, OnlyHighByte},
                                                  {0x30, 1, Incomplete}}));
+  // A byte the image lacks is erased memory.
   EXPECT_EQ(program.items[7].instruction.Word(0), 0xFF24);
-  EXPECT_EQ(program.items[7].definedBytes, 0b0001);
-  EXPECT_EQ(program.items[0].definedBytes, 0b1111);
+  EXPECT_EQ(program.items[8].instruction.Word(0), 0x12FF);
 }
 
 TEST(ProgramTest, RefersOnlyToTheStartsOfItems) {

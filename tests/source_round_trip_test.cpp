@@ -75,7 +75,8 @@ class SourceRoundTrip : public ::testing::Test {
   }
 
   // Every byte the original defines has its value, and the assembled image
-  // defines nothing outside the words the original touches.
+  // defines nothing outside the words the original touches; in program
+  // memory, the other byte of a word the original half defines is FFh.
   static void ExpectSameImage(const std::string& original, const std::string& assembled, const std::string& name) {
     const MemoryImage want = ImageOf(original);
     const MemoryImage got = ImageOf(assembled);
@@ -89,6 +90,10 @@ class SourceRoundTrip : public ::testing::Test {
       const std::uint32_t word = *address & ~1u;
       if (!want.At(word) && !want.At(word + 1) && ++strays <= 5) {
         ADD_FAILURE() << name << ": byte " << std::hex << *address << " lies outside the original's words";
+      }
+      // The byte beside a lone byte of program memory is erased memory, as a programmer leaves it.
+      if (*address < 0x200000 && !want.At(*address) && got.At(*address) != 0xFF && ++strays <= 5) {
+        ADD_FAILURE() << name << ": byte " << std::hex << *address << " beside a lone byte is not FFh";
       }
     }
     EXPECT_EQ(mismatches + strays, 0u) << name;

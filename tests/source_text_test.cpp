@@ -112,8 +112,9 @@ TEST(SourceTextTest, WordsThatWouldNotAssembleBackAreData) {
              "\tDW\tH'C000',H'FFF9'\t; MOVFF\tH'000',PCL: gpasm refuses PCL, TOSL, TOSH and TOSU as destination",
              "\tDW\tH'EE12',H'F134'\t; LFSR\tFSR1,H'234': gpasm writes bits 11..8 of its second word as 0",
              "\tCALL\tH'000A'\t; to L_0005, within an instruction", "\tMOVFF\tH'F85',PORTB",
-             "\tDW\tH'EF10'\t; INCOMPLETE INSTRUCTION: EF10", "\tORG\tH'000040'", "\tDB\tH'24'\t; NOP with Code FF24",
-             "\tDB\tH'FF',H'12'\t; only the high byte of this word is defined"}));
+             "\tDW\tH'EF10'\t; INCOMPLETE INSTRUCTION: EF10", "\tORG\tH'000040'",
+             "\tDW\tH'FF24'\t; only the low byte of this word is defined; the high byte stays erased (FFh)",
+             "\tDW\tH'12FF'\t; only the high byte of this word is defined; the low byte stays erased (FFh)"}));
 }
 
 TEST(SourceTextTest, EveryRegionUnderItsNameWithBytesAtTheirAddresses) {
