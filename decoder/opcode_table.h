@@ -26,7 +26,7 @@ enum class OperandKind : std::uint8_t {
   AddressLiteral,  // 12-bit data address loaded into an FSR (LFSR)
   Target,          // word address of a branch, call or jump target
   Fast,            // 1: the FAST option (shadow registers)
-  Word,            // a whole word that is no instruction
+  Word,            // a whole word that is no instruction: the last kind
 };
 inline constexpr std::size_t kOperandKinds = static_cast<std::size_t>(OperandKind::Word) + 1;
 

@@ -486,7 +486,7 @@ class MainWindowTest : public QObject {
     }
   }
 
-  // Export, unlike the specified Save As, asks before it replaces a file; No is the default and Escape keeps it.
+  // Export, unlike Save As, asks before it replaces a file; No is the default and Escape keeps it.
   void exportAsksBeforeReplacingAFile() {
     form_->ListFile(Demo());
     const QString existing = QString::fromStdString(directory_->Write("mine.asm", "precious"));
@@ -576,7 +576,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->Memo1->textCursor().blockNumber(), form_->Memo1->blockCount() - 1);
   }
 
-  // Nothing to list is not a failure of the specified kind, but the user is told.
+  // Nothing to list is no failure, but the user is told.
   void aFileWithoutDataRecordsSaysSo() {
     for (const std::string contents : {"", "\n\n", ":00000001FF\n"}) {
       const QString file = QString::fromStdString(directory_->Write("nothing.hex", contents));
