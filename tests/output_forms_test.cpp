@@ -46,7 +46,7 @@ TEST(OutputFormsTest, TheDefaultComesFirstAndEveryOtherHasAnOptionOfItsOwn) {
     EXPECT_TRUE(options.insert(form.option).second) << form.option;
     EXPECT_FALSE(form.help.empty()) << form.option;
     // The window saves what an export writes.
-    if (!form.exportCaption.empty()) EXPECT_TRUE(form.writesLines) << form.option;
+    EXPECT_TRUE(form.exportCaption.empty() || form.writesLines) << form.option;
   }
 }
 
