@@ -28,7 +28,8 @@ char* WriteOperand(char* out, const Instruction& instruction, std::size_t index,
     case OperandKind::Bit: return spelling.Bit(out, FileOf(instruction), AccessOf(instruction), value);
     case OperandKind::DataAddress: return spelling.DataAddress(out, value);
     case OperandKind::Target: return spelling.Target(out, instruction, operand.value);
-    case OperandKind::Literal: return WriteLiteralText(out, value);
+    case OperandKind::Literal: return spelling.Literal(out, value, false);
+    case OperandKind::Character: return spelling.Literal(out, value, true);
     case OperandKind::AddressLiteral: return WriteQuotedHex(out, value, 3);
     case OperandKind::Word: return WriteRawWordText(out, value, instruction.Row().comment);
     case OperandKind::Access:
@@ -70,6 +71,7 @@ class Listing : public OperandSpelling {
   char* Target(char* out, const Instruction&, std::int32_t target) const override {
     return WriteLabel(out, static_cast<std::uint32_t>(target));
   }
+  char* Literal(char* out, std::uint32_t value, bool) const override { return WriteLiteralText(out, value); }
   bool KeepsEmptyOperands() const override { return true; }
 };
 

@@ -22,6 +22,9 @@ class OperandSpelling {
   // A 12-bit data address, as each word of MOVFF carries it.
   virtual char* DataAddress(char* out, std::uint32_t address) const = 0;
   virtual char* Target(char* out, const Instruction& instruction, std::int32_t target) const = 0;
+  // An 8-bit literal; `character` when the instruction compares it with, or
+  // returns it as, a character.
+  virtual char* Literal(char* out, std::uint32_t value, bool character) const = 0;
   // Whether an operand without text (RETURN without FAST) still takes its
   // place, separator and all; else it is left out.
   virtual bool KeepsEmptyOperands() const = 0;

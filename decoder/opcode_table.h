@@ -21,6 +21,7 @@ enum class OperandKind : std::uint8_t {
   Destination,     // 0: W, 1: the file register
   Bit,             // bit number 0..7 of the file register before it
   Literal,         // 8-bit literal
+  Character,       // 8-bit literal that a compare or a return makes a character of
   DataAddress,     // 12-bit data address (MOVFF)
   Fsr,             // FSR number 0..3 (LFSR)
   AddressLiteral,  // 12-bit data address loaded into an FSR (LFSR)
@@ -35,6 +36,7 @@ enum class Operands : std::uint8_t {
   None,                   // no operands
   FastFlag,               // FAST
   Literal,                // k
+  CharacterLiteral,       // k, compared with or returned as a character
   FileAccess,             // f,a
   FileDestinationAccess,  // f,d,a
   FileBitAccess,          // f,b,a
@@ -112,6 +114,7 @@ inline constexpr std::array kOperandFacts = [] {
       {O::None, 1, {}, 0},
       {O::FastFlag, 1, {{{Fast, {0, 0, 1}}}}, 1},
       {O::Literal, 1, {{{Literal, kLowByte}}}, 1},
+      {O::CharacterLiteral, 1, {{{Character, kLowByte}}}, 1},
       {O::FileAccess, 1, {{kFile, kAccess}}, 2},
       {O::FileDestinationAccess, 1, {{kFile, {Destination, {0, 9, 1}}, kAccess}}, 3},
       {O::FileBitAccess, 1, {{kFile, {Bit, {0, 9, 3}}, kAccess}}, 3},

@@ -105,6 +105,7 @@ class SymbolCollector {
           }
           break;
         case OperandKind::Literal:
+        case OperandKind::Character:
         case OperandKind::AddressLiteral:
         case OperandKind::Target:
         case OperandKind::Word: break;

@@ -100,6 +100,33 @@ class SourceSpelling : public OperandSpelling {
     }
     return WriteQuotedHex(out, static_cast<std::uint32_t>(2 * target), 4);
   }
+  // A character as a reader reads it, A'w', where gpasm takes it so; the
+  // quotes and the backslash, which it refuses or reads otherwise, show in
+  // the comment. A number has its decimal value there, but for zero.
+  char* Literal(char* out, std::uint32_t value, bool character) const override {
+    const bool printable = value >= 0x20 && value <= 0x7E;
+    const char c = static_cast<char>(value);
+    const bool quotable = printable && c != '\'' && c != '"' && c != '\\';
+    if (character && quotable) {
+      out = WriteText(out, "A'");
+      *out++ = c;
+      *out++ = '\'';
+      return out;
+    }
+    out = WriteQuotedHex(out, value, 2);
+    if (value == 0) return out;
+    out = WriteText(out, "\t\t; ");
+    if (!character || !printable) {
+      out = WriteText(WriteText(out, "d'"), std::to_string(value));
+      *out++ = '\'';
+      return out;
+    }
+    *out++ = '\'';
+    if (c == '\'' || c == '\\') *out++ = '\\';
+    *out++ = c;
+    *out++ = '\'';
+    return out;
+  }
   bool KeepsEmptyOperands() const override { return false; }
 
  private:

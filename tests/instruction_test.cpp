@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Flow::FallsThrough,
                   {{File, 0x12}, {Destination, 1}, {Access, 1}}},
         ValueCase{"BtfscSkipsWithItsBit", 0xB4D8, 0, 0, 1, Flow::Skips, {{File, 0xD8}, {Bit, 2}, {Access, 0}}},
-        ValueCase{"RetlwReturns", 0x0C41, 0, 0, 1, Flow::Returns, {{Literal, 0x41}}},
+        ValueCase{"RetlwReturnsACharacter", 0x0C41, 0, 0, 1, Flow::Returns, {{Character, 0x41}}},
         ValueCase{"RetfieFast", 0x0011, 0, 0, 1, Flow::Returns, {{Fast, 1}}},
         ValueCase{"Reset", 0x00FF, 0, 0, 1, Flow::Resets, {}},
         ValueCase{"BzBranchesBackwards", 0xE0FE, 0, 0x10, 1, Flow::Branches, {{Target, 0x0F}}},
@@ -124,6 +124,9 @@ class Marking : public OperandSpelling {
   char* Target(char* out, const Instruction&, std::int32_t target) const override {
     return Put(out, "t" + std::to_string(target));
   }
+  char* Literal(char* out, std::uint32_t value, bool character) const override {
+    return Put(out, (character ? "c" : "k") + std::to_string(value));
+  }
   bool KeepsEmptyOperands() const override { return false; }
 
  private:
@@ -142,7 +145,8 @@ TEST(InstructionTextTest, WritesOperandsInOrderThroughTheSpelling) {
   EXPECT_EQ(text(0xEC20), "CALL\tt32");
   EXPECT_EQ(text(0x0012), "RETURN");
   EXPECT_EQ(text(0xD7FF), "BRA\tt5");
-  EXPECT_EQ(text(0x0E2A), "MOVLW\tH'2A'\t\t; d'42'");
+  EXPECT_EQ(text(0x0E2A), "MOVLW\tk42");
+  EXPECT_EQ(text(0x0A77), "XORLW\tc119");
 }
 
 }  // namespace

@@ -117,6 +117,20 @@ TEST(SourceTextTest, WordsThatWouldNotAssembleBackAreData) {
              "\tDW\tH'12FF'\t; only the high byte of this word is defined; the low byte stays erased (FFh)"}));
 }
 
+// A compare or a return of a printable character shows it, as gpasm takes
+// it or in the comment; a number shows its decimal value, but for zero.
+TEST(SourceTextTest, LiteralsReadAsCharactersOrNumbers) {
+  MemoryImage image;
+  PutWords(image, 0,
+           {0x0C41 /* RETLW 'A' */, 0x0A77 /* XORLW 'w' */, 0x0820 /* SUBLW ' ' */, 0x0A22 /* XORLW '"' */,
+            0x0C27 /* RETLW '\'' */, 0x0C5C /* RETLW '\\' */, 0x080D /* SUBLW CR */, 0x0C00 /* RETLW 0 */,
+            0x0E77 /* MOVLW 119 */, 0x0E00 /* MOVLW 0 */});
+  EXPECT_EQ(Section(SourceOf(image), "; Program memory"),
+            (Lines{"\tORG\tH'000000'", "\tRETLW\tA'A'", "\tXORLW\tA'w'", "\tSUBLW\tA' '", "\tXORLW\tH'22'\t\t; '\"'",
+                   "\tRETLW\tH'27'\t\t; '\\''", "\tRETLW\tH'5C'\t\t; '\\\\'", "\tSUBLW\tH'0D'\t\t; d'13'",
+                   "\tRETLW\tH'00'", "\tMOVLW\tH'77'\t\t; d'119'", "\tMOVLW\tH'00'"}));
+}
+
 TEST(SourceTextTest, EveryRegionUnderItsNameWithBytesAtTheirAddresses) {
   MemoryImage image;
   image.Put(0x200000, 0x01);
