@@ -4,6 +4,8 @@
 #include <array>
 #include <bitset>
 
+#include "listing/flow.h"
+
 namespace p18dis {
 namespace {
 
@@ -42,7 +44,8 @@ class Sweep {
     const Word first = WordAt(address);
     const OpcodeRow& row = FindOpcode(first.value);
     const auto item = [&](std::uint16_t second, std::uint8_t size, std::optional<DataReason> reason) {
-      return ProgramItem{Instruction(row, first.value, second, static_cast<std::int32_t>(address)), size, reason};
+      return ProgramItem{Instruction(row, first.value, second, static_cast<std::int32_t>(address)), size, false, false,
+                         reason};
     };
     if (!first.low || !first.high) return item(0, 1, first.low ? DataReason::OnlyLowByte : DataReason::OnlyHighByte);
     if (row.operands == Operands::RawWord) return item(0, 1, DataReason::NoInstruction);
@@ -169,6 +172,7 @@ Program Analyse(const MemoryImage& image, const Part& part) {
   }
   std::sort(program.references.begin(), program.references.end());
   program.symbols = symbols.Named(part);
+  ReadTheFlow(program.items);
   return program;
 }
 

@@ -36,7 +36,13 @@ enum class DataReason : std::uint8_t {
 struct ProgramItem {
   // The words at the item's address, decoded; a byte the image lacks reads as FFh.
   Instruction instruction;
-  std::uint8_t size;                     // in words: 1, or 2 for a whole two-word instruction
+  // In words: 1, or 2 for a whole two-word instruction. Items are many, so
+  // their flags share its byte.
+  std::uint8_t size : 2;
+  // The program runs it, as far as the flow from the vectors tells; and
+  // calls it, or starts there from a vector.
+  bool reached : 1 = false;
+  bool entry : 1 = false;
   std::optional<DataReason> dataReason;  // none for an instruction
 
   std::uint32_t Address() const { return static_cast<std::uint32_t>(instruction.Address()); }

@@ -151,7 +151,13 @@ std::string_view Why(DataReason reason) {
 char* WriteDataComment(char* out, const ProgramItem& item) {
   const Instruction& instruction = item.instruction;
   switch (*item.dataReason) {
-    case DataReason::NoInstruction: return WriteHex(WriteText(out, instruction.Row().comment), instruction.Word(0), 4);
+    case DataReason::NoInstruction:
+      // Inside code, a word that runs as a NOP is the compiler's NOP, which gpasm would write as 0000h.
+      if (item.reached && instruction.FlowOf() == Flow::FallsThrough) {
+        return WriteText(WriteHex(WriteText(out, "; NOP, as "), instruction.Word(0), 4),
+                         "h: gpasm writes NOP as 0000h");
+      }
+      return WriteHex(WriteText(out, instruction.Row().comment), instruction.Word(0), 4);
     case DataReason::OnlyLowByte:
       return WriteText(out, "; only the low byte of this word is defined; the high byte stays erased (FFh)");
     case DataReason::OnlyHighByte:

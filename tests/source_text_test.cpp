@@ -107,7 +107,8 @@ TEST(SourceTextTest, WordsThatWouldNotAssembleBackAreData) {
   image.Put(0x43, 0x12);  // a lone high byte
   EXPECT_EQ(
       Section(SourceOf(image), "; Program memory"),
-      (Lines{"\tORG\tH'000000'", "\tDW\tH'F123'\t; NOP with Code F123", "\tDW\tH'0001'\t; UNKNOWN INSTRUCTION: 0001",
+      (Lines{"\tORG\tH'000000'", "\tDW\tH'F123'\t; NOP, as F123h: gpasm writes NOP as 0000h",
+             "\tDW\tH'0001'\t; UNKNOWN INSTRUCTION: 0001",
              "\tDW\tH'C123'\t; first word of MOVFF, but 0E2A is no second word", "\tMOVLW\tH'2A'\t\t; d'42'",
              "\tDW\tH'C000',H'FFF9'\t; MOVFF\tH'000',PCL: gpasm refuses PCL, TOSL, TOSH and TOSU as destination",
              "\tDW\tH'EE12',H'F134'\t; LFSR\tFSR1,H'234': gpasm writes bits 11..8 of its second word as 0",

@@ -1,0 +1,22 @@
+// A flow reading of the program model: which items the program runs,
+// starting from its reset and interrupt vectors and following every branch,
+// call, jump and skip, and the entries of computed jump tables.
+#pragma once
+
+#include <vector>
+
+#include "listing/program.h"
+
+namespace p18dis {
+
+// The vectors of the reset and the two interrupts, as word addresses from
+// the start of the program: byte addresses 0, 8h and 18h.
+inline constexpr std::uint32_t kVectors[] = {0x0, 0x4, 0xC};
+
+// Marks `reached` on every item of `items` (in address order) that the
+// flow from the vectors reaches, and `entry` on those it calls. An image
+// with nothing at address 0 is an application linked above a bootloader:
+// its vectors stand at its lowest address.
+void ReadTheFlow(std::vector<ProgramItem>& items);
+
+}  // namespace p18dis

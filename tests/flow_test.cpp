@@ -1,0 +1,89 @@
+#include "listing/flow.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace p18dis {
+namespace {
+
+struct Words {
+  std::uint32_t address;
+  std::vector<std::uint16_t> words;
+};
+
+struct FlowCase {
+  const char* name;
+  std::vector<Words> image;
+  std::vector<std::uint32_t> reached;  // the word addresses of the items reached
+  std::vector<std::uint32_t> entries;
+};
+
+std::ostream& operator<<(std::ostream& out, const FlowCase& c) { return out << c.name; }
+
+class FlowTest : public ::testing::TestWithParam<FlowCase> {};
+
+TEST_P(FlowTest, ReachesWhatRunsFromTheVectors) {
+  MemoryImage image;
+  for (const Words& stretch : GetParam().image) {
+    std::uint32_t address = stretch.address;
+    for (const std::uint16_t word : stretch.words) {
+      image.Put(2 * address, static_cast<std::uint8_t>(word & 0xFF));
+      image.Put(2 * address + 1, static_cast<std::uint8_t>(word >> 8));
+      ++address;
+    }
+  }
+  const Program program = Analyse(image, Part::Pic18Fxx2());
+  std::vector<std::uint32_t> reached, entries;
+  for (const ProgramItem& item : program.items) {
+    if (item.reached) reached.push_back(item.Address());
+    if (item.entry) entries.push_back(item.Address());
+  }
+  EXPECT_EQ(reached, GetParam().reached);
+  EXPECT_EQ(entries, GetParam().entries);
+}
+
+// MOVLW 2Ah, RETURN, and the words that stand for each kind of flow.
+constexpr std::uint16_t kMovlw = 0x0E2A, kReturn = 0x0012, kRetlw = 0x0C41;
+
+INSTANTIATE_TEST_SUITE_P(
+    Flows, FlowTest,
+    ::testing::Values(
+        FlowCase{"FallsThroughToAReturn", {{0, {kMovlw, kReturn, kMovlw}}}, {0, 1}, {0}},
+        FlowCase{"BothInterruptVectors",
+                 {{0, {0xEF10, 0xF000 /* GOTO 0010h */, kMovlw, kMovlw, 0x0011 /* RETFIE FAST */}},
+                  {0xC, {0x0010 /* RETFIE */}},
+                  {0x10, {kReturn}}},
+                 {0, 4, 0xC, 0x10},
+                 {0, 4, 0xC}},
+        FlowCase{"ASkipPassesOverATwoWordInstructionWhole",
+                 {{0, {0xB0D8 /* BTFSC STATUS,C */, 0xEF20, 0xF000 /* GOTO 0020h */, kReturn}}, {0x20, {kReturn}}},
+                 {0, 1, 3, 0x20},
+                 {0}},
+        FlowCase{"ACallReturnsToTheNextInstruction",
+                 {{0, {0xEC20, 0xF000 /* CALL 0020h */, 0xD820 /* RCALL 0023h */, kReturn}},
+                  {0x20, {kReturn}},
+                  {0x23, {kReturn}}},
+                 {0, 2, 3, 0x20, 0x23},
+                 {0, 0x20, 0x23}},
+        FlowCase{"ABranchGoesBothWays", {{0, {0xE001 /* BZ +1 */, kReturn, kMovlw, kReturn}}}, {0, 1, 2, 3}, {0}},
+        FlowCase{"AComputedJumpReachesItsTable",
+                 {{0, {0x26F9 /* ADDWF PCL,F */, 0xD002 /* BRA +2 */, kRetlw, kRetlw, kMovlw, kReturn}}},
+                 {0, 1, 2, 3, 4, 5},
+                 {0, 4 /* the high-priority interrupt vector */}},
+        FlowCase{
+            "TheTableEndsAtTheFirstOtherWord", {{0, {0x6EF9 /* MOVWF PCL */, kRetlw, kMovlw, kReturn}}}, {0, 1}, {0}},
+        FlowCase{"WhatIsNoInstructionStopsTheFlow", {{0, {kMovlw, 0x0001, kMovlw}}}, {0, 1}, {0}},
+        FlowCase{"AWordThatRunsAsANopDoesNot", {{0, {0xF000, kReturn}}}, {0, 1}, {0}},
+        FlowCase{"AnApplicationAboveABootloader",
+                 {{0x400, {kMovlw, kReturn}}, {0x40C, {kReturn}}},
+                 {0x400, 0x401, 0x40C},
+                 {0x400, 0x40C}},
+        FlowCase{"NothingReachesATargetWithinAnInstruction", {{0, {0xEF01, 0xF000 /* GOTO 0001h */}}}, {0}, {0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace p18dis
