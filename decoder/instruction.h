@@ -27,15 +27,7 @@ class Instruction {
  public:
   // `first` and `second` (read by two-word rows only) as the instruction of
   // `row`, standing at word address `address`.
-  Instruction(const OpcodeRow& row, std::uint16_t first, std::uint16_t second, std::int32_t address)
-      : row_(static_cast<std::uint8_t>(&row - OpcodeRows().data())), address_(address), words_{first, second} {
-    const OperandFacts& facts = FactsOf(row.operands);
-    for (std::size_t i = 0; i < facts.fieldCount; ++i) {
-      const OperandField& field = facts.fields[i];
-      values_[i] = field.relative ? RelativeTarget(words_[field.low.word] >> field.low.shift, field.low.width, address)
-                                  : static_cast<std::int32_t>(Bits(field.low) | Bits(field.high) << field.low.width);
-    }
-  }
+  Instruction(const OpcodeRow& row, std::uint16_t first, std::uint16_t second, std::int32_t address);
 
   const OpcodeRow& Row() const { return OpcodeRows()[row_]; }
   const OperandFacts& Facts() const { return FactsOf(Row().operands); }
@@ -59,9 +51,10 @@ class Instruction {
   std::optional<std::int32_t> Target() const { return ValueOf(OperandKind::Target); }
 
  private:
-  std::uint32_t Bits(const BitField& field) const {
-    return (static_cast<std::uint32_t>(words_[field.word]) >> field.shift) & ((1u << field.width) - 1);
-  }
+  // The operands of the kind `kLayout`, each read from the words as its
+  // field says; compiled for each kind, so that the fields are constants.
+  template <Operands kLayout>
+  void ReadOperands();
 
   std::uint8_t row_;  // its index in OpcodeRows(): programs hold many instructions
   std::int32_t address_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -30,13 +31,21 @@ inline constexpr std::array kOperandSymbols = std::to_array<OperandSymbol>({
     {OperandKind::Fsr, 3, "FSR3"},
 });
 
+// The symbols by kind and value (each value below four), found in one step.
+inline constexpr std::size_t kMostSymbolValues = 4;
+inline constexpr auto kSymbolAt = [] {
+  std::array<std::array<const OperandSymbol*, kMostSymbolValues>, kOperandKinds> at{};
+  for (const OperandSymbol& symbol : kOperandSymbols) {
+    at.at(static_cast<std::size_t>(symbol.kind)).at(static_cast<std::size_t>(symbol.value)) = &symbol;
+  }
+  return at;
+}();
+
 // The symbol of an operand, or null; an operand of a kind with symbols but
 // without one of its own (no FAST) is written as nothing.
 constexpr const OperandSymbol* SymbolOf(OperandKind kind, std::int32_t value) {
-  for (const OperandSymbol& symbol : kOperandSymbols) {
-    if (symbol.kind == kind && symbol.value == value) return &symbol;
-  }
-  return nullptr;
+  if (value < 0 || static_cast<std::size_t>(value) >= kMostSymbolValues) return nullptr;
+  return kSymbolAt[static_cast<std::size_t>(kind)][static_cast<std::size_t>(value)];
 }
 
 }  // namespace p18dis

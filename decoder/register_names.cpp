@@ -97,10 +97,16 @@ char* WriteBitName(char* out, std::uint32_t word) {
 std::string BitName(std::uint32_t word) { return TextOf(WriteBitName, word); }
 
 std::optional<std::string_view> NamedRegister(std::uint32_t dataAddress) {
-  if (dataAddress < kAccessBankStart || dataAddress > 0xFFF) return std::nullopt;
-  const std::string_view name = AccessBankRegister(dataAddress);
-  if (name.starts_with(kPlaceholder)) return std::nullopt;
-  return name;
+  // The registers with names of their own, found without reading the placeholders' text each time.
+  static constexpr auto kNamed = [] {
+    std::array<bool, kAccessBankRegisters.size()> named{};
+    for (std::size_t i = 0; i < named.size(); ++i) named[i] = !kAccessBankRegisters[i].starts_with(kPlaceholder);
+    return named;
+  }();
+  if (dataAddress < kAccessBankStart || dataAddress > 0xFFF || !kNamed[dataAddress - kAccessBankStart]) {
+    return std::nullopt;
+  }
+  return AccessBankRegister(dataAddress);
 }
 
 std::optional<std::string_view> NamedBit(std::uint32_t dataAddress, std::uint32_t bit) {

@@ -17,7 +17,7 @@ class FlowReader {
 
   void Read() {
     if (items_.empty()) return;
-    const std::uint32_t base = Find(0) ? 0 : items_.front().Address();
+    const std::uint32_t base = VectorBase(items_);
     for (const std::uint32_t vector : kVectors) Reach(Find(base + vector), true);
     while (!pending_.empty()) {
       const std::size_t index = pending_.back();
@@ -29,6 +29,12 @@ class FlowReader {
  private:
   // The index of the item that starts at word address `address`.
   std::optional<std::size_t> Find(std::int64_t address) const {
+    // Most images hold their program memory whole, a word an item, from their first address on.
+    const std::int64_t guess = address - items_.front().Address();
+    if (guess >= 0 && guess < static_cast<std::int64_t>(items_.size()) &&
+        items_[static_cast<std::size_t>(guess)].Address() == address) {
+      return static_cast<std::size_t>(guess);
+    }
     const auto at = std::lower_bound(items_.begin(), items_.end(), address,
                                      [](const ProgramItem& item, std::int64_t a) { return item.Address() < a; });
     if (at == items_.end() || at->Address() != address) return std::nullopt;
@@ -102,6 +108,10 @@ class FlowReader {
 };
 
 }  // namespace
+
+std::uint32_t VectorBase(const std::vector<ProgramItem>& items) {
+  return items.empty() || items.front().Address() == 0 ? 0 : items.front().Address();
+}
 
 void ReadTheFlow(std::vector<ProgramItem>& items) { FlowReader(items).Read(); }
 

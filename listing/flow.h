@@ -13,10 +13,13 @@ namespace p18dis {
 // the start of the program: byte addresses 0, 8h and 18h.
 inline constexpr std::uint32_t kVectors[] = {0x0, 0x4, 0xC};
 
-// Marks `reached` on every item of `items` (in address order) that the
-// flow from the vectors reaches, and `entry` on those it calls. An image
-// with nothing at address 0 is an application linked above a bootloader:
-// its vectors stand at its lowest address.
+// Where the vectors of `items` (in address order) stand: at 0, or for an
+// image with nothing at address 0, an application linked above a
+// bootloader, at its lowest address.
+std::uint32_t VectorBase(const std::vector<ProgramItem>& items);
+
+// Marks `reached` on every item of `items` that the flow from the vectors
+// reaches, and `entry` on the vectors and those the flow calls.
 void ReadTheFlow(std::vector<ProgramItem>& items);
 
 }  // namespace p18dis

@@ -12,17 +12,9 @@
 
 namespace p18dis {
 
-void MemoryImage::Put(std::uint32_t address, std::uint8_t byte) {
-  const std::uint32_t number = address >> kPageBits;
-  if (!lastPage_ || lastPageNumber_ != number) {
-    lastPage_ = &pages_[number];
-    lastPageNumber_ = number;
-  }
-  const std::uint32_t offset = address & (kPageSize - 1);
-  if (lastPage_->defined[offset]) NoteOverlap(address);
-  else ++defined_;
-  lastPage_->bytes[offset] = byte;
-  lastPage_->defined[offset] = true;
+void MemoryImage::StartPage(std::uint32_t number) {
+  lastPage_ = &pages_[number];
+  lastPageNumber_ = number;
 }
 
 void MemoryImage::NoteOverlap(std::uint32_t address) {
@@ -33,24 +25,15 @@ void MemoryImage::NoteOverlap(std::uint32_t address) {
   }
 }
 
-const MemoryImage::Page* MemoryImage::FindPage(std::uint32_t number) const {
-  if (!readPage_ || readPageNumber_ != number) {
-    const auto page = pages_.find(number);
-    if (page == pages_.end()) return nullptr;
-    readPage_ = &page->second;
-    readPageNumber_ = number;
-  }
+const MemoryImage::Page* MemoryImage::LookUpPage(std::uint32_t number) const {
+  const auto page = pages_.find(number);
+  if (page == pages_.end()) return nullptr;
+  readPage_ = &page->second;
+  readPageNumber_ = number;
   return readPage_;
 }
 
-std::optional<std::uint8_t> MemoryImage::At(std::uint32_t address) const {
-  const Page* page = FindPage(address >> kPageBits);
-  const std::uint32_t offset = address & (kPageSize - 1);
-  if (!page || !page->defined[offset]) return std::nullopt;
-  return page->bytes[offset];
-}
-
-std::optional<std::uint32_t> MemoryImage::NextDefined(std::uint32_t address) const {
+std::optional<std::uint32_t> MemoryImage::NextDefinedAfter(std::uint32_t address) const {
   // Most often the next byte stands in the same page.
   if (const Page* page = FindPage(address >> kPageBits)) {
     const std::size_t offset = address & (kPageSize - 1);

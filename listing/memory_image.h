@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "listing/byte_source.h"
@@ -35,13 +36,43 @@ class MemoryImage {
 
   // Puts `byte` at `address`; a byte put there before is replaced, and its
   // address is kept among the overlaps.
-  void Put(std::uint32_t address, std::uint8_t byte);
+  void Put(std::uint32_t address, std::uint8_t byte) {
+    const std::uint32_t number = address >> kPageBits;
+    // Records fill a page in a row.
+    if (!lastPage_ || lastPageNumber_ != number) StartPage(number);
+    const std::uint32_t offset = address & (kPageSize - 1);
+    if (lastPage_->defined[offset]) NoteOverlap(address);
+    else ++defined_;
+    lastPage_->bytes[offset] = byte;
+    lastPage_->defined[offset] = true;
+  }
 
   // The byte at `address`, if the image defines it.
-  std::optional<std::uint8_t> At(std::uint32_t address) const;
+  std::optional<std::uint8_t> At(std::uint32_t address) const {
+    const Page* page = FindPage(address >> kPageBits);
+    const std::uint32_t offset = address & (kPageSize - 1);
+    if (!page || !page->defined[offset]) return std::nullopt;
+    return page->bytes[offset];
+  }
+
+  // The two bytes at the even address `address`, low first, each if the image defines it.
+  std::pair<std::optional<std::uint8_t>, std::optional<std::uint8_t>> PairAt(std::uint32_t address) const {
+    const Page* page = FindPage(address >> kPageBits);
+    const std::uint32_t offset = address & (kPageSize - 2);
+    if (!page) return {};
+    const auto byte = [&](std::uint32_t at) {
+      return page->defined[at] ? std::optional<std::uint8_t>(page->bytes[at]) : std::nullopt;
+    };
+    return {byte(offset), byte(offset + 1)};
+  }
 
   // The first defined address at or after `address`, if any.
-  std::optional<std::uint32_t> NextDefined(std::uint32_t address) const;
+  std::optional<std::uint32_t> NextDefined(std::uint32_t address) const {
+    // Most often it is the byte itself.
+    const Page* page = FindPage(address >> kPageBits);
+    if (page && page->defined[address & (kPageSize - 1)]) return address;
+    return NextDefinedAfter(address);
+  }
 
   // How many addresses the image defines.
   std::size_t DefinedCount() const { return defined_; }
@@ -57,8 +88,14 @@ class MemoryImage {
     std::bitset<kPageSize> defined;
   };
 
+  void StartPage(std::uint32_t number);
   void NoteOverlap(std::uint32_t address);
-  const Page* FindPage(std::uint32_t number) const;
+  // Readers read a page in a row: the page last read is kept at hand.
+  const Page* FindPage(std::uint32_t number) const {
+    return readPage_ && readPageNumber_ == number ? readPage_ : LookUpPage(number);
+  }
+  const Page* LookUpPage(std::uint32_t number) const;
+  std::optional<std::uint32_t> NextDefinedAfter(std::uint32_t address) const;
 
   std::map<std::uint32_t, Page> pages_;  // by address >> kPageBits
   // Records fill a page in a row, and readers read one in a row: the page

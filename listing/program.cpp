@@ -70,8 +70,7 @@ class Sweep {
   Word WordAt(std::uint32_t address) const {
     const std::uint32_t byte = 2 * address;
     if (byte >= kProgramMemoryEnd) return {0xFFFF, false, false};
-    const auto low = image_.At(byte);
-    const auto high = image_.At(byte + 1);
+    const auto [low, high] = image_.PairAt(byte);
     return {static_cast<std::uint16_t>(high.value_or(0xFF) << 8 | low.value_or(0xFF)), low.has_value(),
             high.has_value()};
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -117,7 +118,8 @@ class SourceSpelling : public OperandSpelling {
     if (value == 0) return out;
     out = WriteText(out, "\t\t; ");
     if (!character || !printable) {
-      out = WriteText(WriteText(out, "d'"), std::to_string(value));
+      out = WriteText(out, "d'");
+      out = std::to_chars(out, out + 3, value).ptr;
       *out++ = '\'';
       return out;
     }
