@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -83,20 +84,37 @@ struct OperandFacts {
     return words == 1 ? Fields() : Fields().first(operandsOfFirstWord);
   }
   // The bits of the first word that those operands read.
-  constexpr std::uint16_t FirstWordTextBits() const {
+  constexpr std::uint16_t FirstWordTextBits() const { return BitsRead(FirstWordFields(), 0); }
+  // The bits of the second word that the rest reads, or none when the rest
+  // reads the first word too.
+  constexpr std::optional<std::uint16_t> SecondWordTextBits() const {
+    const std::span<const OperandField> rest = Fields().subspan(FirstWordFields().size());
+    if (BitsRead(rest, 0) != 0) return std::nullopt;
+    return BitsRead(rest, 1);
+  }
+  // The width of a relative branch's offset, or 0 for operands that stand
+  // wherever the instruction does.
+  constexpr std::uint8_t RelativeWidth() const {
+    for (const OperandField& field : Fields()) {
+      if (field.relative) return field.low.width;
+    }
+    return 0;
+  }
+  constexpr bool ReadsAddress() const { return RelativeWidth() != 0; }
+  // Whether a tab separates the mnemonic from what follows; a raw word's directive stands alone.
+  constexpr bool TabAfterMnemonic() const { return fieldCount != 0 && kind != Operands::RawWord; }
+
+ private:
+  // The bits of word `word` that `fields` read.
+  static constexpr std::uint16_t BitsRead(std::span<const OperandField> fields, std::uint8_t word) {
     std::uint32_t bits = 0;
-    for (const OperandField& field : FirstWordFields()) {
+    for (const OperandField& field : fields) {
       for (const BitField& part : {field.low, field.high}) {
-        if (part.word == 0) bits |= ((1u << part.width) - 1) << part.shift;
+        if (part.word == word) bits |= ((1u << part.width) - 1) << part.shift;
       }
     }
     return static_cast<std::uint16_t>(bits);
   }
-  constexpr bool ReadsAddress() const {
-    return std::ranges::any_of(Fields(), [](const OperandField& field) { return field.relative; });
-  }
-  // Whether a tab separates the mnemonic from what follows; a raw word's directive stands alone.
-  constexpr bool TabAfterMnemonic() const { return fieldCount != 0 && kind != Operands::RawWord; }
 };
 
 namespace operand_facts {

@@ -5,31 +5,6 @@
 #include <stdexcept>
 
 namespace p18dis {
-namespace {
-
-// The width of a relative branch's offset, or 0 for operands that stand wherever the instruction does.
-std::uint8_t RelativeWidth(const OperandFacts& facts) {
-  for (const OperandField& field : facts.Fields()) {
-    if (field.relative) return field.low.width;
-  }
-  return 0;
-}
-
-// The bits of the second word that the text of the second word reads, or
-// none when that text reads the first word too.
-std::optional<std::uint16_t> SecondWordBits(const OperandFacts& facts) {
-  std::uint32_t bits = 0;
-  for (const OperandField& field : facts.Fields().subspan(facts.FirstWordFields().size())) {
-    for (const BitField& part : {field.low, field.high}) {
-      if (part.width == 0) continue;
-      if (part.word != 1) return std::nullopt;
-      bits |= ((1u << part.width) - 1) << part.shift;
-    }
-  }
-  return static_cast<std::uint16_t>(bits);
-}
-
-}  // namespace
 
 const WordTextWriter& WordTextWriter::Instance() {
   static const WordTextWriter writer;
@@ -49,7 +24,7 @@ WordTextWriter::WordTextWriter() {
   for (const OpcodeRow& opcode : opcodes) {
     const OperandFacts& facts = FactsOf(opcode.operands);
     rows_.push_back({ShortText::Of(TextOf(WriteMnemonic, opcode)), OperandTable(opcode), facts.FirstWordTextBits(),
-                     RelativeWidth(facts), opcode.operands == Operands::RawWord, facts.words == 2, &opcode});
+                     facts.RelativeWidth(), opcode.operands == Operands::RawWord, facts.words == 2, &opcode});
     if (facts.words == 2) TabulateSecondWord(opcode);
   }
 }
@@ -80,7 +55,7 @@ char* WordTextWriter::WriteRareSecondWord(char* out, std::uint16_t word, const D
 
 void WordTextWriter::TabulateSecondWord(const OpcodeRow& opcode) {
   const OperandFacts& facts = FactsOf(opcode.operands);
-  const std::optional<std::uint16_t> bits = SecondWordBits(facts);
+  const std::optional<std::uint16_t> bits = facts.SecondWordTextBits();
   const auto awaited = static_cast<std::size_t>(facts.awaits);
   if (!bits || *bits > kMostTabulatedBits || !secondWordTexts_[awaited].empty()) return;
   for (std::uint32_t second = 0; second <= *bits; ++second) {
