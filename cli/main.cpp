@@ -25,6 +25,7 @@
 #include "listing/listing_error.h"
 #include "listing/output_forms.h"
 #include "listing/part.h"
+#include "listing/part_lookup.h"
 #include "listing/record_check.h"
 #include "listing/source_text.h"
 
@@ -33,7 +34,7 @@ namespace {
 
 constexpr const char* kProgram = "p18dis-list";
 constexpr const char* kUsage =
-    "Usage: p18dis-list [-o OUT] FILE.hex\n"
+    "Usage: p18dis-list [--processor NAME] [-o OUT] FILE.hex\n"
     "       p18dis-list --source [--processor NAME] [-o OUT] FILE.hex\n"
     "       p18dis-list --verify FILE.hex\n";
 // Where the text of an option's help starts.
@@ -65,7 +66,11 @@ std::string Help() {
   for (const OutputForm& form : OutputForms()) {
     if (!form.option.empty()) help += entry("    " + std::string(form.option), form.help);
   }
-  help += entry("    --processor=NAME", "the part the source names (LIST P=NAME); 18F452 by\ndefault");
+  help += entry("    --processor=NAME",
+                "the part the image is for, as 18F4550: its registers,\n"
+                "bits and configuration by name. Without it the listing\n"
+                "names the 18FXX2 registers, and the source takes the part\n"
+                "the file name names, else 18F452");
   help += entry("-h, --help", "show this help and exit");
   help += entry("    --version", "show the version and exit");
   help +=
@@ -85,6 +90,7 @@ struct Options {
   std::optional<std::string> output;
   const OutputForm* form = &OutputForms().front();
   std::optional<std::string> processor;
+  std::optional<Part> part;  // the one --processor names
 };
 
 // Writes the message whole, even a NUL byte that a malformed field holds.
@@ -122,9 +128,40 @@ std::string FormClash(const OutputForm& first, const OutputForm& second) {
 std::string FormsNamingAPart() {
   std::string options;
   for (const OutputForm& form : OutputForms()) {
-    if (form.namesPart) options += (options.empty() ? "" : " or ") + std::string(form.option);
+    if (!form.namesPart) continue;
+    options +=
+        (options.empty() ? "" : " or ") + (form.option.empty() ? std::string("the listing") : std::string(form.option));
   }
   return options;
+}
+
+// Finds the part that --processor names, or returns the exit status for a name that is none.
+std::optional<int> ChoosePart(const std::string& name, Options& options) {
+  if (!IsProcessorName(name)) {
+    Report("'" + name + "' is no processor name: letters and digits only, such as 18F452");
+    return UsageError();
+  }
+  PartLookup found = LookUpPart(name);
+  switch (found.verdict) {
+    case PartLookup::Verdict::Known: break;
+    case PartLookup::Verdict::WithoutData:
+      Report("warning: gputils has no device data for " + found.canonical +
+             "; its registers and bits are written as numbers");
+      break;
+    case PartLookup::Verdict::NotPic18: Report("'" + name + "' is no PIC18 part"); return UsageError();
+    case PartLookup::Verdict::Unknown: {
+      std::string nearest;
+      for (std::size_t i = 0; i < found.nearest.size(); ++i) {
+        if (i != 0) nearest += i + 1 == found.nearest.size() ? " or " : ", ";
+        nearest += found.nearest[i];
+      }
+      Report("'" + name + "' is no part that gputils knows" +
+             (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
+      return UsageError();
+    }
+  }
+  options.part = std::move(found.part);
+  return std::nullopt;
 }
 
 // Returns the exit status when the command line asks for no output.
@@ -172,12 +209,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     return UsageError();
   }
   if (options.processor && !options.form->namesPart) {
-    Report("--processor names the part of the source, so it goes with " + FormsNamingAPart());
+    Report("--processor names the part the output is for, so it goes with " + FormsNamingAPart());
     return UsageError();
   }
-  if (options.processor && !IsProcessorName(*options.processor)) {
-    Report("'" + *options.processor + "' is no processor name: letters and digits only, such as 18F452");
-    return UsageError();
+  if (options.processor) {
+    if (const auto status = ChoosePart(*options.processor, options)) return status;
   }
   if (options.output && options.output->empty()) {
     Report("the output file name is empty");
@@ -236,8 +272,7 @@ struct Written {
 // lines so far are flushed before the failure is returned.
 Written WriteInto(const Options& options, LineWriter& writer) {
   Written written;
-  const FormRequest request{InputName(options.input),
-                            Part::Pic18Fxx2(options.processor.value_or(std::string(kDefaultProcessor)))};
+  const FormRequest request{InputName(options.input), options.part};
   const FaultReport report = [&](const RecordFault& fault) {
     Report(Diagnostic(options.input, fault.line, fault.message));
     written.faultsReported = true;

@@ -15,7 +15,9 @@ char* WriteFirstWordText(char* out, const Instruction& instruction) {
 
 std::string DecodeWord(std::uint16_t word, DecoderState& state) {
   if (state.Pending) {
-    std::string text = TextOf(WriteSecondWordText, PendingInstruction(state, word));
+    std::string text =
+        TextOf([](char* out, const Instruction& instruction) { return WriteSecondWordText(out, instruction); },
+               PendingInstruction(state, word));
     state.ClearPending();
     return text;
   }

@@ -94,15 +94,15 @@ char* WriteMnemonic(char* out, const OpcodeRow& row) {
   return out;
 }
 
-char* WriteFirstWordOperands(char* out, const Instruction& instruction) {
+char* WriteFirstWordOperands(char* out, const Instruction& instruction, const OperandSpelling& spelling) {
   const OperandFacts& facts = instruction.Facts();
-  if (facts.words == 1) return WriteOperands(out, instruction, ListingSpelling(), 0, facts.fieldCount, '\0');
-  out = WriteOperands(out, instruction, ListingSpelling(), 0, facts.operandsOfFirstWord, '\0');
+  if (facts.words == 1) return WriteOperands(out, instruction, spelling, 0, facts.fieldCount, '\0');
+  out = WriteOperands(out, instruction, spelling, 0, facts.operandsOfFirstWord, '\0');
   if (instruction.OperandAt(facts.operandsOfFirstWord).kind == OperandKind::Target) out = WriteText(out, kLabelPrefix);
   return out;
 }
 
-char* WriteSecondWordText(char* out, const Instruction& instruction) {
+char* WriteSecondWordText(char* out, const Instruction& instruction, const OperandSpelling& spelling) {
   const OperandFacts& facts = instruction.Facts();
   std::size_t next = facts.operandsOfFirstWord;
   char separator = next > 0 ? ',' : '\0';
@@ -113,7 +113,7 @@ char* WriteSecondWordText(char* out, const Instruction& instruction) {
     ++next;
     separator = ',';
   }
-  return WriteOperands(out, instruction, ListingSpelling(), next, facts.fieldCount, separator);
+  return WriteOperands(out, instruction, spelling, next, facts.fieldCount, separator);
 }
 
 }  // namespace p18dis

@@ -45,8 +45,10 @@ char* WriteMnemonic(char* out, const OpcodeRow& row);
 // What follows the mnemonic that the first word tells: all of a one-word
 // instruction; of a two-word one, the operands its first word carries
 // whole, and the start of a label that the second word completes.
-char* WriteFirstWordOperands(char* out, const Instruction& instruction);
+char* WriteFirstWordOperands(char* out, const Instruction& instruction,
+                             const OperandSpelling& spelling = ListingSpelling());
 // The rest, which the second word of a two-word instruction completes.
-char* WriteSecondWordText(char* out, const Instruction& instruction);
+char* WriteSecondWordText(char* out, const Instruction& instruction,
+                          const OperandSpelling& spelling = ListingSpelling());
 
 }  // namespace p18dis

@@ -96,6 +96,12 @@ char* WriteBitName(char* out, std::uint32_t word) {
 
 std::string BitName(std::uint32_t word) { return TextOf(WriteBitName, word); }
 
+char* WriteUnnamedRegister(char* out, std::uint32_t dataAddress) {
+  out = WriteHex(WriteText(out, kPlaceholder), dataAddress, 3);
+  *out = 'h';
+  return out + 1;
+}
+
 std::optional<std::string_view> NamedRegister(std::uint32_t dataAddress) {
   // The registers with names of their own, found without reading the placeholders' text each time.
   static constexpr auto kNamed = [] {

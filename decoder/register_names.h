@@ -24,6 +24,9 @@ char* WriteLongRegisterName(char* out, std::uint32_t address);
 std::string BitName(std::uint32_t word);
 char* WriteBitName(char* out, std::uint32_t word);
 
+// A special function register without a name, as the listing writes it: "SFR F85h".
+char* WriteUnnamedRegister(char* out, std::uint32_t dataAddress);
+
 // The names of the tables by data address, for those who write unnamed
 // registers and bits their own way: nothing for a register without a name
 // of its own, nor for a bit written as its digit.

@@ -7,7 +7,7 @@
 namespace p18dis {
 
 const WordTextWriter& WordTextWriter::Instance() {
-  static const WordTextWriter writer;
+  static const WordTextWriter writer(ListingSpelling());
   return writer;
 }
 
@@ -19,7 +19,7 @@ WordTextWriter::ShortText WordTextWriter::ShortText::Of(std::string_view source)
   return text;
 }
 
-WordTextWriter::WordTextWriter() {
+WordTextWriter::WordTextWriter(const OperandSpelling& spelling) : spelling_(spelling) {
   const std::span<const OpcodeRow> opcodes = OpcodeRows();
   for (const OpcodeRow& opcode : opcodes) {
     const OperandFacts& facts = FactsOf(opcode.operands);
@@ -38,19 +38,21 @@ const WordTextWriter::ShortText* WordTextWriter::OperandTable(const OpcodeRow& o
   if (table.empty()) {
     for (std::uint32_t bits = 0; bits <= facts.FirstWordTextBits(); ++bits) {
       const Instruction instruction(opcode, static_cast<std::uint16_t>(bits), 0, 0);
-      table.push_back(ShortText::Of(TextOf(WriteFirstWordOperands, instruction)));
+      table.push_back(ShortText::Of(
+          TextOf([&](char* out, const Instruction& value) { return WriteFirstWordOperands(out, value, spelling_); },
+                 instruction)));
     }
   }
   return table.data();
 }
 
 char* WordTextWriter::WriteRareFirstWord(char* out, const OpcodeRow& opcode, std::uint16_t word,
-                                         const DecoderState& state) {
-  return WriteFirstWordOperands(out, Instruction(opcode, word, 0, state.CurrentAddress));
+                                         const DecoderState& state) const {
+  return WriteFirstWordOperands(out, Instruction(opcode, word, 0, state.CurrentAddress), spelling_);
 }
 
-char* WordTextWriter::WriteRareSecondWord(char* out, std::uint16_t word, const DecoderState& state) {
-  return WriteSecondWordText(out, PendingInstruction(state, word));
+char* WordTextWriter::WriteRareSecondWord(char* out, std::uint16_t word, const DecoderState& state) const {
+  return WriteSecondWordText(out, PendingInstruction(state, word), spelling_);
 }
 
 void WordTextWriter::TabulateSecondWord(const OpcodeRow& opcode) {
@@ -60,7 +62,8 @@ void WordTextWriter::TabulateSecondWord(const OpcodeRow& opcode) {
   if (!bits || *bits > kMostTabulatedBits || !secondWordTexts_[awaited].empty()) return;
   for (std::uint32_t second = 0; second <= *bits; ++second) {
     const Instruction instruction(opcode, opcode.first, static_cast<std::uint16_t>(second), 0);
-    secondWordTexts_[awaited].push_back(ShortText::Of(TextOf(WriteSecondWordText, instruction)));
+    secondWordTexts_[awaited].push_back(ShortText::Of(TextOf(
+        [&](char* out, const Instruction& value) { return WriteSecondWordText(out, value, spelling_); }, instruction)));
   }
   secondWords_[awaited] = {secondWordTexts_[awaited].data(), *bits};
 }

@@ -44,8 +44,11 @@ class WordTextWriter {
   // block or written in full (a second word writes less).
   static constexpr std::size_t kRoom = ShortText::kCapacity + std::max(sizeof(ShortText), kLongestText);
 
-  // The one writer; its tables are built on first use.
+  // The listing's writer; its tables are built on first use.
   static const WordTextWriter& Instance();
+  // A writer that spells registers, bits and data addresses as `spelling`
+  // does, which must outlive it; its tables are built at once.
+  explicit WordTextWriter(const OperandSpelling& spelling);
 
   // Writes exactly what DecodeWord(word, state) returns, updates `state` the
   // same way, and returns where the text ends.
@@ -94,19 +97,19 @@ class WordTextWriter {
   // Tables of more texts than this would crowd the cache for little gain.
   static constexpr std::uint16_t kMostTabulatedBits = 0x0FFF;
 
-  WordTextWriter();
   // The words of the few instructions whose texts are neither looked up
   // nor written above, through the general writer; kept out of line, away
   // from the path every word takes.
-  [[gnu::noinline]] static char* WriteRareFirstWord(char* out, const OpcodeRow& opcode, std::uint16_t word,
-                                                    const DecoderState& state);
-  [[gnu::noinline]] static char* WriteRareSecondWord(char* out, std::uint16_t word, const DecoderState& state);
+  [[gnu::noinline]] char* WriteRareFirstWord(char* out, const OpcodeRow& opcode, std::uint16_t word,
+                                             const DecoderState& state) const;
+  [[gnu::noinline]] char* WriteRareSecondWord(char* out, std::uint16_t word, const DecoderState& state) const;
   const ShortText* OperandTable(const OpcodeRow& opcode);
   void TabulateSecondWord(const OpcodeRow& opcode);
 
   // Rows stand in the order of the opcode table's.
   const Row& RowOf(std::uint16_t word) const { return rows_[kOpcodeIndex.Of(word)]; }
 
+  const OperandSpelling& spelling_;
   std::array<std::vector<ShortText>, kOperandFacts.size()> tables_;
   std::vector<Row> rows_;
   std::array<std::vector<ShortText>, 3> secondWordTexts_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "listing/listing_error.h"
 #include "listing/memory_image.h"
 #include "listing/part.h"
+#include "listing/part_lookup.h"
 #include "listing/program.h"
 #include "listing/record_check.h"
 #include "listing/source_text.h"
@@ -122,6 +124,16 @@ std::string PlainLines(std::string_view bytes) {
   return text;
 }
 
+// A part chosen by the input itself, so that every part's names and
+// configuration meet the fuzzer; one choice in the table's size more is a
+// part without device data.
+p18dis::Part PartFor(std::string_view bytes) {
+  static const std::vector<std::string_view> parts = p18dis::KnownParts();
+  const std::size_t choice = std::hash<std::string_view>{}(bytes) % (parts.size() + 1);
+  if (choice == parts.size()) return p18dis::Part::WithoutDeviceData("18F57Q43");
+  return *p18dis::Part::WithDeviceData(parts[choice]);
+}
+
 // The source form of what reads as a memory image: every label an
 // instruction names is defined, and every label defined is named.
 void CheckSource(std::string_view bytes) {
@@ -133,8 +145,8 @@ void CheckSource(std::string_view bytes) {
     return;
   }
   p18dis::TextSink sink("\n", kSinkCapacity);
-  const p18dis::Part part = p18dis::Part::Pic18Fxx2();
-  p18dis::WriteSource(image, p18dis::Analyse(image, part), {"fuzz.hex", part}, sink);
+  const p18dis::Part part = PartFor(bytes);
+  p18dis::WriteSource(image, p18dis::Analyse(image, part), {"fuzz.hex", {part, p18dis::PartReason::Asked}}, sink);
   const std::string text = sink.Take();
   std::set<std::string_view> defined, named;
   for (std::string_view line : LinesOf(text)) {

@@ -18,7 +18,8 @@ namespace {
 
 class RecordLister {
  public:
-  RecordLister(LineSink& sink, DecoderState& state) : sink_(sink), state_(state) {
+  RecordLister(LineSink& sink, DecoderState& state, const WordTextWriter& words)
+      : words_(words), sink_(sink), state_(state) {
     // A two-word instruction left open by an earlier listing has nothing to do with this file.
     state_.ClearPending();
   }
@@ -84,7 +85,7 @@ class RecordLister {
   static constexpr std::size_t kLongestLabel = kLabelPrefix.size() + 8 + 1;
   static constexpr std::size_t kLineRoom = kLongestLabel + 2 * WordTextWriter::kRoom;
 
-  const WordTextWriter& words_ = WordTextWriter::Instance();
+  const WordTextWriter& words_;
   LineSink& sink_;
   DecoderState& state_;
   char* lineEnd_ = nullptr;
@@ -94,8 +95,8 @@ class RecordLister {
 
 }  // namespace
 
-std::size_t ListHexText(ByteSource& source, LineSink& sink, DecoderState& state) {
-  RecordLister lister(sink, state);
+std::size_t ListHexText(ByteSource& source, LineSink& sink, DecoderState& state, const WordTextWriter& words) {
+  RecordLister lister(sink, state, words);
   ForEachLine(source, kLongestRecord, [&](std::string_view line, std::size_t) {
     lister.List(line);
     return true;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "decoder/decoder_state.h"
+#include "decoder/word_text_writer.h"
 #include "listing/byte_source.h"
 #include "listing/line_sink.h"
 
@@ -17,7 +18,9 @@ namespace p18dis {
 // before it stay added, and the file is closed either way.
 std::size_t ListHexFile(const std::string& fileName, LineSink& sink, DecoderState& state);
 
-// The same for text from any byte source.
-std::size_t ListHexText(ByteSource& source, LineSink& sink, DecoderState& state);
+// The same for text from any byte source, with the words' texts from
+// `words`: the listing's own, or one that names a part's registers.
+std::size_t ListHexText(ByteSource& source, LineSink& sink, DecoderState& state,
+                        const WordTextWriter& words = WordTextWriter::Instance());
 
 }  // namespace p18dis

@@ -5,22 +5,27 @@
 #include "decoder/decoder_state.h"
 #include "listing/list_hex_file.h"
 #include "listing/memory_image.h"
+#include "listing/part_spelling.h"
 #include "listing/program.h"
 #include "listing/source_text.h"
 
 namespace p18dis {
 namespace {
 
-std::size_t WriteListing(ByteSource& input, const FormRequest&, LineSink& output, const FaultReport&) {
+std::size_t WriteListing(ByteSource& input, const FormRequest& request, LineSink& output, const FaultReport&) {
   DecoderState state;
-  return ListHexText(input, output, state);
+  if (!request.part) return ListHexText(input, output, state);
+  const PartListingSpelling spelling(*request.part);
+  const WordTextWriter words(spelling);
+  return ListHexText(input, output, state, words);
 }
 
 std::size_t WriteSourceForm(ByteSource& input, const FormRequest& request, LineSink& output, const FaultReport&) {
   std::size_t records = 0;
   const MemoryImage image = ReadMemoryImage(input, &records);
-  const Program program = Analyse(image, request.part);
-  WriteSource(image, program, {request.inputName, request.part}, output);
+  const PartChoice choice = ChoosePart(request.part, request.inputName);
+  const Program program = Analyse(image, choice.part);
+  WriteSource(image, program, {request.inputName, choice}, output);
   return records;
 }
 
@@ -29,7 +34,7 @@ std::size_t Verify(ByteSource& input, const FormRequest&, LineSink&, const Fault
 }
 
 constexpr std::array kForms = std::to_array<OutputForm>({
-    {"", "", "", true, false, WriteListing},
+    {"", "", "", true, true, WriteListing},
     {"--source",
      "write assembler source instead of the listing: the whole\n"
      "memory image, in address order, which gpasm assembles\n"

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,8 +19,8 @@ namespace p18dis {
 
 // What a form is asked to write about.
 struct FormRequest {
-  std::string inputName;  // as the written text names the input
-  Part part = Part::Pic18Fxx2();
+  std::string inputName;     // as the written text names the input
+  std::optional<Part> part;  // the part asked for, if any
 };
 
 using FaultReport = std::function<void(const RecordFault&)>;
@@ -32,7 +33,8 @@ struct OutputForm {
   std::string_view exportCaption;
   // False for a form that only reports: it takes no output file.
   bool writesLines;
-  // It writes for a part that --processor names.
+  // It writes for a part that --processor names; the listing does so too,
+  // but only when one is named.
   bool namesPart;
   // Reads the HEX text from `input` and writes the form's lines to
   // `output`, reporting faulty records to `report` as it goes; returns how

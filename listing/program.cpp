@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <set>
 
 #include "listing/flow.h"
 
@@ -37,7 +38,9 @@ std::optional<DataReason> WhyNotReassembled(const Instruction& instruction) {
 
 class Sweep {
  public:
-  explicit Sweep(const MemoryImage& image) : image_(image) {}
+  // Words from byte `reservedFirst` to `reservedLast` hold no program.
+  Sweep(const MemoryImage& image, std::uint32_t reservedFirst, std::uint32_t reservedLast)
+      : image_(image), reservedFirst_(reservedFirst), reservedLast_(reservedLast) {}
 
   // The item whose first word stands at `address`, which the image touches.
   ProgramItem ItemAt(std::uint32_t address) const {
@@ -69,13 +72,15 @@ class Sweep {
 
   Word WordAt(std::uint32_t address) const {
     const std::uint32_t byte = 2 * address;
-    if (byte >= kProgramMemoryEnd) return {0xFFFF, false, false};
+    if (byte >= kProgramMemoryEnd || (byte >= reservedFirst_ && byte <= reservedLast_)) return {0xFFFF, false, false};
     const auto [low, high] = image_.PairAt(byte);
     return {static_cast<std::uint16_t>(high.value_or(0xFF) << 8 | low.value_or(0xFF)), low.has_value(),
             high.has_value()};
   }
 
   const MemoryImage& image_;
+  std::uint32_t reservedFirst_;
+  std::uint32_t reservedLast_;
 };
 
 // Notes which symbols the instructions use, by value, and names them once all are noted.
@@ -115,19 +120,38 @@ class SymbolCollector {
     }
   }
 
-  // The symbols noted that have names: those of `part` for registers and bits.
+  // The symbols noted that have names: those of `part` for registers and
+  // bits, where the name is the file's only one of that spelling. W, F, A
+  // and the other operand symbols come first, then registers, then bits; a
+  // bit name that two bits of different numbers share is left to neither.
   UsedSymbols Named(const Part& part) const {
     UsedSymbols used;
+    std::set<std::string_view> taken;
     for (std::size_t i = 0; i < kOperandSymbols.size(); ++i) {
+      taken.insert(kOperandSymbols[i].name);
       if (operands_[i]) used.operands.push_back(&kOperandSymbols[i]);
     }
     for (std::uint32_t address = 0; address < kDataAddresses; ++address) {
-      if (registers_[address]) {
-        if (const auto name = part.RegisterName(address)) used.registers.emplace(address, *name);
-      }
+      if (!registers_[address]) continue;
+      const auto name = part.RegisterName(address);
+      if (name && taken.insert(*name).second) used.registers.emplace(address, *name);
+    }
+    std::map<std::string_view, std::optional<std::uint32_t>> numbers;  // none once two numbers share a name
+    for (std::uint32_t address = 0; address < kDataAddresses; ++address) {
       for (std::uint32_t bit = 0; bit < kBitsPerRegister; ++bit) {
         if (!bits_[address * kBitsPerRegister + bit]) continue;
-        if (const auto name = part.BitName(address, bit)) used.bits.emplace(*name, bit);
+        const auto name = part.BitName(address, bit);
+        if (!name || taken.contains(*name)) continue;
+        const auto [found, added] = numbers.emplace(*name, bit);
+        if (!added && found->second != bit) found->second = std::nullopt;
+      }
+    }
+    for (std::uint32_t address = 0; address < kDataAddresses; ++address) {
+      for (std::uint32_t bit = 0; bit < kBitsPerRegister; ++bit) {
+        if (!bits_[address * kBitsPerRegister + bit]) continue;
+        const auto name = part.BitName(address, bit);
+        if (name && numbers.contains(*name) && numbers[*name])
+          used.bits.emplace(address * kBitsPerRegister + bit, *name);
       }
     }
     return used;
@@ -144,14 +168,39 @@ class SymbolCollector {
 
 }  // namespace
 
+std::optional<std::string_view> UsedSymbols::Register(std::uint32_t dataAddress) const {
+  const auto found = registers.find(dataAddress);
+  if (found == registers.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<std::string_view> UsedSymbols::Bit(std::uint32_t dataAddress, std::uint32_t bit) const {
+  const auto found = bits.find(dataAddress * 8 + bit);
+  if (found == bits.end()) return std::nullopt;
+  return found->second;
+}
+
+std::map<std::string_view, std::uint32_t> UsedSymbols::BitNumbers() const {
+  std::map<std::string_view, std::uint32_t> numbers;
+  for (const auto& [place, name] : bits) numbers.emplace(name, place % 8);
+  return numbers;
+}
+
 Program Analyse(const MemoryImage& image, const Part& part) {
   Program program;
   constexpr std::uint32_t kWords = kProgramMemoryEnd / 2;
   std::vector<bool> itemStarts(kWords);
   // Most items are one whole word.
   program.items.reserve(image.DefinedCount() / 2);
-  const Sweep sweep(image);
+  // Parts that keep their configuration at the top of program memory: it is no program.
+  const std::uint32_t configurationFirst = part.ConfigurationFirst();
+  const std::uint32_t configurationLast = part.ConfigurationLast();
+  const Sweep sweep(image, configurationFirst, configurationLast);
   for (auto next = image.NextDefined(0); next && *next < kProgramMemoryEnd;) {
+    if (*next >= configurationFirst && *next <= configurationLast) {
+      next = configurationLast + 1 < kProgramMemoryEnd ? image.NextDefined(configurationLast + 1) : std::nullopt;
+      continue;
+    }
     program.items.push_back(sweep.ItemAt(*next / 2));
     const ProgramItem& item = program.items.back();
     itemStarts[item.Address()] = true;

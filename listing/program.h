@@ -57,11 +57,17 @@ struct Reference {
   auto operator<=>(const Reference&) const = default;
 };
 
-// The names the instructions use, each with its value.
+// The names the instructions use, each with its value: those of the part,
+// but for any that would clash with another of the file's names.
 struct UsedSymbols {
   std::vector<const OperandSymbol*> operands;           // in the order of kOperandSymbols
   std::map<std::uint32_t, std::string_view> registers;  // by data address
-  std::map<std::string_view, std::uint32_t> bits;       // bit numbers by name
+  std::map<std::uint32_t, std::string_view> bits;       // by data address times 8, plus the bit
+
+  std::optional<std::string_view> Register(std::uint32_t dataAddress) const;
+  std::optional<std::string_view> Bit(std::uint32_t dataAddress, std::uint32_t bit) const;
+  // Each bit name once, with its number.
+  std::map<std::string_view, std::uint32_t> BitNumbers() const;
 };
 
 struct Program {
@@ -76,6 +82,8 @@ struct Program {
   }
 };
 
+// Analyses the program memory of `image`, but for the part's configuration
+// where the part keeps it there.
 Program Analyse(const MemoryImage& image, const Part& part);
 
 }  // namespace p18dis

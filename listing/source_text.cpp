@@ -15,9 +15,8 @@ namespace {
 
 // How gpasm places the bytes of DB in a region of memory.
 enum class Placing {
-  Words,       // two bytes to a word, from an even address: a byte the image lacks is written as FFh
-  Bytes,       // byte by byte, though from an even address
-  NamedBytes,  // byte by byte from any address: one to a line, its register named
+  Words,  // two bytes to a word, from an even address: a byte the image lacks is written as FFh
+  Bytes,  // byte by byte, though from an even address
 };
 
 struct Region {
@@ -27,12 +26,11 @@ struct Region {
   Placing placing;
 };
 
-// PIC18 memory beyond the program memory, in address order.
+// PIC18 memory beyond the program memory, in address order; the
+// configuration, wherever the part keeps it, is written on its own.
 constexpr std::array kRegions = std::to_array<Region>({
     {0x200000, 0x200007, "ID locations", Placing::Bytes},
-    {0x200008, 0x2FFFFF, "Other data", Placing::Words},
-    {0x300000, 0x30000D, "Configuration", Placing::NamedBytes},
-    {0x30000E, 0x3FFFFD, "Other data", Placing::Words},
+    {0x200008, 0x3FFFFD, "Other data", Placing::Words},
     {0x3FFFFE, 0x3FFFFF, "Device ID", Placing::Words},
     {0x400000, 0xEFFFFF, "Other data", Placing::Words},
     {0xF00000, 0xFFFFFF, "EEPROM data", Placing::Bytes},
@@ -72,7 +70,7 @@ class SourceSpelling : public OperandSpelling {
   char* File(char* out, std::uint32_t file, std::uint32_t access) const override {
     const std::optional<std::uint32_t> address = part_.FileAddress(file, access);
     if (address) {
-      if (const auto name = part_.RegisterName(*address)) return WriteText(out, *name);
+      if (const auto name = program_.symbols.Register(*address)) return WriteText(out, *name);
       // A special function register without a name: its whole data address.
       if (*address >= 0xF00) return WriteQuotedHex(out, *address, 3);
     }
@@ -80,13 +78,13 @@ class SourceSpelling : public OperandSpelling {
   }
   char* Bit(char* out, std::uint32_t file, std::uint32_t access, std::uint32_t bit) const override {
     if (const auto address = part_.FileAddress(file, access)) {
-      if (const auto name = part_.BitName(*address, bit)) return WriteText(out, *name);
+      if (const auto name = program_.symbols.Bit(*address, bit)) return WriteText(out, *name);
     }
     *out = static_cast<char>('0' + bit);
     return out + 1;
   }
   char* DataAddress(char* out, std::uint32_t address) const override {
-    if (const auto name = part_.RegisterName(address)) return WriteText(out, *name);
+    if (const auto name = program_.symbols.Register(address)) return WriteText(out, *name);
     return WriteQuotedHex(out, address, 3);
   }
   char* Target(char* out, const Instruction& instruction, std::int32_t target) const override {
@@ -179,7 +177,12 @@ char* WriteDataComment(char* out, const ProgramItem& item) {
 class SourceWriter {
  public:
   SourceWriter(const MemoryImage& image, const Program& program, const SourceOptions& options, LineSink& sink)
-      : image_(image), program_(program), options_(options), sink_(sink), spelling_(program, options.part) {}
+      : image_(image),
+        program_(program),
+        options_(options),
+        part_(options.part.part),
+        sink_(sink),
+        spelling_(program, part_) {}
 
   void Write() {
     WriteHeader();
@@ -193,7 +196,17 @@ class SourceWriter {
   void WriteHeader() {
     sink_.AddLine("; " + Printable(options_.inputName) +
                   " as assembler source, made by p18dis " P18DIS_VERSION " from its memory image;");
-    sink_.AddLine("; gpasm assembles it back to the same bytes.");
+    if (part_.HasDeviceData()) {
+      sink_.AddLine("; gpasm assembles it back to the same bytes.");
+    } else {
+      sink_.AddLine("; gputils has no device data for " + part_.Name() + ", so registers and bits are");
+      sink_.AddLine("; written as numbers, and gpasm cannot assemble it for this part.");
+    }
+    sink_.AddLine("; " + WhyThisPart());
+    if (SetsExtendedInstructions()) {
+      sink_.AddLine("; The configuration turns the extended instruction set on (XINST): an operand");
+      sink_.AddLine("; with A and a file address up to 5Fh addresses [FSR2+f], not the access bank.");
+    }
     const std::vector<AddressRange> overlaps = image_.Overlaps();
     if (!overlaps.empty()) {
       sink_.AddLine("; Addresses that more than one record wrote; the later record won:");
@@ -204,7 +217,7 @@ class SourceWriter {
       }
     }
     sink_.AddLine("");
-    sink_.AddLine("\tLIST\tP=" + options_.part.Name());
+    sink_.AddLine("\tLIST\tP=" + part_.Name());
     sink_.AddLine("; The ID locations, configuration, device ID and EEPROM data lie beyond the");
     sink_.AddLine("; program memory, where gpasm warns of every byte; they belong there.");
     sink_.AddLine("\tERRORLEVEL\t-220");
@@ -212,6 +225,30 @@ class SourceWriter {
     sink_.AddLine("; access bank (operand A) reaches it.");
     sink_.AddLine("\tERRORLEVEL\t-302");
     sink_.AddLine("");
+  }
+
+  std::string WhyThisPart() const {
+    const std::string& name = part_.Name();
+    switch (options_.part.reason) {
+      case PartReason::Asked: return "Written for the " + name + ", as asked.";
+      case PartReason::FileName: return "Written for the " + name + ", which the file name names.";
+      case PartReason::Default:
+        return "Written for the " + name + ": no part was asked for, and the file name names none.";
+    }
+    return {};
+  }
+
+  // Whether the image's configuration turns the extended instruction set on.
+  bool SetsExtendedInstructions() const {
+    for (const ConfigurationByte& byte : part_.ConfigurationBytes()) {
+      const auto value = image_.At(byte.address);
+      for (const ConfigurationSetting& setting : byte.settings) {
+        if (setting.name != kExtendedInstructionSetting || !value) continue;
+        const ConfigurationOption* option = setting.OptionOf(*value);
+        if (option && option->name == "ON") return true;
+      }
+    }
+    return false;
   }
 
   // Every name the instructions use, so that no include file is needed.
@@ -224,7 +261,7 @@ class SourceWriter {
       }
     }
     for (const auto& [address, name] : used.registers) Define(name, QuotedHexText(address, 3));
-    for (const auto& [name, bit] : used.bits) Define(name, std::to_string(bit));
+    for (const auto& [name, bit] : used.BitNumbers()) Define(name, std::to_string(bit));
   }
 
   void Define(std::string_view name, const std::string& value) { sink_.AddLine(std::string(name) + "\tEQU\t" + value); }
@@ -289,14 +326,30 @@ class SourceWriter {
     return WriteDataComment(out, item);
   }
 
-  // The bytes beyond program memory, region by region, run by run.
+  // The bytes beyond program memory, region by region, run by run, and
+  // the configuration in its place among them.
   void WriteOtherRegions() {
+    const std::uint32_t configurationFirst = part_.ConfigurationFirst();
+    const std::uint32_t configurationLast = part_.ConfigurationLast();
+    bool configurationWritten = configurationFirst < kProgramMemoryEnd;
+    if (configurationWritten) WriteConfiguration();
     const Region* shown = nullptr;
     std::optional<std::uint32_t> next;  // the byte address that follows the last written
     for (auto first = image_.NextDefined(kProgramMemoryEnd); first;) {
+      if (!configurationWritten && *first >= configurationFirst) {
+        configurationWritten = true;
+        if (*first <= configurationLast) {
+          WriteConfiguration();
+          shown = nullptr;
+          next.reset();
+          first = configurationLast == 0xFFFFFFFF ? std::nullopt : image_.NextDefined(configurationLast + 1);
+          continue;
+        }
+      }
       const Region& region = RegionOf(*first);
+      const std::uint32_t end = !configurationWritten ? std::min(region.last, configurationFirst - 1) : region.last;
       std::uint32_t last = *first;
-      while (last < region.last && image_.At(last + 1)) ++last;
+      while (last < end && image_.At(last + 1)) ++last;
       if (&region != shown) {
         sink_.AddLine("");
         sink_.AddLine("; " + std::string(region.name));
@@ -305,6 +358,98 @@ class SourceWriter {
       next = WriteRun(region, *first, last, next);
       first = last == 0xFFFFFFFF ? std::nullopt : image_.NextDefined(last + 1);
     }
+  }
+
+  // The configuration bytes the image defines: as the part's settings
+  // where gpasm writes them back exactly so, else as bytes with their
+  // settings spelt in comments.
+  void WriteConfiguration() {
+    const std::uint32_t first = part_.ConfigurationFirst();
+    const std::uint32_t last = part_.ConfigurationLast();
+    const auto defined = image_.NextDefined(first);
+    if (!defined || *defined > last) return;
+    sink_.AddLine("");
+    sink_.AddLine("; Configuration");
+    const bool asSettings = BlockAsSettings();
+    if (asSettings) {
+      for (const ConfigurationByte& byte : part_.ConfigurationBytes()) {
+        if (byte.settings.empty()) continue;
+        std::string line = "\tCONFIG\t";
+        for (const ConfigurationSetting& setting : byte.settings) {
+          if (&setting != &byte.settings.front()) line += ", ";
+          line += std::string(setting.name) + " = " + std::string(setting.OptionOf(*image_.At(byte.address))->name);
+        }
+        sink_.AddLine(line + "\t; " + std::string(byte.name));
+      }
+    }
+    // Program memory holds whole words; beyond it, configuration bytes stand alone.
+    const bool inWords = first < kProgramMemoryEnd;
+    std::optional<std::uint32_t> next;
+    for (std::uint32_t address = first; address <= last; ++address) {
+      const std::uint32_t start = inWords ? address & ~1u : address;
+      const std::uint32_t end = inWords ? address | 1u : address;
+      if (!image_.At(address) || (inWords && address != start && image_.At(start))) continue;
+      if (asSettings && !SettingsOf(start).empty() && (!inWords || !SettingsOf(end).empty())) continue;
+      if (next != start) sink_.AddLine(Org(start));
+      next = end + 1;
+      std::string line;
+      if (inWords) {
+        const std::uint32_t word =
+            static_cast<std::uint32_t>(image_.At(end).value_or(0xFF) << 8 | image_.At(start).value_or(0xFF));
+        line = "\tDW\t" + QuotedHexText(word, 4) + "\t; " + SpeltSettings(start) + "; " + SpeltSettings(end);
+      } else {
+        line = "\tDB\t" + QuotedHexText(*image_.At(start), 2) + "\t; " + SpeltSettings(start);
+      }
+      sink_.AddLine(line);
+    }
+  }
+
+  std::span<const ConfigurationSetting> SettingsOf(std::uint32_t address) const {
+    for (const ConfigurationByte& byte : part_.ConfigurationBytes()) {
+      if (byte.address == address) return byte.settings;
+    }
+    return {};
+  }
+
+  // Whether CONFIG settings give back every byte of the configuration:
+  // the image defines every byte that has settings, each setting holds one
+  // of its options, and every other bit is as gpasm writes it.
+  bool BlockAsSettings() const {
+    bool anySettings = false;
+    for (const ConfigurationByte& byte : part_.ConfigurationBytes()) {
+      if (byte.settings.empty()) continue;
+      anySettings = true;
+      const auto value = image_.At(byte.address);
+      if (!value || ((*value ^ byte.gpasmValue) & byte.UnsetBits()) != 0) return false;
+      for (const ConfigurationSetting& setting : byte.settings) {
+        if (!setting.OptionOf(*value)) return false;
+      }
+    }
+    return anySettings;
+  }
+
+  // "CONFIG1H: FOSC = HS, FCMEN = OFF": the byte at `address` as its settings read.
+  std::string SpeltSettings(std::uint32_t address) const {
+    std::string text(part_.ConfigurationRegister(address).value_or(""));
+    const auto value = image_.At(address);
+    if (!value) return text + " stays erased (FFh)";
+    const ConfigurationByte* byte = nullptr;
+    for (const ConfigurationByte& candidate : part_.ConfigurationBytes()) {
+      if (candidate.address == address) byte = &candidate;
+    }
+    if (!byte || byte->settings.empty()) return text;
+    text += ":";
+    for (const ConfigurationSetting& setting : byte->settings) {
+      text += (&setting == &byte->settings.front() ? " " : ", ") + std::string(setting.name) + " = ";
+      const ConfigurationOption* option = setting.OptionOf(*value);
+      text += option ? std::string(option->name) : HexText(*value & setting.mask, 2) + "h, no option";
+    }
+    const std::uint8_t unset = byte->UnsetBits();
+    if (((*value ^ byte->gpasmValue) & unset) != 0) {
+      text += "; other bits " + HexText(*value & unset, 2) + "h, where gpasm writes " +
+              HexText(byte->gpasmValue & unset, 2) + "h";
+    }
+    return text;
   }
 
   static const Region& RegionOf(std::uint32_t address) {
@@ -316,14 +461,6 @@ class SourceWriter {
   // after an ORG unless they follow `next`; returns the address after them.
   std::uint32_t WriteRun(const Region& region, std::uint32_t first, std::uint32_t last,
                          std::optional<std::uint32_t> next) {
-    if (region.placing == Placing::NamedBytes) {
-      if (next != first) sink_.AddLine(Org(first));
-      for (std::uint32_t address = first; address <= last; ++address) {
-        sink_.AddLine("\tDB\t" + QuotedHexText(*image_.At(address), 2) + "\t; " +
-                      std::string(options_.part.ConfigurationRegister(address).value_or("")));
-      }
-      return last + 1;
-    }
     // gpasm starts DB at even addresses only; in a region of words it also
     // ends it on a whole word. The byte added lies in a word the image touches.
     const std::uint32_t start = first & ~1u;
@@ -345,6 +482,7 @@ class SourceWriter {
   const MemoryImage& image_;
   const Program& program_;
   const SourceOptions& options_;
+  const Part& part_;
   LineSink& sink_;
   const SourceSpelling spelling_;
 };

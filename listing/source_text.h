@@ -9,13 +9,14 @@
 #include "listing/line_sink.h"
 #include "listing/memory_image.h"
 #include "listing/part.h"
+#include "listing/part_lookup.h"
 #include "listing/program.h"
 
 namespace p18dis {
 
 struct SourceOptions {
   std::string inputName;  // named in the header
-  Part part = Part::Pic18Fxx2();
+  PartChoice part;
 };
 
 // Whether `name` may stand after LIST P=: letters and digits only.

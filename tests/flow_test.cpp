@@ -36,7 +36,7 @@ TEST_P(FlowTest, ReachesWhatRunsFromTheVectors) {
       ++address;
     }
   }
-  const Program program = Analyse(image, Part::Pic18Fxx2());
+  const Program program = Analyse(image, *Part::WithDeviceData("18F452"));
   std::vector<std::uint32_t> reached, entries;
   for (const ProgramItem& item : program.items) {
     if (item.reached) reached.push_back(item.Address());

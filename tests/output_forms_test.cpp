@@ -59,7 +59,7 @@ TEST(OutputFormsTest, TheDefaultIsTheListing) {
 TEST(OutputFormsTest, SourceNamesTheInputAndThePart) {
   MemoryByteSource input(":020000002A0EC6\n");
   TextSink output;
-  FormOf("--source").write(input, {"fw.hex", Part::Pic18Fxx2("18F4520")}, output, [](const RecordFault&) {});
+  FormOf("--source").write(input, {"fw.hex", Part::WithDeviceData("18F4520")}, output, [](const RecordFault&) {});
   const std::vector<std::string> lines = testing::TakeLines(output);
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(lines.front().starts_with("; fw.hex as assembler source")) << lines.front();

@@ -237,6 +237,9 @@ TEST_F(ListerTest, SourceGoesToStandardOutputOrAFileWithCrLf) {
   EXPECT_EQ(toFile.out, "");
   std::string expected = WithCrLf(toOutput.out);
   expected.replace(expected.find("P=18F452"), 8, "P=18F4520");
+  const std::string defaultPart = "; Written for the 18F452: no part was asked for, and the file name names none.";
+  ASSERT_NE(expected.find(defaultPart), std::string::npos);
+  expected.replace(expected.find(defaultPart), defaultPart.size(), "; Written for the 18F4520, as asked.");
   EXPECT_EQ(ReadBytes(Path("demo.asm")), expected);
 }
 
@@ -395,11 +398,33 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 {""},
                 StartingWith("p18dis-list: --verify writes nothing, so it takes no --source\n")},
-        RunCase{"ProcessorWithoutSource",
-                {"--processor=18F452", kDemo},
+        RunCase{"ProcessorWithVerify",
+                {"--verify", "--processor=18F452", kDemo},
                 2,
                 {""},
-                StartingWith("p18dis-list: --processor names the part of the source, so it goes with --source\n")},
+                StartingWith("p18dis-list: --processor names the part the output is for, so it goes with the "
+                             "listing or --source\n")},
+        RunCase{"ProcessorThatIsNoPart",
+                {"--processor=bogus", kDemo},
+                2,
+                {""},
+                StartingWith("p18dis-list: 'bogus' is no part that gputils knows; did you mean ")},
+        RunCase{"ProcessorNearAPart",
+                {"--source", "--processor=f4550", kDemo},
+                2,
+                {""},
+                StartingWith("p18dis-list: 'f4550' is no part that gputils knows; did you mean 18F4550, ")},
+        RunCase{"ProcessorOfAnotherFamily",
+                {"--source", "--processor=PIC16F84A", kDemo},
+                2,
+                {""},
+                StartingWith("p18dis-list: 'PIC16F84A' is no PIC18 part\n")},
+        RunCase{"ProcessorWithoutDeviceData",
+                {"--processor=p18f57q43", kDemo},
+                0,
+                StartingWith("L_0000\tGOTO\tL_0010\n"),
+                {"p18dis-list: warning: gputils has no device data for 18F57Q43; its registers and bits are "
+                 "written as numbers\n"}},
         RunCase{
             "ProcessorThatIsNoName",
             {"--source", "--processor", "18F452 x", kDemo},

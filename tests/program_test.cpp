@@ -40,7 +40,7 @@ TEST(ProgramTest, CutsProgramMemoryIntoInstructionsAndDataInAddressOrder) {
   image.Put(0x43, 0x12);            // a lone high byte
   PutWords(image, 0x30, {0xEC05});  // the image ends before the CALL's second word
   image.Put(0x300001, 0x22);        // beyond program memory
-  const Program program = Analyse(image, Part::Pic18Fxx2());
+  const Program program = Analyse(image, *Part::WithDeviceData("18F452"));
   using enum DataReason;
   EXPECT_EQ(ItemsOf(program), (std::vector<Seen>{{0, 2, std::nullopt},
                                                  {2, 1, NoInstruction},
@@ -61,7 +61,7 @@ TEST(ProgramTest, RefersOnlyToTheStartsOfItems) {
   MemoryImage image;
   PutWords(image, 0x10, {0xEF20, 0xF000 /* GOTO 0020h */, 0xD7FD /* BRA 0010h */, 0xE0FD /* BZ 0011h: within */});
   PutWords(image, 0x20, {0xD7FF /* BRA itself */, 0xD7ED /* BRA 000Fh: outside */, 0xDFED /* RCALL 0010h */});
-  const Program program = Analyse(image, Part::Pic18Fxx2());
+  const Program program = Analyse(image, *Part::WithDeviceData("18F452"));
   EXPECT_EQ(program.references, (std::vector<Reference>{{0x10, 0x12}, {0x10, 0x22}, {0x20, 0x10}, {0x20, 0x20}}));
   EXPECT_TRUE(program.Labelled(0x10));
   EXPECT_TRUE(program.Labelled(0x20));
@@ -79,13 +79,13 @@ TEST(ProgramTest, NamesTheSymbolsItsInstructionsUse) {
             0x9ED8 /* BCF STATUS,7,A: no name */, 0x2412 /* ADDWF H'12',W,A */});
   // An instruction the model holds as data names nothing.
   PutWords(image, 0x20, {0xC000, 0xFFFF /* MOVFF to TOSU */});
-  const UsedSymbols used = Analyse(image, Part::Pic18Fxx2()).symbols;
+  const UsedSymbols used = Analyse(image, *Part::WithDeviceData("18F452")).symbols;
   std::vector<std::string_view> operands;
   for (const OperandSymbol* symbol : used.operands) operands.push_back(symbol->name);
   EXPECT_EQ(operands, (std::vector<std::string_view>{"W", "A", "BANKED", "FSR1"}));
   EXPECT_EQ(used.registers, (std::map<std::uint32_t, std::string_view>{
                                 {0xF81, "PORTB"}, {0xF8A, "LATB"}, {0xFD8, "STATUS"}, {0xFF2, "INTCON"}}));
-  EXPECT_EQ(used.bits, (std::map<std::string_view, std::uint32_t>{{"GIE", 7}}));
+  EXPECT_EQ(used.bits, (std::map<std::uint32_t, std::string_view>{{0xFF2 * 8 + 7, "GIE"}}));
 }
 
 }  // namespace

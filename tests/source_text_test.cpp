@@ -26,8 +26,8 @@ void PutWords(MemoryImage& image, std::uint32_t address, std::initializer_list<s
 
 Lines SourceOf(const MemoryImage& image, const std::string& name = "firmware.hex") {
   TextSink sink;
-  const Part part = Part::Pic18Fxx2("18F452");
-  WriteSource(image, Analyse(image, part), {name, part}, sink);
+  const Part part = *Part::WithDeviceData("18F452");
+  WriteSource(image, Analyse(image, part), {name, {part, PartReason::Asked}}, sink);
   return testing::TakeLines(sink);
 }
 
@@ -105,17 +105,16 @@ TEST(SourceTextTest, WordsThatWouldNotAssembleBackAreData) {
            {0xF123, 0x0001, 0xC123, 0x0E2A, 0xC000, 0xFFF9, 0xEE12, 0xF134, 0xEC05, 0xF000, 0xCF85, 0xFF81, 0xEF10});
   image.Put(0x40, 0x24);  // a lone low byte
   image.Put(0x43, 0x12);  // a lone high byte
-  EXPECT_EQ(
-      Section(SourceOf(image), "; Program memory"),
-      (Lines{"\tORG\tH'000000'", "\tDW\tH'F123'\t; NOP, as F123h: gpasm writes NOP as 0000h",
-             "\tDW\tH'0001'\t; UNKNOWN INSTRUCTION: 0001",
-             "\tDW\tH'C123'\t; first word of MOVFF, but 0E2A is no second word", "\tMOVLW\tH'2A'\t\t; d'42'",
-             "\tDW\tH'C000',H'FFF9'\t; MOVFF\tH'000',PCL: gpasm refuses PCL, TOSL, TOSH and TOSU as destination",
-             "\tDW\tH'EE12',H'F134'\t; LFSR\tFSR1,H'234': gpasm writes bits 11..8 of its second word as 0",
-             "\tCALL\tH'000A'\t; to L_0005, within an instruction", "\tMOVFF\tH'F85',PORTB",
-             "\tDW\tH'EF10'\t; INCOMPLETE INSTRUCTION: EF10", "\tORG\tH'000040'",
-             "\tDW\tH'FF24'\t; only the low byte of this word is defined; the high byte stays erased (FFh)",
-             "\tDW\tH'12FF'\t; only the high byte of this word is defined; the low byte stays erased (FFh)"}));
+  EXPECT_EQ(Section(SourceOf(image), "; Program memory"),
+            (Lines{"\tORG\tH'000000'", "\tDW\tH'F123'\t; NOP, as F123h: gpasm writes NOP as 0000h",
+                   "\tDW\tH'0001'\t; UNKNOWN INSTRUCTION: 0001",
+                   "\tDW\tH'C123'\t; first word of MOVFF, but 0E2A is no second word", "\tMOVLW\tH'2A'\t\t; d'42'",
+                   "\tDW\tH'C000',H'FFF9'\t; MOVFF\tH'000',PCL: gpasm refuses PCL, TOSL, TOSH and TOSU as destination",
+                   "\tDW\tH'EE12',H'F134'\t; LFSR\tFSR1,H'234': gpasm writes bits 11..8 of its second word as 0",
+                   "\tCALL\tH'000A'\t; to L_0005, within an instruction", "\tMOVFF\tH'F85',PORTB",
+                   "\tDW\tH'EF10'\t; INCOMPLETE INSTRUCTION: EF10", "\tORG\tH'000040'",
+                   "\tDW\tH'FF24'\t; only the low byte of this word is defined; the high byte stays erased (FFh)",
+                   "\tDW\tH'12FF'\t; only the high byte of this word is defined; the low byte stays erased (FFh)"}));
 }
 
 // A compare or a return of a printable character shows it, as gpasm takes
@@ -148,8 +147,9 @@ TEST(SourceTextTest, EveryRegionUnderItsNameWithBytesAtTheirAddresses) {
             (Lines{"\tORG\tH'200000'", "\tDB\tH'01',H'02'", "\tORG\tH'200004'", "\tDB\tH'FF',H'05'"}));
   EXPECT_EQ(Section(lines, "; Other data"), (Lines{"\tORG\tH'250000'", "\tDB\tH'FF',H'25'"}));
   EXPECT_EQ(Section(lines, "; Configuration"),
-            (Lines{"\tORG\tH'300001'", "\tDB\tH'22'\t; CONFIG1H", "\tDB\tH'0F'\t; CONFIG2L", "\tORG\tH'30000D'",
-                   "\tDB\tH'40'\t; CONFIG7H"}));
+            (Lines{"\tORG\tH'300001'", "\tDB\tH'22'\t; CONFIG1H: OSC = HS, OSCS = OFF",
+                   "\tDB\tH'0F'\t; CONFIG2L: PWRT = OFF, BOR = ON, BORV = 20", "\tORG\tH'30000D'",
+                   "\tDB\tH'40'\t; CONFIG7H: EBTRB = OFF"}));
   EXPECT_EQ(Section(lines, "; Device ID"), (Lines{"\tORG\tH'3FFFFE'", "\tDB\tH'FF',H'12'"}));
   EXPECT_EQ(
       Section(lines, "; EEPROM data"),
