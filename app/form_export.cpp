@@ -11,7 +11,8 @@
 #include "listing/listing_error.h"
 #include "listing/output_forms.h"
 
-void ExportForm(const p18dis::OutputForm& form, const QString& hexFile, const QString& outFile) {
+void ExportForm(const p18dis::OutputForm& form, const QString& hexFile, const QString& outFile,
+                const std::optional<p18dis::Part>& part) {
   // Each line ended by CR LF, as a saved listing is.
   p18dis::TextSink lines("\r\n");
   try {
@@ -20,7 +21,7 @@ void ExportForm(const p18dis::OutputForm& form, const QString& hexFile, const QS
     const p18dis::FaultReport stop = [](const p18dis::RecordFault& fault) {
       throw p18dis::ListingError(fault.message, fault.line);
     };
-    form.write(file, {QFileInfo(hexFile).fileName().toStdString()}, lines, stop);
+    form.write(file, {QFileInfo(hexFile).fileName().toStdString(), part}, lines, stop);
     file.Close();
   } catch (const p18dis::ListingError& failure) {
     throw FailureIn(hexFile, failure);

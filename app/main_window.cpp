@@ -32,6 +32,7 @@
 #include "app/find_bar.h"
 #include "app/form_export.h"
 #include "app/label_navigator.h"
+#include "app/part_dialog.h"
 #include "app/reload_bar.h"
 #include "app/same_file.h"
 #include "app/save_listing.h"
@@ -40,6 +41,7 @@
 #include "listing/list_hex_file.h"
 #include "listing/listing_error.h"
 #include "listing/output_forms.h"
+#include "listing/part_lookup.h"
 
 // A byte source that counts the bytes it hands on: how far a listing has come.
 class CountingSource : public p18dis::ByteSource {
@@ -515,6 +517,14 @@ void TForm1::SaveAsClick() {
 
 void TForm1::ExportClick(const p18dis::OutputForm& form) {
   if (currentFile_.isEmpty()) return;
+  std::optional<p18dis::Part> part;
+  if (form.namesPart) {
+    PartDialog chooser(PreselectedPart(currentFile_), this);
+    if (chooser.exec() != QDialog::Accepted) return;
+    p18dis::PartLookup chosen = p18dis::LookUpPart(chooser.Part().toStdString());
+    RememberPart(QString::fromStdString(chosen.canonical));
+    part = std::move(chosen.part);
+  }
   ExportDialog1->setDefaultSuffix(QStringLiteral("ASM"));
   const auto fileName =
       ExportDialog1->Choose(tr("ASM files (*.asm)|*.ASM|Text files (*.txt)|*.TXT|All files (*.*)|*.*"));
@@ -529,7 +539,7 @@ void TForm1::ExportClick(const p18dis::OutputForm& form) {
     if (question.exec() != QMessageBox::Yes) return;
   }
   const BusyCursor busy;
-  ExportForm(form, currentFile_, *fileName);
+  ExportForm(form, currentFile_, *fileName, part);
 }
 
 void TForm1::ReloadClick() {

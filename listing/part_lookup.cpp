@@ -13,7 +13,8 @@ using device_table::Devices;
 
 constexpr std::size_t kNearestNamed = 3;
 
-bool IsAlphanumeric(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+// Letters and digits of ASCII alone, whatever the locale.
+bool IsAlphanumeric(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // 18F4550 from "pic18f4550", "P18F4550" or "18f4550".
@@ -67,6 +68,10 @@ std::vector<std::string_view> Nearest(std::string_view name) {
 }
 
 }  // namespace
+
+bool IsProcessorName(const std::string& name) {
+  return !name.empty() && name.size() <= 32 && std::all_of(name.begin(), name.end(), IsAlphanumeric);
+}
 
 PartLookup LookUpPart(std::string_view asked) {
   const std::string name = Canonical(asked);

@@ -24,6 +24,10 @@ struct PartLookup {
   std::vector<std::string_view> nearest;  // for Unknown: the known PIC18 names closest to it
 };
 
+// Whether `name` may stand after LIST P=: letters and digits only.
+bool IsProcessorName(const std::string& name);
+
+// What `asked`, which IsProcessorName takes, names.
 PartLookup LookUpPart(std::string_view asked);
 
 // The PIC18 part with device data that a file name names between

@@ -489,11 +489,6 @@ class SourceWriter {
 
 }  // namespace
 
-bool IsProcessorName(const std::string& name) {
-  return !name.empty() && name.size() <= 32 &&
-         std::all_of(name.begin(), name.end(), [](char c) { return IsLetter(c) || IsDigit(c); });
-}
-
 void WriteSource(const MemoryImage& image, const Program& program, const SourceOptions& options, LineSink& sink) {
   SourceWriter(image, program, options, sink).Write();
 }

@@ -19,9 +19,6 @@ struct SourceOptions {
   PartChoice part;
 };
 
-// Whether `name` may stand after LIST P=: letters and digits only.
-bool IsProcessorName(const std::string& name);
-
 // Writes the source of `image`, whose program memory `program` holds as
 // analysed for the options' part, to `sink` in address order: the header,
 // program memory, the ID locations, the configuration bytes, the device ID

@@ -62,17 +62,21 @@ compare_with() {
   local old="$build/bin/p18dis-list" new="$bin/p18dis-list"
   echo "== p18dis-list of $(git rev-parse --short "$base") (A) beside this tree (B), medians of $runs interleaved runs"
   cat "$data/stress.hex" "$data/full.hex" >/dev/null  # both read them from the page cache
+  # TITLE:ARGUMENTS, or TITLE:ARGUMENTS OF A|ARGUMENTS OF B where B is asked more.
   for what in "listing of the 100 MB file:$data/stress.hex" "listing of the 128 KB image:$data/full.hex" \
-    "--source of the 128 KB image:--source $data/full.hex"; do
-    local title=${what%%:*} arguments a=() b=()
-    read -ra arguments <<<"${what#*:}"
+    "--source of the 128 KB image:--source $data/full.hex" \
+    "listing of the 100 MB file, B with --processor 18F4550:$data/stress.hex|--processor 18F4550 $data/stress.hex"; do
+    local title=${what%%:*} arguments_a arguments_b a=() b=()
+    local both=${what#*:}
+    read -ra arguments_a <<<"${both%%|*}"
+    read -ra arguments_b <<<"${both#*|}"
     for run in $(seq "$runs"); do
       if ((run % 2)); then
-        a+=("$(seconds "$old" "${arguments[@]}")")
-        b+=("$(seconds "$new" "${arguments[@]}")")
+        a+=("$(seconds "$old" "${arguments_a[@]}")")
+        b+=("$(seconds "$new" "${arguments_b[@]}")")
       else
-        b+=("$(seconds "$new" "${arguments[@]}")")
-        a+=("$(seconds "$old" "${arguments[@]}")")
+        b+=("$(seconds "$new" "${arguments_b[@]}")")
+        a+=("$(seconds "$old" "${arguments_a[@]}")")
       fi
     done
     local ma mb

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -22,6 +23,7 @@
 #include "app/error_display.h"
 #include "app/file_dialog.h"
 #include "app/label_navigator.h"
+#include "app/part_dialog.h"
 #include "app/reload_bar.h"
 #include "support/test_support.h"
 #include "window/modal_driver.h"
@@ -49,6 +51,11 @@ QString DemoListing() {
 
 QString InDirectory(const ScratchDirectory& directory, const char* name) {
   return QString::fromStdString((directory.path() / name).string());
+}
+
+// Takes the part the dialog offers with OK.
+std::function<void(PartDialog*)> AcceptPart() {
+  return [](PartDialog* dialog) { dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); };
 }
 
 }  // namespace
@@ -406,6 +413,7 @@ class MainWindowTest : public QObject {
     QVERIFY(form_->ExportSource1->isEnabled());
     form_->Memo1->setPlainText(QStringLiteral("edited away"));
     ModalDriver driver;
+    driver.Then<PartDialog>(AcceptPart());
     driver.Then<QFileDialog>(ChooseFile(InDirectory(*directory_, "demo")));
     QVERIFY(driver.Run([&] { form_->ExportSource1->trigger(); }));
     const QByteArray source = QByteArray::fromStdString(ReadBytes(directory_->path() / "demo.ASM"));
@@ -416,11 +424,45 @@ class MainWindowTest : public QObject {
     QVERIFY(!source.contains("\n\n") && !source.contains("\r\r"));
   }
 
+  // The part comes from the file name, else the last one chosen; a name that is no part is not taken.
+  void exportSourceAsksForThePart() {
+    form_->ListFile(QString::fromStdString(directory_->Write("pic18f4550-usb.hex", ":020000006D6E23\n")));
+    QString offered, problem;
+    ModalDriver driver;
+    driver.Then<PartDialog>([&](PartDialog* dialog) {
+      offered = dialog->Part();
+      dialog->partBox()->setCurrentText(QStringLiteral("bogus"));
+      auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+      ok->click();
+      QVERIFY(dialog->isVisible());
+      problem = dialog->problem()->text();
+      dialog->partBox()->setCurrentText(QStringLiteral("p18f2550"));
+      ok->click();
+    });
+    driver.Then<QFileDialog>(ChooseFile(InDirectory(*directory_, "usb.asm")));
+    QVERIFY(driver.Run([&] { form_->ExportSource1->trigger(); }));
+    QCOMPARE(offered, QStringLiteral("18F4550"));
+    QVERIFY2(problem.startsWith(QStringLiteral("gputils knows no part bogus. Did you mean ")), qPrintable(problem));
+    const std::string source = ReadBytes(directory_->path() / "usb.asm");
+    QVERIFY(source.find("\tLIST\tP=18F2550\r\n") != std::string::npos);
+    QVERIFY(source.find("\tMOVWF\tUCON,A\r\n") != std::string::npos);
+
+    form_->ListFile(Demo());
+    ModalDriver again;
+    again.Then<PartDialog>([&](PartDialog* dialog) {
+      offered = dialog->Part();
+      dialog->reject();
+    });
+    QVERIFY(again.Run([&] { form_->ExportSource1->trigger(); }));
+    QCOMPARE(offered, QStringLiteral("18F2550"));
+  }
+
   void exportSourceOfABadRecordSaysWhereAndWritesNothing() {
     const QString bad = QString::fromStdString(directory_->Write("bad.hex", ":020000002A0EC6\n:020000002A0EC7\n"));
     form_->ListFile(bad);  // the listing does not check checksums
     SeenBox box;
     ModalDriver driver;
+    driver.Then<PartDialog>(AcceptPart());
     driver.Then<QFileDialog>(ChooseFile(InDirectory(*directory_, "bad.asm")));
     driver.Then<QMessageBox>(RecordAndConfirm(box));
     QVERIFY(driver.Run([&] { form_->ExportSource1->trigger(); }));
@@ -433,11 +475,13 @@ class MainWindowTest : public QObject {
     QVERIFY(Open(Demo()));
     const QString exported = InDirectory(*directory_, "one.asm");
     ModalDriver driver;
+    driver.Then<PartDialog>(AcceptPart());
     driver.Then<QFileDialog>(ChooseFile(exported));
     QVERIFY(driver.Run([&] { form_->ExportSource1->trigger(); }));
     QVERIFY(SaveAs(InDirectory(*directory_, "two.asm")));
     QStringList shown;
     ModalDriver again;
+    again.Then<PartDialog>(AcceptPart());
     again.Then<QFileDialog>([&](QFileDialog* dialog) {
       shown = dialog->selectedFiles();
       p18dis::testing::Cancel(dialog);
@@ -474,6 +518,7 @@ class MainWindowTest : public QObject {
       for (const QString& target : {hex, InDirectory(*directory_, "link.hex")}) {
         SeenBox box;
         ModalDriver driver;
+        if (command == form_->ExportSource1) driver.Then<PartDialog>(AcceptPart());
         driver.Then<QFileDialog>(ChooseFile(target));
         driver.Then<QMessageBox>(RecordAndConfirm(box));
         QVERIFY(driver.Run([&] { command->trigger(); }));
@@ -492,6 +537,7 @@ class MainWindowTest : public QObject {
     const QString existing = QString::fromStdString(directory_->Write("mine.asm", "precious"));
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     ModalDriver driver;
+    driver.Then<PartDialog>(AcceptPart());
     driver.Then<QFileDialog>(ChooseFile(existing));
     driver.Then<QMessageBox>([&](QMessageBox* question) {
       defaultButton = question->standardButton(question->defaultButton());
@@ -502,6 +548,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(ReadBytes(existing.toStdString()), std::string("precious"));
 
     ModalDriver again;
+    again.Then<PartDialog>(AcceptPart());
     again.Then<QFileDialog>(ChooseFile(existing));
     again.Then<QMessageBox>([](QMessageBox* question) { question->button(QMessageBox::Yes)->click(); });
     QVERIFY(again.Run([&] { form_->ExportSource1->trigger(); }));

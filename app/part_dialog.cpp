@@ -1,0 +1,95 @@
+#include "app/part_dialog.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include "listing/part_lookup.h"
+
+namespace {
+
+const QString kLastPartKey = QStringLiteral("exportPart");
+
+QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Why `name` cannot be taken, or nothing when it can.
+QString ProblemWith(const QString& name) {
+  if (!p18dis::IsProcessorName(name.toStdString())) {
+    return PartDialog::tr("A part's name has letters and digits only, such as 18F452.");
+  }
+  const p18dis::PartLookup found = p18dis::LookUpPart(name.toStdString());
+  switch (found.verdict) {
+    case p18dis::PartLookup::Verdict::Known:
+    case p18dis::PartLookup::Verdict::WithoutData: return {};
+    case p18dis::PartLookup::Verdict::NotPic18: return PartDialog::tr("%1 is no PIC18 part.").arg(name);
+    case p18dis::PartLookup::Verdict::Unknown: break;
+  }
+  QStringList nearest;
+  for (const std::string_view known : found.nearest) nearest << FromView(known);
+  return PartDialog::tr("gputils knows no part %1. Did you mean %2?").arg(name, nearest.join(PartDialog::tr(", ")));
+}
+
+}  // namespace
+
+PartDialog::PartDialog(const QString& preselected, QWidget* parent)
+    : QDialog(parent), partBox_(new QComboBox(this)), problem_(new QLabel(this)) {
+  setObjectName(QStringLiteral("PartDialog1"));
+  setWindowTitle(tr("Export Source"));
+  partBox_->setObjectName(QStringLiteral("PartBox"));
+  partBox_->setEditable(true);
+  partBox_->setInsertPolicy(QComboBox::NoInsert);
+  for (const std::string_view part : p18dis::KnownParts()) partBox_->addItem(FromView(part));
+  partBox_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+  partBox_->completer()->setCompletionMode(QCompleter::PopupCompletion);
+  partBox_->setCurrentText(preselected);
+  partBox_->lineEdit()->selectAll();
+  problem_->setWordWrap(true);
+  problem_->hide();
+
+  auto* form = new QFormLayout;
+  auto* label = new QLabel(tr("&Part:"), this);
+  label->setBuddy(partBox_);
+  form->addRow(label, partBox_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &PartDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &PartDialog::reject);
+  connect(partBox_, &QComboBox::currentTextChanged, problem_, &QLabel::hide);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(tr("Which part is the firmware for? Its registers, bits and configuration are "
+                                  "named from gputils' data for that part."),
+                               this));
+  layout->addLayout(form);
+  layout->addWidget(problem_);
+  layout->addWidget(buttons);
+  for (QLabel* text : findChildren<QLabel*>()) text->setWordWrap(true);
+  partBox_->setFocus(Qt::OtherFocusReason);
+}
+
+QString PartDialog::Part() const { return partBox_->currentText().trimmed(); }
+
+void PartDialog::accept() {
+  const QString problem = ProblemWith(Part());
+  if (problem.isEmpty()) {
+    QDialog::accept();
+    return;
+  }
+  problem_->setText(problem);
+  problem_->show();
+  partBox_->setFocus(Qt::OtherFocusReason);
+  partBox_->lineEdit()->selectAll();
+}
+
+QString PreselectedPart(const QString& hexFile) {
+  if (const auto named = p18dis::PartNamedByFileName(QFileInfo(hexFile).fileName().toStdString())) {
+    return QString::fromStdString(named->Name());
+  }
+  return QSettings().value(kLastPartKey, FromView(p18dis::kDefaultProcessor)).toString();
+}
+
+void RememberPart(const QString& part) { QSettings().setValue(kLastPartKey, part); }

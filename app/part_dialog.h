@@ -1,0 +1,34 @@
+// The dialog that asks which part an exported source is for: the parts
+// gputils describes, completed as typed, a name checked before it is taken.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+
+class PartDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Offers every known part, `preselected` chosen.
+  PartDialog(const QString& preselected, QWidget* parent);
+
+  // The part as typed or chosen, once accepted.
+  QString Part() const;
+  QComboBox* partBox() const { return partBox_; }
+  QLabel* problem() const { return problem_; }
+
+  void accept() override;
+
+ private:
+  QComboBox* partBox_;
+  QLabel* problem_;  // why the name typed is no part, shown until it is mended
+};
+
+// The part the export of `hexFile` offers first: the one its name names,
+// else the one chosen last time, else the default.
+QString PreselectedPart(const QString& hexFile);
+// Keeps `part` as the one chosen last time.
+void RememberPart(const QString& part);
