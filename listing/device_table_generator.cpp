@@ -152,11 +152,17 @@ struct HeaderFacts {
   std::map<unsigned, std::array<std::vector<std::string>, 8>> bitNames;
 };
 
-// NAME EQU H'0F62'
+// Whether `name` is a symbol gpasm takes, not a comment or other text.
+bool IsSymbol(const std::string& name) {
+  const auto symbolic = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  return !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) && std::ranges::all_of(name, symbolic);
+}
+
+// NAME EQU H'0F62'; a line commented out is none.
 std::optional<std::pair<std::string, unsigned>> Equate(const std::string& line) {
   std::stringstream words(line);
   std::string name, equ, value;
-  if (!(words >> name >> equ >> value) || Upper(equ) != "EQU") return std::nullopt;
+  if (!(words >> name >> equ >> value) || Upper(equ) != "EQU" || !IsSymbol(name)) return std::nullopt;
   if (value.size() < 4 || value.substr(0, 2) != "H'" || value.back() != '\'') return std::nullopt;
   return std::pair{name, static_cast<unsigned>(std::stoul(value.substr(2, value.size() - 3), nullptr, 16))};
 }

@@ -13,6 +13,8 @@
 #include "bench/hex_images.h"
 #include "listing/byte_source.h"
 #include "listing/memory_image.h"
+#include "listing/part.h"
+#include "listing/part_lookup.h"
 #include "support/test_support.h"
 
 namespace p18dis {
@@ -41,7 +43,7 @@ bool IsInstruction(const std::string& line) {
   const std::size_t tab = line.find('\t');
   if (line.empty() || line[0] == ';' || tab == std::string::npos) return false;
   const std::string mnemonic = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
-  const std::string directives[] = {"ORG", "DB", "DW", "END", "LIST", "ERRORLEVEL", "EQU"};
+  const std::string directives[] = {"ORG", "DB", "DW", "END", "LIST", "ERRORLEVEL", "EQU", "CONFIG"};
   return !mnemonic.empty() && std::find(std::begin(directives), std::end(directives), mnemonic) == std::end(directives);
 }
 
@@ -56,8 +58,11 @@ class SourceRoundTrip : public ::testing::Test {
 
   // The source of `hex` (a file); checks that gpasm assembles it without a
   // word and that its image matches, and returns the source.
-  std::string RoundTrip(const std::string& hex) {
-    const auto source = RunProgram({P18DIS_LIST_PROGRAM, "--source", hex});
+  std::string RoundTrip(const std::string& hex, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> command = {P18DIS_LIST_PROGRAM, "--source"};
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back(hex);
+    const auto source = RunProgram(command);
     EXPECT_EQ(source.status, 0) << source.err;
     EXPECT_EQ(source.err, "");
     std::ofstream(directory_.path() / "round.asm", std::ios::binary) << source.out;
@@ -69,9 +74,9 @@ class SourceRoundTrip : public ::testing::Test {
     return source.out;
   }
 
-  std::string RoundTripText(const std::string& text) {
+  std::string RoundTripText(const std::string& text, const std::vector<std::string>& options = {}) {
     const std::string hex = directory_.Write("input.hex", text);
-    return RoundTrip(hex);
+    return RoundTrip(hex, options);
   }
 
   // Every byte the original defines has its value, and the assembled image
@@ -117,7 +122,8 @@ TEST_F(SourceRoundTrip, Examples) {
 }
 
 // The firmware images of other toolchains beside the project (P18DIS_REAL_HEX
-// names another folder); their instructions stay instructions.
+// names another folder), each named after its part and written for it;
+// their instructions stay instructions.
 TEST_F(SourceRoundTrip, RealImages) {
   const char* folder = std::getenv("P18DIS_REAL_HEX");
   const std::filesystem::path real = folder ? folder : SourcePath("../shared/fixtures/real-hex");
@@ -126,7 +132,11 @@ TEST_F(SourceRoundTrip, RealImages) {
   for (const auto& entry : std::filesystem::directory_iterator(real)) {
     if (entry.path().extension() != ".hex") continue;
     ++images;
-    const std::string source = RoundTrip(entry.path().string());
+    const std::string stem = entry.path().stem().string();
+    const std::string part = stem.substr(0, stem.find('-'));
+    const std::string source = RoundTrip(entry.path().string(), {"--processor", part});
+    EXPECT_NE(source.find("\tLIST\tP=" + LookUpPart(part).canonical + "\n"), std::string::npos) << part;
+    EXPECT_NE(source.find("\n; gpasm assembles it back to the same bytes.\n"), std::string::npos) << part;
     const auto listing = RunProgram({P18DIS_LIST_PROGRAM, entry.path().string()});
     std::size_t listed = 0;
     for (const std::string& line : LinesOf(listing.out)) listed += line.find("\tdb\t") == std::string::npos;
@@ -144,6 +154,32 @@ TEST_P(GeneratedRoundTrip, MixedImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedRoundTrip, ::testing::Range(1, 9));
+
+// Every part, every bit of every register the access bank reaches, and
+// MOVFF from every special function register: the names the source takes
+// from each part's header clash with nothing, and gpasm takes them all.
+TEST_F(SourceRoundTrip, EveryPartNamesItsRegistersAndBits) {
+  std::vector<std::uint16_t> words;
+  for (std::uint16_t file = 0; file <= 0xFF; ++file) {
+    for (std::uint16_t bit = 0; bit < 8; ++bit) words.push_back(static_cast<std::uint16_t>(0x8000 | bit << 9 | file));
+  }
+  for (std::uint16_t address = 0xE00; address <= 0xFFF; ++address) {
+    words.push_back(static_cast<std::uint16_t>(0xC000 | address));
+    words.push_back(0xF000);
+  }
+  const std::string image = bench::Collect([&](const bench::TextOutput& output) { bench::WordsImage(words, output); });
+  for (const std::string_view part : KnownParts()) {
+    SCOPED_TRACE(part);
+    const std::string source = RoundTripText(image, {"--processor", std::string(part)});
+    // What the part names is written by name.
+    const Part named = *Part::WithDeviceData(part);
+    for (std::uint32_t address = 0xF00 + 0x60; address <= 0xFFF; ++address) {
+      const auto name = named.RegisterName(address);
+      if (!name || named.FileAddress(address - 0xF00, 0) != address) continue;
+      EXPECT_NE(source.find("\tBSF\t" + std::string(*name) + ","), std::string::npos) << *name;
+    }
+  }
+}
 
 // Every word as a first word, in a row: each one-word instruction, and each
 // two-word one with whatever follows it.

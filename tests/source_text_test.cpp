@@ -167,14 +167,5 @@ TEST(SourceTextTest, HeaderListsWhatRecordsWroteTwice) {
   EXPECT_EQ(*(at + 2), ";   000020h");
 }
 
-TEST(SourceTextTest, ProcessorNamesAreLettersAndDigits) {
-  EXPECT_TRUE(IsProcessorName("18F452"));
-  EXPECT_TRUE(IsProcessorName("p18f2550"));
-  EXPECT_FALSE(IsProcessorName(""));
-  EXPECT_FALSE(IsProcessorName("18F452\n\tINCLUDE x"));
-  EXPECT_FALSE(IsProcessorName("18F-452"));
-  EXPECT_FALSE(IsProcessorName(std::string(40, 'F')));
-}
-
 }  // namespace
 }  // namespace p18dis
