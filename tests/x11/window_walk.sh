@@ -8,7 +8,7 @@
 # The walk: start with a file, open another by typing its path, see that no
 # window of the dialog stays, F12 on a GOTO line, Alt+Left, find, Save As,
 # the error box of a missing file, Save As and Export Source onto files that
-# must stay, Reload of a deleted file, a long listing ended by Escape, the
+# must stay, the part of an export completed as typed, Reload of a deleted file, a long listing ended by Escape, the
 # window at scale 2, Exit. Exit status 77 (skipped) only when no X server
 # can start.
 set -euo pipefail
@@ -150,9 +150,18 @@ wait_for_window "p18dis" >/dev/null
 xdotool key Return
 cmp -s "$work/second.hex" "$example" || fail "Save As wrote over the HEX file being listed"
 
-# 10. Export Source onto an existing file asks first; Escape keeps the file.
+# 10. Export Source asks for the part and completes what is typed; onto an
+# existing file it asks first, and Escape keeps the file.
 cp "$work/walk.asm" "$work/kept.asm"
 xdotool key alt+f Down Down Return
+wait_for_window "Export Source" >/dev/null
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 15 "18f455"
+sleep 0.5
+xdotool key Down Return
+sleep 0.3
+xdotool key Return
 wait_for_window "Save As" >/dev/null
 sleep 0.3
 xdotool type --delay 15 "$work/walk.asm"
@@ -161,6 +170,18 @@ wait_for_window "Export" >/dev/null
 xdotool key Escape
 for _ in $(seq 100); do [[ "$(shown_windows)" == "second.hex - $caption" ]] && break; sleep 0.05; done
 cmp -s "$work/walk.asm" "$work/kept.asm" || fail "Export Source replaced a file without asking"
+
+# 10b. The part chosen last is offered again, and the source is written for it.
+xdotool key alt+f Down Down Return
+wait_for_window "Export Source" >/dev/null
+sleep 0.3
+xdotool key Return
+wait_for_window "Save As" >/dev/null
+sleep 0.3
+xdotool type --delay 15 "$work/part.asm"
+xdotool key Return
+for _ in $(seq 100); do [[ -s "$work/part.asm" ]] && break; sleep 0.05; done
+grep -q $'^\tLIST\tP=18F4550\r$' "$work/part.asm" || fail "Export Source did not take the part completed: $(grep LIST "$work/part.asm")"
 
 # 11. Reload of a file that was deleted keeps the listing and the caption.
 rm "$work/second.hex"
