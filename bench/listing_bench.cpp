@@ -10,6 +10,8 @@
 #include "decoder/word_text_writer.h"
 #include "listing/line_sink.h"
 #include "listing/list_hex_file.h"
+#include "listing/part_lookup.h"
+#include "listing/part_spelling.h"
 
 namespace p18dis::bench {
 namespace {
@@ -72,6 +74,23 @@ void BM_ListHexFile(benchmark::State& run) {
   run.SetLabel("items = words of the 128 KB image");
 }
 BENCHMARK(BM_ListHexFile);
+
+// A part's facts as --processor loads them, from its name as the user gives it.
+void BM_LoadPart(benchmark::State& run) {
+  for (auto _ : run) benchmark::DoNotOptimize(LookUpPart("PIC18F4550"));
+}
+BENCHMARK(BM_LoadPart)->Unit(benchmark::kMicrosecond);
+
+// The listing's tables of texts for a named part, built once per run of the lister.
+void BM_PartListingWriter(benchmark::State& run) {
+  const Part part = *LookUpPart("18F4550").part;
+  for (auto _ : run) {
+    const PartListingSpelling spelling(part);
+    const WordTextWriter writer(spelling);
+    benchmark::DoNotOptimize(&writer);
+  }
+}
+BENCHMARK(BM_PartListingWriter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace p18dis::bench
