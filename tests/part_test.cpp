@@ -283,6 +283,21 @@ INSTANTIATE_TEST_SUITE_P(
              "ON; CONFIG2H stays erased (FFh)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With XINST on, an access operand up to 5Fh addresses [FSR2+f]: the header warns of it.
+TEST(PartTest, ExtendedInstructionSetIsNamedInTheHeader) {
+  const auto header = [](std::uint8_t config4l) {
+    MemoryImage image;
+    image.Put(0x300006, config4l);
+    TextSink sink;
+    const Part part = Named("18F4550");
+    WriteSource(image, Analyse(image, part), {"fw.hex", {part, PartReason::Asked}}, sink);
+    const std::string text = sink.Take();
+    return text.substr(0, text.find("\tLIST"));
+  };
+  EXPECT_NE(header(0xC5).find("; The configuration turns the extended instruction set on (XINST)"), std::string::npos);
+  EXPECT_EQ(header(0x85).find("XINST"), std::string::npos);
+}
+
 TEST(PartTest, FactsFromTheDeviceData) {
   const Part j53 = Named("18F47J53");
   EXPECT_EQ(j53.ConfigurationFirst(), 0x1FFF8u);
