@@ -134,7 +134,7 @@ class SymbolCollector {
     for (std::uint32_t address = 0; address < kDataAddresses; ++address) {
       if (!registers_[address]) continue;
       const auto name = part.RegisterName(address);
-      if (name && taken.insert(*name).second) used.registers.emplace(address, *name);
+      if (name && taken.insert(*name).second) used.NameRegister(address, *name);
     }
     std::map<std::string_view, std::optional<std::uint32_t>> numbers;  // none once two numbers share a name
     for (std::uint32_t address = 0; address < kDataAddresses; ++address) {
@@ -150,16 +150,15 @@ class SymbolCollector {
       for (std::uint32_t bit = 0; bit < kBitsPerRegister; ++bit) {
         if (!bits_[address * kBitsPerRegister + bit]) continue;
         const auto name = part.BitName(address, bit);
-        if (name && numbers.contains(*name) && numbers[*name])
-          used.bits.emplace(address * kBitsPerRegister + bit, *name);
+        if (name && numbers.contains(*name) && numbers[*name]) used.NameBit(address, bit, *name);
       }
     }
     return used;
   }
 
  private:
-  static constexpr std::uint32_t kDataAddresses = 0x1000;
-  static constexpr std::uint32_t kBitsPerRegister = 8;
+  static constexpr std::uint32_t kDataAddresses = UsedSymbols::kDataAddresses;
+  static constexpr std::uint32_t kBitsPerRegister = UsedSymbols::kBitsPerRegister;
 
   std::bitset<kOperandSymbols.size()> operands_;
   std::bitset<kDataAddresses> registers_;
@@ -168,21 +167,27 @@ class SymbolCollector {
 
 }  // namespace
 
-std::optional<std::string_view> UsedSymbols::Register(std::uint32_t dataAddress) const {
-  const auto found = registers.find(dataAddress);
-  if (found == registers.end()) return std::nullopt;
-  return found->second;
+void UsedSymbols::NameRegister(std::uint32_t dataAddress, std::string_view name) {
+  registerNames_.at(dataAddress) = name;
 }
 
-std::optional<std::string_view> UsedSymbols::Bit(std::uint32_t dataAddress, std::uint32_t bit) const {
-  const auto found = bits.find(dataAddress * 8 + bit);
-  if (found == bits.end()) return std::nullopt;
-  return found->second;
+void UsedSymbols::NameBit(std::uint32_t dataAddress, std::uint32_t bit, std::string_view name) {
+  bitNames_.at(std::size_t{dataAddress} * kBitsPerRegister + bit) = name;
+}
+
+std::map<std::uint32_t, std::string_view> UsedSymbols::Registers() const {
+  std::map<std::uint32_t, std::string_view> named;
+  for (std::uint32_t address = 0; address < kDataAddresses; ++address) {
+    if (!registerNames_[address].empty()) named.emplace(address, registerNames_[address]);
+  }
+  return named;
 }
 
 std::map<std::string_view, std::uint32_t> UsedSymbols::BitNumbers() const {
   std::map<std::string_view, std::uint32_t> numbers;
-  for (const auto& [place, name] : bits) numbers.emplace(name, place % 8);
+  for (std::size_t place = 0; place < bitNames_.size(); ++place) {
+    if (!bitNames_[place].empty()) numbers.emplace(bitNames_[place], place % kBitsPerRegister);
+  }
   return numbers;
 }
 

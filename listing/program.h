@@ -58,16 +58,35 @@ struct Reference {
 };
 
 // The names the instructions use, each with its value: those of the part,
-// but for any that would clash with another of the file's names.
-struct UsedSymbols {
-  std::vector<const OperandSymbol*> operands;           // in the order of kOperandSymbols
-  std::map<std::uint32_t, std::string_view> registers;  // by data address
-  std::map<std::uint32_t, std::string_view> bits;       // by data address times 8, plus the bit
+// but for any that would clash with another of the file's names. Found by
+// address in one step, as every operand of the source asks.
+class UsedSymbols {
+ public:
+  std::vector<const OperandSymbol*> operands;  // in the order of kOperandSymbols
 
-  std::optional<std::string_view> Register(std::uint32_t dataAddress) const;
-  std::optional<std::string_view> Bit(std::uint32_t dataAddress, std::uint32_t bit) const;
+  void NameRegister(std::uint32_t dataAddress, std::string_view name);
+  void NameBit(std::uint32_t dataAddress, std::uint32_t bit, std::string_view name);
+
+  std::optional<std::string_view> Register(std::uint32_t dataAddress) const {
+    if (dataAddress >= registerNames_.size() || registerNames_[dataAddress].empty()) return std::nullopt;
+    return registerNames_[dataAddress];
+  }
+  std::optional<std::string_view> Bit(std::uint32_t dataAddress, std::uint32_t bit) const {
+    const std::size_t place = std::size_t{dataAddress} * kBitsPerRegister + bit;
+    if (place >= bitNames_.size() || bitNames_[place].empty()) return std::nullopt;
+    return bitNames_[place];
+  }
+  // The registers named, by data address.
+  std::map<std::uint32_t, std::string_view> Registers() const;
   // Each bit name once, with its number.
   std::map<std::string_view, std::uint32_t> BitNumbers() const;
+
+  static constexpr std::uint32_t kDataAddresses = 0x1000;
+  static constexpr std::uint32_t kBitsPerRegister = 8;
+
+ private:
+  std::vector<std::string_view> registerNames_ = std::vector<std::string_view>(kDataAddresses);
+  std::vector<std::string_view> bitNames_ = std::vector<std::string_view>(kDataAddresses * kBitsPerRegister);
 };
 
 struct Program {

@@ -260,7 +260,7 @@ class SourceWriter {
         Define(symbol.name, std::to_string(symbol.value));
       }
     }
-    for (const auto& [address, name] : used.registers) Define(name, QuotedHexText(address, 3));
+    for (const auto& [address, name] : used.Registers()) Define(name, QuotedHexText(address, 3));
     for (const auto& [name, bit] : used.BitNumbers()) Define(name, std::to_string(bit));
   }
 

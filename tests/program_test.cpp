@@ -83,9 +83,11 @@ TEST(ProgramTest, NamesTheSymbolsItsInstructionsUse) {
   std::vector<std::string_view> operands;
   for (const OperandSymbol* symbol : used.operands) operands.push_back(symbol->name);
   EXPECT_EQ(operands, (std::vector<std::string_view>{"W", "A", "BANKED", "FSR1"}));
-  EXPECT_EQ(used.registers, (std::map<std::uint32_t, std::string_view>{
-                                {0xF81, "PORTB"}, {0xF8A, "LATB"}, {0xFD8, "STATUS"}, {0xFF2, "INTCON"}}));
-  EXPECT_EQ(used.bits, (std::map<std::uint32_t, std::string_view>{{0xFF2 * 8 + 7, "GIE"}}));
+  EXPECT_EQ(used.Registers(), (std::map<std::uint32_t, std::string_view>{
+                                  {0xF81, "PORTB"}, {0xF8A, "LATB"}, {0xFD8, "STATUS"}, {0xFF2, "INTCON"}}));
+  EXPECT_EQ(used.BitNumbers(), (std::map<std::string_view, std::uint32_t>{{"GIE", 7}}));
+  EXPECT_EQ(used.Bit(0xFF2, 7), "GIE");
+  EXPECT_EQ(used.Bit(0xFD8, 7), std::nullopt);
 }
 
 }  // namespace
