@@ -38,12 +38,15 @@ class Instruction {
   std::uint16_t Word(std::size_t index) const { return words_[index]; }
 
   std::size_t OperandCount() const { return Facts().fieldCount; }
-  Operand OperandAt(std::size_t index) const { return {Facts().fields[index].kind, values_[index]}; }
+  Operand OperandAt(std::size_t index) const {
+    const OperandField& field = Facts().fields[index];
+    return {field.kind, ValueOfField(field)};
+  }
   // The value of the first operand of `kind`, if the instruction has one.
   std::optional<std::int32_t> ValueOf(OperandKind kind) const {
     const std::int8_t field = Facts().fieldOf[static_cast<std::size_t>(kind)];
     if (field < 0) return std::nullopt;
-    return values_[static_cast<std::size_t>(field)];
+    return ValueOfField(Facts().fields[static_cast<std::size_t>(field)]);
   }
 
   // Where a branch, call or jump goes: a word address, which a relative
@@ -51,15 +54,19 @@ class Instruction {
   std::optional<std::int32_t> Target() const { return ValueOf(OperandKind::Target); }
 
  private:
-  // The operands of the kind `kLayout`, each read from the words as its
-  // field says; compiled for each kind, so that the fields are constants.
-  template <Operands kLayout>
-  void ReadOperands();
+  // The operand that `field` reads from the words. Operands are read when
+  // asked rather than kept: programs hold many instructions.
+  std::int32_t ValueOfField(const OperandField& field) const {
+    if (field.relative) return RelativeTarget(words_[field.low.word] >> field.low.shift, field.low.width, address_);
+    return static_cast<std::int32_t>(Bits(field.low) | Bits(field.high) << field.low.width);
+  }
+  std::uint32_t Bits(const BitField& field) const {
+    return (static_cast<std::uint32_t>(words_[field.word]) >> field.shift) & ((1u << field.width) - 1);
+  }
 
-  std::uint8_t row_;  // its index in OpcodeRows(): programs hold many instructions
+  std::uint8_t row_;  // its index in OpcodeRows()
   std::int32_t address_;
   std::array<std::uint16_t, 2> words_;
-  std::array<std::int32_t, 3> values_{};
 };
 
 // The data address that an operand `f` with access bit `access` names
