@@ -15,14 +15,16 @@ class FlowReader {
  public:
   explicit FlowReader(std::vector<ProgramItem>& items) : items_(items) {}
 
-  void Read() {
-    if (items_.empty()) return;
+  ConstantLoads Read(const std::vector<bool>& targets) {
+    if (items_.empty()) return {};
     const std::uint32_t base = VectorBase(items_);
     for (const std::uint32_t vector : kVectors) Reach(Find(base + vector), true);
-    while (!pending_.empty()) {
-      const std::size_t index = pending_.back();
-      pending_.pop_back();
-      Follow(index);
+    for (;;) {
+      Drain();
+      // Code the reached code calls through constants leads to more code, which may load more.
+      ConstantLoads loads = ReadConstantLoads(items_, targets);
+      for (const std::uint32_t target : loads.codeTargets) Reach(Find(target), true);
+      if (pending_.empty()) return loads;
     }
   }
 
@@ -47,6 +49,14 @@ class FlowReader {
     const ProgramItem& item = items_[*index];
     if (items_[*index + 1].Address() != item.Address() + item.size) return std::nullopt;
     return *index + 1;
+  }
+
+  void Drain() {
+    while (!pending_.empty()) {
+      const std::size_t index = pending_.back();
+      pending_.pop_back();
+      Follow(index);
+    }
   }
 
   void Reach(std::optional<std::size_t> index, bool entry = false) {
@@ -99,6 +109,7 @@ class FlowReader {
       const bool returnsLiteral =
           instruction.FlowOf() == Flow::Returns && instruction.ValueOf(OperandKind::Character).has_value();
       if (item.dataReason || !(jumps || returnsLiteral)) return;
+      items_[*entry].tableEntry = true;
       Reach(entry);
     }
   }
@@ -113,6 +124,8 @@ std::uint32_t VectorBase(const std::vector<ProgramItem>& items) {
   return items.empty() || items.front().Address() == 0 ? 0 : items.front().Address();
 }
 
-void ReadTheFlow(std::vector<ProgramItem>& items) { FlowReader(items).Read(); }
+ConstantLoads ReadTheFlow(std::vector<ProgramItem>& items, const std::vector<bool>& targets) {
+  return FlowReader(items).Read(targets);
+}
 
 }  // namespace p18dis

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "listing/constant_loads.h"
 #include "listing/program.h"
 
 namespace p18dis {
@@ -19,7 +20,11 @@ inline constexpr std::uint32_t kVectors[] = {0x0, 0x4, 0xC};
 std::uint32_t VectorBase(const std::vector<ProgramItem>& items);
 
 // Marks `reached` on every item of `items` that the flow from the vectors
-// reaches, and `entry` on the vectors and those the flow calls.
-void ReadTheFlow(std::vector<ProgramItem>& items);
+// reaches, and `entry` on the vectors, those the flow calls, and those it
+// calls or jumps to through constants loaded in straight-line code; items
+// of a table of jumps or returns after a computed jump are `tableEntry`.
+// `targets` marks the word addresses that instructions branch to. Returns
+// the constants the reached code loads.
+ConstantLoads ReadTheFlow(std::vector<ProgramItem>& items, const std::vector<bool>& targets);
 
 }  // namespace p18dis

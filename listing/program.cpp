@@ -5,7 +5,9 @@
 #include <bitset>
 #include <set>
 
+#include "listing/data_reading.h"
 #include "listing/flow.h"
+#include "listing/runs.h"
 
 namespace p18dis {
 namespace {
@@ -48,7 +50,7 @@ class Sweep {
     const OpcodeRow& row = FindOpcode(first.value);
     const auto item = [&](std::uint16_t second, std::uint8_t size, std::optional<DataReason> reason) {
       return ProgramItem{Instruction(row, first.value, second, static_cast<std::int32_t>(address)), size, false, false,
-                         reason};
+                         false, reason};
     };
     if (!first.low || !first.high) return item(0, 1, first.low ? DataReason::OnlyLowByte : DataReason::OnlyHighByte);
     if (row.operands == Operands::RawWord) return item(0, 1, DataReason::NoInstruction);
@@ -165,6 +167,22 @@ class SymbolCollector {
   std::bitset<kDataAddresses * kBitsPerRegister> bits_;
 };
 
+// The loads of the tables' addresses that may be written with their
+// labels: one table and byte to a MOVLW, by item.
+std::vector<AddressLoad> LoadsOfTables(std::vector<AddressLoad> loads, const std::vector<bool>& tables) {
+  std::erase_if(loads, [&](const AddressLoad& load) { return !tables[load.table]; });
+  std::sort(loads.begin(), loads.end());
+  loads.erase(std::unique(loads.begin(), loads.end()), loads.end());
+  // A MOVLW whose constant serves two tables or two bytes keeps its number.
+  std::vector<AddressLoad> kept;
+  for (std::size_t i = 0; i < loads.size(); ++i) {
+    const bool shared = (i > 0 && loads[i - 1].item == loads[i].item) ||
+                        (i + 1 < loads.size() && loads[i + 1].item == loads[i].item);
+    if (!shared) kept.push_back(loads[i]);
+  }
+  return kept;
+}
+
 }  // namespace
 
 void UsedSymbols::NameRegister(std::uint32_t dataAddress, std::string_view name) {
@@ -212,20 +230,33 @@ Program Analyse(const MemoryImage& image, const Part& part) {
     next = image.NextDefined(2 * (item.Address() + item.size));
   }
 
+  // What instructions branch to, where an item starts: straight-line code ends there.
+  const auto markTargets = [&] {
+    program.labelled.assign(kWords, false);
+    for (const ProgramItem& item : program.items) {
+      if (!item.IsInstruction()) continue;
+      const std::optional<std::int32_t> target = item.instruction.Target();
+      // Only the start of an item can carry a label.
+      if (target && *target >= 0 && static_cast<std::uint32_t>(*target) < kWords && itemStarts[*target]) {
+        program.labelled[*target] = true;
+      }
+    }
+  };
+  markTargets();
+  const ConstantLoads loads = ReadTheFlow(program.items, program.labelled);
+  const std::vector<std::uint32_t> tables = ReadTheData(program.items, loads.tables);
+  // What became data refers to nothing.
+  markTargets();
+  program.dataLabelled.resize(kWords);
+  for (const std::uint32_t table : tables) program.dataLabelled[table] = true;
+  program.addressLoads = LoadsOfTables(loads.addressLoads, program.dataLabelled);
+
   SymbolCollector symbols;
-  program.labelled.resize(kWords);
   for (const ProgramItem& item : program.items) {
-    if (!item.IsInstruction()) continue;
-    symbols.Note(item.instruction, part);
-    const std::optional<std::int32_t> target = item.instruction.Target();
-    // Only the start of an item can carry a label.
-    if (!target || *target < 0 || static_cast<std::uint32_t>(*target) >= kWords || !itemStarts[*target]) continue;
-    program.references.push_back({static_cast<std::uint32_t>(*target), item.Address()});
-    program.labelled[*target] = true;
+    if (item.IsInstruction()) symbols.Note(item.instruction, part);
   }
-  std::sort(program.references.begin(), program.references.end());
   program.symbols = symbols.Named(part);
-  ReadTheFlow(program.items);
+  NameTheReferrers(program);
   return program;
 }
 

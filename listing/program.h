@@ -31,6 +31,10 @@ enum class DataReason : std::uint8_t {
   Incomplete,          // the first word of a two-word instruction whose second the image lacks
   RefusedDestination,  // MOVFF to PCL, TOSL, TOSH or TOSU, which gpasm refuses
   StrayBits,           // LFSR with bits set that gpasm writes as 0
+  // Program memory that no flow from the vectors reaches, and that is plainly data:
+  Text,    // printable characters, one to a byte or in UTF-16
+  Erased,  // FFFFh, as erased memory reads
+  Table,   // where a table pointer's address is loaded, up to code the flow reaches
 };
 
 struct ProgramItem {
@@ -43,18 +47,35 @@ struct ProgramItem {
   // calls it, or starts there from a vector.
   bool reached : 1 = false;
   bool entry : 1 = false;
+  // An entry of a table of jumps or returns, which reads as one run.
+  bool tableEntry : 1 = false;
   std::optional<DataReason> dataReason;  // none for an instruction
 
   std::uint32_t Address() const { return static_cast<std::uint32_t>(instruction.Address()); }
   bool IsInstruction() const { return !dataReason; }
 };
 
-// An instruction at `referrer` that branches, calls or jumps to `target`, where an item starts.
+// An instruction at `referrer` that branches, calls or jumps to `target`,
+// where an item starts. Comments name the referrer by the label at or
+// before it, `namedBy`.
 struct Reference {
   std::uint32_t target;
   std::uint32_t referrer;
+  std::uint32_t namedBy = 0;
 
   auto operator<=>(const Reference&) const = default;
+};
+
+// Which byte of an address a MOVLW loads into a table pointer.
+enum class AddressByte : std::uint8_t { Upper, High, Low };
+
+// A MOVLW at word address `item` that loads byte `byte` of the table at word address `table`.
+struct AddressLoad {
+  std::uint32_t item;
+  std::uint32_t table;
+  AddressByte byte;
+
+  auto operator<=>(const AddressLoad&) const = default;
 };
 
 // The names the instructions use, each with its value: those of the part,
@@ -93,11 +114,19 @@ struct Program {
   std::vector<ProgramItem> items;     // in address order
   std::vector<Reference> references;  // by target, then referrer
   UsedSymbols symbols;
-  std::vector<bool> labelled;  // by word address of program memory: a reference's target
+  // By word address of program memory: a label stands there, as a
+  // reference's target, a routine's entry, or the start of a run of code
+  // that comments name referrers by.
+  std::vector<bool> labelled;
+  std::vector<bool> dataLabelled;  // the start of a table whose address is loaded
+  std::vector<AddressLoad> addressLoads;  // by item
 
-  // Whether a label stands at word address `target`: something refers to it.
+  // Whether a label stands at word address `target`.
   bool Labelled(std::int64_t target) const {
     return target >= 0 && target < kProgramMemoryEnd / 2 && labelled[static_cast<std::size_t>(target)];
+  }
+  bool DataLabelled(std::int64_t target) const {
+    return target >= 0 && target < kProgramMemoryEnd / 2 && dataLabelled[static_cast<std::size_t>(target)];
   }
 };
 

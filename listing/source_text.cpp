@@ -9,6 +9,9 @@
 
 #include "decoder/instruction_text.h"
 #include "decoder/text_format.h"
+#include "listing/data_reading.h"
+#include "listing/flow.h"
+#include "listing/runs.h"
 
 namespace p18dis {
 namespace {
@@ -41,11 +44,20 @@ static_assert(kRegions.front().first == kProgramMemoryEnd);
 // Data directives put this many bytes on a line.
 constexpr std::size_t kBytesPerLine = 8;
 constexpr std::size_t kMostReferrersNamed = 8;
-// "; from ", the labels named with their commas, and " and N more".
-constexpr std::size_t kReferrersRoom = 7 + kMostReferrersNamed * (2 + kLabelPrefix.size() + 8) + 32;
+// A routine's header: its label and vector, "called from ", the labels
+// named with their offsets and commas, and " and N more".
+constexpr std::size_t kReferrersRoom = 160 + kMostReferrersNamed * (2 + kLabelPrefix.size() + 8 + 9) + 32;
+// Data in program memory: whole words, this many bytes to a line at most.
+constexpr std::size_t kDataBytesPerLine = 32;
+// The names of the vectors, in the order of kVectors.
+constexpr std::array<std::string_view, 3> kVectorNames = {"the reset vector", "the high-priority interrupt vector",
+                                                         "the low-priority interrupt vector"};
+// gpasm's operators for the bytes of an address, in the order of AddressByte.
+constexpr std::array<std::string_view, 3> kAddressByteOperators = {"UPPER", "HIGH", "LOW"};
 // Room enough for any line of program memory: a label, an instruction of
-// two words or the directive of a data item, and the note or comment after it.
-constexpr std::size_t kProgramLineRoom = 4 * kLongestText;
+// two words or the directive of a data item, and the note or comment after
+// it; or a line of data, each byte in its longest form.
+constexpr std::size_t kProgramLineRoom = std::max<std::size_t>(4 * kLongestText, 64 + 8 * kDataBytesPerLine);
 
 std::string Org(std::uint32_t address) { return "\tORG\t" + QuotedHexText(address, 6); }
 
@@ -142,7 +154,10 @@ std::string_view Why(DataReason reason) {
     case DataReason::OnlyLowByte:
     case DataReason::OnlyHighByte:
     case DataReason::NoSecondWord:
-    case DataReason::Incomplete: break;
+    case DataReason::Incomplete:
+    case DataReason::Text:
+    case DataReason::Erased:
+    case DataReason::Table: break;
   }
   return {};
 }
@@ -170,6 +185,10 @@ char* WriteDataComment(char* out, const ProgramItem& item) {
     case DataReason::StrayBits:
       out = WriteInstructionText(WriteText(out, "; "), instruction, ListingSpelling());
       return WriteText(WriteText(out, ": "), Why(*item.dataReason));
+    // Written in lines of their own kind.
+    case DataReason::Text:
+    case DataReason::Erased:
+    case DataReason::Table: break;
   }
   return out;
 }
@@ -267,40 +286,212 @@ class SourceWriter {
   void Define(std::string_view name, const std::string& value) { sink_.AddLine(std::string(name) + "\tEQU\t" + value); }
 
   void WriteProgramMemory() {
+    const std::vector<ProgramItem>& items = program_.items;
     std::optional<std::uint32_t> next;  // the byte address that follows the last item
-    // Items and references both go by address.
+    // Items, references and address loads all go by address.
     auto reference = program_.references.begin();
-    for (const ProgramItem& item : program_.items) {
+    auto load = program_.addressLoads.begin();
+    for (std::size_t i = 0; i < items.size();) {
+      const ProgramItem& item = items[i];
+      const std::uint32_t address = item.Address();
       if (!next) {
         sink_.AddLine("");
         sink_.AddLine("; Program memory");
+        blank_ = false;
       }
-      if (next != 2 * item.Address()) sink_.AddLine(Org(2 * item.Address()));
-      next = 2 * (item.Address() + item.size);
+      if (next != 2 * address) {
+        sink_.AddLine(Org(2 * address));
+        blank_ = false;
+      }
 
       const auto first = reference;
-      while (reference != program_.references.end() && reference->target == item.Address()) ++reference;
-      const std::span<const Reference> references(first, reference);
-      if (!references.empty()) sink_.EndLine(WriteReferrers(sink_.BeginLine(kReferrersRoom), references));
+      while (reference != program_.references.end() && reference->target == address) ++reference;
+      WriteHeading(i, std::span<const Reference>(first, reference));
+
+      std::size_t end = i + 1;
       char* out = sink_.BeginLine(kProgramLineRoom);
-      char* end = references.empty() ? out : WriteLabel(out, item.Address());
-      *end++ = '\t';
-      sink_.EndLine(item.IsInstruction() ? WriteInstruction(end, item.instruction) : WriteData(end, item));
+      if (program_.DataLabelled(address)) {
+        out = WriteDataLabel(out, address);
+        if (program_.Labelled(address)) {
+          sink_.EndLine(out);
+          out = sink_.BeginLine(kProgramLineRoom);
+        }
+      }
+      if (program_.Labelled(address)) out = WriteLabel(out, address);
+      *out++ = '\t';
+      while (load != program_.addressLoads.end() && load->item < address) ++load;
+      if (item.IsInstruction()) {
+        const bool loadsAddress = load != program_.addressLoads.end() && load->item == address;
+        out = loadsAddress ? WriteAddressLoad(out, item.instruction, *load) : WriteInstruction(out, item.instruction);
+      } else if (IsWrittenInRuns(*item.dataReason)) {
+        end = RunOfData(i);
+        out = WriteDataRun(out, i, end);
+      } else {
+        out = WriteData(out, item);
+      }
+      sink_.EndLine(out);
+      blank_ = false;
+      next = 2 * (items[end - 1].Address() + items[end - 1].size);
+      if (EndsRun(items, end - 1)) {
+        sink_.AddLine("");
+        blank_ = true;
+      }
+      i = end;
     }
   }
 
-  // "; from L_0012, L_0040 and 3 more": those that refer to an item.
+  static bool IsWrittenInRuns(DataReason reason) {
+    return reason == DataReason::Text || reason == DataReason::Erased || reason == DataReason::Table;
+  }
+
+  // The comment lines before item `index`: a routine's header after a
+  // blank line, or who refers to it; and a note where code starts that no
+  // flow reaches.
+  void WriteHeading(std::size_t index, std::span<const Reference> references) {
+    const ProgramItem& item = program_.items[index];
+    const ProgramItem* previous = index == 0 ? nullptr : &program_.items[index - 1];
+    // Where unreached code starts: after reached code, a gap or data.
+    const bool unreachedCode =
+        item.IsInstruction() && !item.reached &&
+        (!previous || previous->reached || !previous->IsInstruction() ||
+         previous->Address() + previous->size != item.Address());
+    if ((item.entry || unreachedCode || program_.DataLabelled(item.Address())) && !blank_) sink_.AddLine("");
+    if (item.entry) {
+      sink_.EndLine(WriteRoutineHeader(sink_.BeginLine(kReferrersRoom), item, references));
+    } else if (!references.empty()) {
+      sink_.EndLine(WriteReferrers(WriteText(sink_.BeginLine(kReferrersRoom), "; from "), references));
+    }
+    if (unreachedCode) sink_.AddLine("; No flow from the vectors reaches this: called through a pointer, or dead.");
+  }
+
+  // "; L_3B34: called from L_3B00+2, L_3C50+5 and 11 more".
+  char* WriteRoutineHeader(char* out, const ProgramItem& item, std::span<const Reference> references) const {
+    out = WriteText(WriteLabel(WriteText(out, "; "), item.Address()), ":");
+    const std::uint32_t base = VectorBase(program_.items);
+    const char* separator = " ";
+    for (std::size_t vector = 0; vector < std::size(kVectors); ++vector) {
+      if (item.Address() != base + kVectors[vector]) continue;
+      out = WriteText(WriteText(out, separator), kVectorNames[vector]);
+      separator = "; ";
+    }
+    if (!references.empty()) return WriteReferrers(WriteText(WriteText(out, separator), "called from "), references);
+    if (*separator == ' ') out = WriteText(out, " called through a pointer");
+    return out;
+  }
+
+  // "L_0012, L_0040+3 and 3 more": those that refer to an item, each by the
+  // label at or before it and how many words further on.
   static char* WriteReferrers(char* out, std::span<const Reference> references) {
-    out = WriteText(out, "; from ");
     for (std::size_t i = 0; i < references.size() && i < kMostReferrersNamed; ++i) {
       if (i != 0) out = WriteText(out, ", ");
-      out = WriteLabel(out, references[i].referrer);
+      out = WriteLabel(out, references[i].namedBy);
+      if (references[i].referrer != references[i].namedBy) {
+        *out++ = '+';
+        out = std::to_chars(out, out + 8, references[i].referrer - references[i].namedBy).ptr;
+      }
     }
     if (references.size() <= kMostReferrersNamed) return out;
     out = WriteText(out, " and ");
     out = WriteText(out, std::to_string(references.size() - kMostReferrersNamed));
     return WriteText(out, " more");
   }
+
+  // MOVLW UPPER(D_0123): a byte of a table's address.
+  static char* WriteAddressLoad(char* out, const Instruction& instruction, const AddressLoad& load) {
+    out = WriteMnemonic(out, instruction.Row());
+    out = WriteText(out, kAddressByteOperators[static_cast<std::size_t>(load.byte)]);
+    *out++ = '(';
+    out = WriteDataLabel(out, load.table);
+    *out++ = ')';
+    return out;
+  }
+
+  // The items from `first` on that one line of data writes: of one kind,
+  // without a gap or a label between them, up to a line's bytes, and for
+  // text up to the end of a string.
+  std::size_t RunOfData(std::size_t first) const {
+    const std::vector<ProgramItem>& items = program_.items;
+    std::size_t bytes = 2 * items[first].size;
+    std::size_t end = first + 1;
+    const auto endsString = [&](std::size_t i) {
+      const ProgramItem& item = items[i];
+      for (std::uint32_t word = 0; word < item.size; ++word) {
+        const std::uint16_t value = item.instruction.Word(word);
+        if ((value & 0xFF) == 0 || (value >> 8) == 0 || (value >> 8) == '\n') return true;
+      }
+      return false;
+    };
+    while (end < items.size() && items[end].dataReason == items[first].dataReason &&
+           items[end - 1].Address() + items[end - 1].size == items[end].Address() &&
+           !program_.Labelled(items[end].Address()) && !program_.DataLabelled(items[end].Address()) &&
+           bytes + 2 * items[end].size <= kDataBytesPerLine &&
+           !(items[first].dataReason == DataReason::Text && !IsUtf16(items[first]) && endsString(end - 1))) {
+      bytes += 2 * items[end].size;
+      ++end;
+    }
+    return end;
+  }
+
+  // A word of UTF-16 text: a character and a zero byte.
+  static bool IsUtf16(const ProgramItem& item) {
+    const std::uint16_t word = item.instruction.Word(0);
+    return (word >> 8) == 0 && IsTextByte(static_cast<std::uint8_t>(word & 0xFF));
+  }
+
+  // Items `first` to `end` (not included) of one kind of data, on one line:
+  // text as DB with its characters in quotes, UTF-16 text as words with
+  // the text in the comment, other data as words.
+  char* WriteDataRun(char* out, std::size_t first, std::size_t end) const {
+    const std::vector<ProgramItem>& items = program_.items;
+    std::vector<std::uint16_t> words;
+    for (std::size_t i = first; i < end; ++i) {
+      for (std::uint32_t word = 0; word < items[i].size; ++word) words.push_back(items[i].instruction.Word(word));
+    }
+    const DataReason reason = *items[first].dataReason;
+    const bool utf16 = reason == DataReason::Text && std::ranges::all_of(words, [](std::uint16_t word) {
+      return (word >> 8) == 0 && IsTextByte(static_cast<std::uint8_t>(word & 0xFF));
+    });
+    if (reason == DataReason::Text && !utf16) {
+      out = WriteText(out, "DB\t");
+      bool quoted = false;
+      bool firstByte = true;
+      for (const std::uint16_t word : words) {
+        for (const std::uint8_t byte : {static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)}) {
+          const bool quotable = byte >= 0x20 && byte <= 0x7E && byte != '"' && byte != '\\';
+          if (quotable && !quoted) {
+            if (!firstByte) out = WriteText(out, ", ");
+            *out++ = '"';
+            quoted = true;
+          } else if (!quotable) {
+            if (quoted) *out++ = '"';
+            if (!firstByte) out = WriteText(out, ", ");
+            quoted = false;
+          }
+          if (quotable) *out++ = static_cast<char>(byte);
+          else out = WriteQuotedHex(out, byte, 2);
+          firstByte = false;
+        }
+      }
+      if (quoted) *out++ = '"';
+      return out;
+    }
+    out = WriteText(out, "DW\t");
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (i != 0) *out++ = ',';
+      out = WriteQuotedHex(out, words[i], 4);
+    }
+    if (utf16) {
+      out = WriteText(out, "\t; UTF-16 \"");
+      for (const std::uint16_t word : words) *out++ = Shown(static_cast<std::uint8_t>(word & 0xFF));
+      *out++ = '"';
+    } else if (reason == DataReason::Erased) {
+      out = WriteText(out, "\t; erased (FFFFh)");
+    }
+    return out;
+  }
+
+  // A character of text as a comment shows it: a control as a dot.
+  static char Shown(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : '.'; }
 
   // The instruction, and where a target no label names lies.
   char* WriteInstruction(char* out, const Instruction& instruction) const {
@@ -485,6 +676,7 @@ class SourceWriter {
   const Part& part_;
   LineSink& sink_;
   const SourceSpelling spelling_;
+  bool blank_ = false;  // the last line written is empty
 };
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_P(PartNamingTest, ListingAndSourceNameWhatThePartNames) {
   const Part part = Named(c.part);
   EXPECT_EQ(ListingFor(part, c.words).front(), "L_0000\t" + c.listed);
   const std::vector<std::string> source = SourceFor(part, c.words);
-  EXPECT_TRUE(Holds(source, "\t" + c.written)) << c.written;
+  EXPECT_TRUE(Holds(source, "L_0000\t" + c.written)) << c.written;
   for (const std::string& definition : c.defined) EXPECT_TRUE(Holds(source, definition)) << definition;
 }
 

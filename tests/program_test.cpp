@@ -62,7 +62,10 @@ TEST(ProgramTest, RefersOnlyToTheStartsOfItems) {
   PutWords(image, 0x10, {0xEF20, 0xF000 /* GOTO 0020h */, 0xD7FD /* BRA 0010h */, 0xE0FD /* BZ 0011h: within */});
   PutWords(image, 0x20, {0xD7FF /* BRA itself */, 0xD7ED /* BRA 000Fh: outside */, 0xDFED /* RCALL 0010h */});
   const Program program = Analyse(image, *Part::WithDeviceData("18F452"));
-  EXPECT_EQ(program.references, (std::vector<Reference>{{0x10, 0x12}, {0x10, 0x22}, {0x20, 0x10}, {0x20, 0x20}}));
+  // Each referrer is named by the label at or before it in its run: there
+  // the run's start, which a GOTO or BRA before it ends.
+  EXPECT_EQ(program.references, (std::vector<Reference>{
+                                    {0x10, 0x12, 0x12}, {0x10, 0x22, 0x22}, {0x20, 0x10, 0x10}, {0x20, 0x20, 0x20}}));
   EXPECT_TRUE(program.Labelled(0x10));
   EXPECT_TRUE(program.Labelled(0x20));
   EXPECT_FALSE(program.Labelled(0x11));

@@ -40,6 +40,22 @@ Lines Section(const Lines& lines, const std::string& heading) {
   return section;
 }
 
+// The lines of program memory, blank lines and all, up to the next region or the end.
+Lines ProgramMemory(const Lines& lines) {
+  auto line = std::find(lines.begin(), lines.end(), "; Program memory");
+  if (line == lines.end()) return {"(no program memory)"};
+  Lines section;
+  for (++line; line != lines.end() && *line != "\tEND"; ++line) {
+    if (line->empty() && line + 1 != lines.end() && (line + 1)->starts_with("; ") && !(line + 1)->starts_with("; L_") &&
+        !(line + 1)->starts_with("; No flow")) {
+      break;
+    }
+    section.push_back(*line);
+  }
+  while (!section.empty() && section.back().empty()) section.pop_back();
+  return section;
+}
+
 bool Has(const Lines& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -54,8 +70,9 @@ TEST(SourceTextTest, HeaderNamesFileAndPartAndDefinesWhatTheTextUses) {
   EXPECT_EQ(Section(lines, "; Operands, registers and bits"),
             (Lines{"W\tEQU\t0", "F\tEQU\t1", "A\tEQU\t0", "BANKED\tEQU\t1", "FSR1\tEQU\t1", "PORTB\tEQU\tH'F81'",
                    "INTCON\tEQU\tH'FF2'", "GIE\tEQU\t7"}));
-  EXPECT_EQ(Section(lines, "; Program memory"),
-            (Lines{"\tORG\tH'000000'", "\tMOVWF\tPORTB,A", "\tBCF\tINTCON,GIE,A", "\tLFSR\tFSR1,H'234'"}));
+  EXPECT_EQ(ProgramMemory(lines),
+            (Lines{"\tORG\tH'000000'", "", "; L_0000: the reset vector", "L_0000\tMOVWF\tPORTB,A", "\tBCF\tINTCON,GIE,A",
+                   "\tLFSR\tFSR1,H'234'"}));
   EXPECT_EQ(lines.back(), "\tEND");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "\tEND"), 1);
 }
@@ -67,21 +84,33 @@ TEST(SourceTextTest, LabelsStandWhereInstructionsGoAndSayFromWhere) {
   PutWords(image, 0x30, {0xD000 /* BRA 0031h */, 0xD7FF /* BRA itself */});
   for (std::uint32_t i = 0; i < 10; ++i)
     PutWords(image, 0x40 + i, {static_cast<std::uint16_t>(0xD7FF - 0x40 - i + 0x31)});
-  const Lines program = Section(SourceOf(image), "; Program memory");
+  const Lines program = ProgramMemory(SourceOf(image));
+  // With nothing at 0, the vectors stand from the lowest address on. A
+  // referrer is named by the label at or before it in its run, which the
+  // run's start gets where none stands.
   const Lines expected = {
       "\tORG\tH'000020'",
-      "; from L_0012",
+      "",
+      "; L_0010: the reset vector; called from L_0012",
       "L_0010\tGOTO\tL_0020",
-      "\tBRA\tL_0010",
+      "",
+      "; No flow from the vectors reaches this: called through a pointer, or dead.",
+      "L_0012\tBRA\tL_0010",
+      "",
       "\tNOP",
       "\tORG\tH'000040'",
       "; from L_0010",
       "L_0020\tBRA\t$-H'22'\t; to L_000F, outside the image",
+      "",
+      "; No flow from the vectors reaches this: called through a pointer, or dead.",
       "\tBZ\t$-H'20'\t; to L_0011, within an instruction",
       "\tRETURN",
+      "",
       "\tORG\tH'000060'",
-      "\tBRA\tL_0031",
-      "; from L_0030, L_0031, L_0040, L_0041, L_0042, L_0043, L_0044, L_0045 and 4 more",
+      "",
+      "; No flow from the vectors reaches this: called through a pointer, or dead.",
+      "L_0030\tBRA\tL_0031",
+      "; from L_0030, L_0031, L_0040, L_0040+1, L_0040+2, L_0040+3, L_0040+4, L_0040+5 and 4 more",
       "L_0031\tBRA\tL_0031",
   };
   ASSERT_GE(program.size(), expected.size());
@@ -93,9 +122,10 @@ TEST(SourceTextTest, TargetsNoLineCarriesAreNumbers) {
   PutWords(
       image, 0,
       {0xD7FB /* BRA -4 */, 0xEFFF, 0xFFFF /* GOTO FFFFFh */, 0xECFF, 0xF00F /* CALL FFFh */, 0xD7FF /* BRA itself */});
-  EXPECT_EQ(Section(SourceOf(image), "; Program memory"),
-            (Lines{"\tORG\tH'000000'", "\tBRA\t$-H'8'\t; to L_FFFFFFFC, below address 0",
-                   "\tGOTO\tH'1FFFFE'\t; to L_FFFFF, outside the image",
+  EXPECT_EQ(ProgramMemory(SourceOf(image)),
+            (Lines{"\tORG\tH'000000'", "", "; L_0000: the reset vector",
+                   "L_0000\tBRA\t$-H'8'\t; to L_FFFFFFFC, below address 0", "", "; No flow from the vectors reaches this: called through a pointer, or dead.",
+                   "\tGOTO\tH'1FFFFE'\t; to L_FFFFF, outside the image", "",
                    "\tCALL\tH'1FFE'\t; to L_0FFF, outside the image", "; from L_0005", "L_0005\tBRA\tL_0005"}));
 }
 
@@ -105,14 +135,18 @@ TEST(SourceTextTest, WordsThatWouldNotAssembleBackAreData) {
            {0xF123, 0x0001, 0xC123, 0x0E2A, 0xC000, 0xFFF9, 0xEE12, 0xF134, 0xEC05, 0xF000, 0xCF85, 0xFF81, 0xEF10});
   image.Put(0x40, 0x24);  // a lone low byte
   image.Put(0x43, 0x12);  // a lone high byte
-  EXPECT_EQ(Section(SourceOf(image), "; Program memory"),
-            (Lines{"\tORG\tH'000000'", "\tDW\tH'F123'\t; NOP, as F123h: gpasm writes NOP as 0000h",
+  EXPECT_EQ(ProgramMemory(SourceOf(image)),
+            (Lines{"\tORG\tH'000000'", "", "; L_0000: the reset vector",
+                   "L_0000\tDW\tH'F123'\t; NOP, as F123h: gpasm writes NOP as 0000h",
                    "\tDW\tH'0001'\t; UNKNOWN INSTRUCTION: 0001",
-                   "\tDW\tH'C123'\t; first word of MOVFF, but 0E2A is no second word", "\tMOVLW\tH'2A'\t\t; d'42'",
-                   "\tDW\tH'C000',H'FFF9'\t; MOVFF\tH'000',PCL: gpasm refuses PCL, TOSL, TOSH and TOSU as destination",
-                   "\tDW\tH'EE12',H'F134'\t; LFSR\tFSR1,H'234': gpasm writes bits 11..8 of its second word as 0",
-                   "\tCALL\tH'000A'\t; to L_0005, within an instruction", "\tMOVFF\tH'F85',PORTB",
-                   "\tDW\tH'EF10'\t; INCOMPLETE INSTRUCTION: EF10", "\tORG\tH'000040'",
+                   "\tDW\tH'C123'\t; first word of MOVFF, but 0E2A is no second word", "", "; No flow from the vectors reaches this: called through a pointer, or dead.",
+                   "\tMOVLW\tH'2A'\t\t; d'42'", "", "; L_0004: the high-priority interrupt vector",
+                   "L_0004\tDW\tH'C000',H'FFF9'\t; MOVFF\tH'000',PCL: gpasm refuses PCL, TOSL, TOSH and TOSU as "
+                   "destination",
+                   "\tDW\tH'EE12',H'F134'\t; LFSR\tFSR1,H'234': gpasm writes bits 11..8 of its second word as 0", "",
+                   "; No flow from the vectors reaches this: called through a pointer, or dead.", "\tCALL\tH'000A'\t; to L_0005, within an instruction",
+                   "\tMOVFF\tH'F85',PORTB", "", "; L_000C: the low-priority interrupt vector",
+                   "L_000C\tDW\tH'EF10'\t; INCOMPLETE INSTRUCTION: EF10", "\tORG\tH'000040'",
                    "\tDW\tH'FF24'\t; only the low byte of this word is defined; the high byte stays erased (FFh)",
                    "\tDW\tH'12FF'\t; only the high byte of this word is defined; the low byte stays erased (FFh)"}));
 }
@@ -125,10 +159,12 @@ TEST(SourceTextTest, LiteralsReadAsCharactersOrNumbers) {
            {0x0C41 /* RETLW 'A' */, 0x0A77 /* XORLW 'w' */, 0x0820 /* SUBLW ' ' */, 0x0A22 /* XORLW '"' */,
             0x0C27 /* RETLW '\'' */, 0x0C5C /* RETLW '\\' */, 0x080D /* SUBLW CR */, 0x0C00 /* RETLW 0 */,
             0x0E77 /* MOVLW 119 */, 0x0E00 /* MOVLW 0 */});
-  EXPECT_EQ(Section(SourceOf(image), "; Program memory"),
-            (Lines{"\tORG\tH'000000'", "\tRETLW\tA'A'", "\tXORLW\tA'w'", "\tSUBLW\tA' '", "\tXORLW\tH'22'\t\t; '\"'",
-                   "\tRETLW\tH'27'\t\t; '\\''", "\tRETLW\tH'5C'\t\t; '\\\\'", "\tSUBLW\tH'0D'\t\t; d'13'",
-                   "\tRETLW\tH'00'", "\tMOVLW\tH'77'\t\t; d'119'", "\tMOVLW\tH'00'"}));
+  EXPECT_EQ(ProgramMemory(SourceOf(image)),
+            (Lines{"\tORG\tH'000000'", "", "; L_0000: the reset vector", "L_0000\tRETLW\tA'A'", "", "; No flow from the vectors reaches this: called through a pointer, or dead.",
+                   "\tXORLW\tA'w'", "\tSUBLW\tA' '", "\tXORLW\tH'22'\t\t; '\"'", "",
+                   "; L_0004: the high-priority interrupt vector", "L_0004\tRETLW\tH'27'\t\t; '\\''", "", "; No flow from the vectors reaches this: called through a pointer, or dead.",
+                   "\tRETLW\tH'5C'\t\t; '\\\\'", "", "\tSUBLW\tH'0D'\t\t; d'13'", "\tRETLW\tH'00'", "",
+                   "\tMOVLW\tH'77'\t\t; d'119'", "\tMOVLW\tH'00'"}));
 }
 
 TEST(SourceTextTest, EveryRegionUnderItsNameWithBytesAtTheirAddresses) {

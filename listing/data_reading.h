@@ -1,0 +1,27 @@
+// What no flow from the vectors reaches, read for what is plainly data:
+// text (ASCII, or UTF-16 as USB string descriptors hold it), runs of erased
+// words, and tables whose address the code loads into the table pointer.
+// The rest stays instructions: code called through a pointer, or dead.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "listing/program.h"
+
+namespace p18dis {
+
+// Runs of text shorter than this are no text.
+inline constexpr std::size_t kShortestText = 4;
+// A stretch that reads as a whole routine is data only for text at least this long.
+inline constexpr std::size_t kShortestTextInARoutine = 8;
+
+// Gives the unreached items of `items` (in address order) that are plainly
+// data their reason; `tables` are the word addresses the code loads into
+// the table pointer. Returns those of them that start a table.
+std::vector<std::uint32_t> ReadTheData(std::vector<ProgramItem>& items, const std::vector<std::uint32_t>& tables);
+
+// Whether `byte` reads as a character of text, and as one of its own (not a control).
+constexpr bool IsTextByte(std::uint8_t byte) { return (byte >= 0x20 && byte <= 0x7E) || byte == '\t' || byte == '\n' || byte == '\r'; }
+
+}  // namespace p18dis
