@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "listing/program.h"
 #include "listing/record_check.h"
 #include "listing/source_text.h"
+#include "support/label_check.h"
 
 namespace {
 
@@ -134,8 +134,9 @@ p18dis::Part PartFor(std::string_view bytes) {
   return *p18dis::Part::WithDeviceData(parts[choice]);
 }
 
-// The source form of what reads as a memory image: every label an
-// instruction names is defined, and every label defined is named.
+// The source form of what reads as a memory image, for a part the input
+// chooses: every label named is defined, every label defined is named, and
+// every routine's header follows a blank line.
 void CheckSource(std::string_view bytes) {
   p18dis::MemoryByteSource source(bytes);
   p18dis::MemoryImage image;
@@ -147,16 +148,8 @@ void CheckSource(std::string_view bytes) {
   p18dis::TextSink sink("\n", kSinkCapacity);
   const p18dis::Part part = PartFor(bytes);
   p18dis::WriteSource(image, p18dis::Analyse(image, part), {"fuzz.hex", {part, p18dis::PartReason::Asked}}, sink);
-  const std::string text = sink.Take();
-  std::set<std::string_view> defined, named;
-  for (std::string_view line : LinesOf(text)) {
-    if (line.starts_with("L_")) defined.insert(line.substr(0, line.find('\t')));
-    line = line.substr(0, line.find(';'));
-    for (std::size_t at = line.find("\tL_"); at != std::string_view::npos; at = line.find("\tL_", at + 1)) {
-      named.insert(line.substr(at + 1, line.find_first_of(",\t", at + 1) - at - 1));
-    }
-  }
-  if (defined != named) Broken("labels named are labels defined", std::to_string(defined.size()) + " defined");
+  const std::string problem = p18dis::testing::LabelProblem(sink.Take());
+  if (!problem.empty()) Broken("labels named are labels defined", problem);
 }
 
 void CheckFailure(const std::string& failure) {

@@ -12,7 +12,8 @@ constexpr std::uint16_t kErasedWord = 0xFFFF;
 // A stretch of unreached items, from `first` up to `end` (not included), and the bytes they hold.
 class Stretch {
  public:
-  Stretch(std::vector<ProgramItem>& items, std::size_t first, std::size_t end) : items_(items), first_(first), end_(end) {
+  Stretch(std::vector<ProgramItem>& items, std::size_t first, std::size_t end)
+      : items_(items), first_(first), end_(end) {
     for (std::size_t i = first; i < end; ++i) {
       const ProgramItem& item = items[i];
       for (std::uint32_t word = 0; word < item.size; ++word) {
@@ -77,8 +78,7 @@ class Stretch {
  private:
   bool IsErased(std::size_t i) const {
     const ProgramItem& item = items_[i];
-    return item.size == 1 && item.instruction.Word(0) == kErasedWord &&
-           item.dataReason == DataReason::NoInstruction;
+    return item.size == 1 && item.instruction.Word(0) == kErasedWord && item.dataReason == DataReason::NoInstruction;
   }
 
   std::vector<ProgramItem>& items_;

@@ -22,6 +22,8 @@ inline constexpr std::size_t kShortestTextInARoutine = 8;
 std::vector<std::uint32_t> ReadTheData(std::vector<ProgramItem>& items, const std::vector<std::uint32_t>& tables);
 
 // Whether `byte` reads as a character of text, and as one of its own (not a control).
-constexpr bool IsTextByte(std::uint8_t byte) { return (byte >= 0x20 && byte <= 0x7E) || byte == '\t' || byte == '\n' || byte == '\r'; }
+constexpr bool IsTextByte(std::uint8_t byte) {
+  return (byte >= 0x20 && byte <= 0x7E) || byte == '\t' || byte == '\n' || byte == '\r';
+}
 
 }  // namespace p18dis

@@ -49,8 +49,8 @@ class Sweep {
     const Word first = WordAt(address);
     const OpcodeRow& row = FindOpcode(first.value);
     const auto item = [&](std::uint16_t second, std::uint8_t size, std::optional<DataReason> reason) {
-      return ProgramItem{Instruction(row, first.value, second, static_cast<std::int32_t>(address)), size, false, false,
-                         false, reason};
+      return ProgramItem{
+          Instruction(row, first.value, second, static_cast<std::int32_t>(address)), size, false, false, false, reason};
     };
     if (!first.low || !first.high) return item(0, 1, first.low ? DataReason::OnlyLowByte : DataReason::OnlyHighByte);
     if (row.operands == Operands::RawWord) return item(0, 1, DataReason::NoInstruction);
@@ -176,8 +176,8 @@ std::vector<AddressLoad> LoadsOfTables(std::vector<AddressLoad> loads, const std
   // A MOVLW whose constant serves two tables or two bytes keeps its number.
   std::vector<AddressLoad> kept;
   for (std::size_t i = 0; i < loads.size(); ++i) {
-    const bool shared = (i > 0 && loads[i - 1].item == loads[i].item) ||
-                        (i + 1 < loads.size() && loads[i + 1].item == loads[i].item);
+    const bool shared =
+        (i > 0 && loads[i - 1].item == loads[i].item) || (i + 1 < loads.size() && loads[i + 1].item == loads[i].item);
     if (!shared) kept.push_back(loads[i]);
   }
   return kept;

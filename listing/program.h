@@ -118,7 +118,7 @@ struct Program {
   // reference's target, a routine's entry, or the start of a run of code
   // that comments name referrers by.
   std::vector<bool> labelled;
-  std::vector<bool> dataLabelled;  // the start of a table whose address is loaded
+  std::vector<bool> dataLabelled;         // the start of a table whose address is loaded
   std::vector<AddressLoad> addressLoads;  // by item
 
   // Whether a label stands at word address `target`.

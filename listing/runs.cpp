@@ -11,7 +11,9 @@ bool Follows(const ProgramItem& before, const ProgramItem& after) {
 }
 
 // Data that the program does not run as an instruction.
-bool IsData(const ProgramItem& item) { return !item.IsInstruction() && !(item.reached && item.size == 1 && item.dataReason == DataReason::NoInstruction); }
+bool IsData(const ProgramItem& item) {
+  return !item.IsInstruction() && !(item.reached && item.size == 1 && item.dataReason == DataReason::NoInstruction);
+}
 
 }  // namespace
 

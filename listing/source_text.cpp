@@ -51,7 +51,7 @@ constexpr std::size_t kReferrersRoom = 160 + kMostReferrersNamed * (2 + kLabelPr
 constexpr std::size_t kDataBytesPerLine = 32;
 // The names of the vectors, in the order of kVectors.
 constexpr std::array<std::string_view, 3> kVectorNames = {"the reset vector", "the high-priority interrupt vector",
-                                                         "the low-priority interrupt vector"};
+                                                          "the low-priority interrupt vector"};
 // gpasm's operators for the bytes of an address, in the order of AddressByte.
 constexpr std::array<std::string_view, 3> kAddressByteOperators = {"UPPER", "HIGH", "LOW"};
 // Room enough for any line of program memory: a label, an instruction of
@@ -351,10 +351,9 @@ class SourceWriter {
     const ProgramItem& item = program_.items[index];
     const ProgramItem* previous = index == 0 ? nullptr : &program_.items[index - 1];
     // Where unreached code starts: after reached code, a gap or data.
-    const bool unreachedCode =
-        item.IsInstruction() && !item.reached &&
-        (!previous || previous->reached || !previous->IsInstruction() ||
-         previous->Address() + previous->size != item.Address());
+    const bool unreachedCode = item.IsInstruction() && !item.reached &&
+                               (!previous || previous->reached || !previous->IsInstruction() ||
+                                previous->Address() + previous->size != item.Address());
     if ((item.entry || unreachedCode || program_.DataLabelled(item.Address())) && !blank_) sink_.AddLine("");
     if (item.entry) {
       sink_.EndLine(WriteRoutineHeader(sink_.BeginLine(kReferrersRoom), item, references));
@@ -362,6 +361,10 @@ class SourceWriter {
       sink_.EndLine(WriteReferrers(WriteText(sink_.BeginLine(kReferrersRoom), "; from "), references));
     }
     if (unreachedCode) sink_.AddLine("; No flow from the vectors reaches this: called through a pointer, or dead.");
+    if (program_.DataLabelled(item.Address())) {
+      char* out = WriteDataLabel(WriteText(sink_.BeginLine(kReferrersRoom), "; "), item.Address());
+      sink_.EndLine(WriteText(out, ": a table, whose address the code loads into the table pointer"));
+    }
   }
 
   // "; L_3B34: called from L_3B00+2, L_3C50+5 and 11 more".
@@ -449,8 +452,8 @@ class SourceWriter {
     }
     const DataReason reason = *items[first].dataReason;
     const bool utf16 = reason == DataReason::Text && std::ranges::all_of(words, [](std::uint16_t word) {
-      return (word >> 8) == 0 && IsTextByte(static_cast<std::uint8_t>(word & 0xFF));
-    });
+                         return (word >> 8) == 0 && IsTextByte(static_cast<std::uint8_t>(word & 0xFF));
+                       });
     if (reason == DataReason::Text && !utf16) {
       out = WriteText(out, "DB\t");
       bool quoted = false;

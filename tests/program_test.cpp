@@ -64,8 +64,8 @@ TEST(ProgramTest, RefersOnlyToTheStartsOfItems) {
   const Program program = Analyse(image, *Part::WithDeviceData("18F452"));
   // Each referrer is named by the label at or before it in its run: there
   // the run's start, which a GOTO or BRA before it ends.
-  EXPECT_EQ(program.references, (std::vector<Reference>{
-                                    {0x10, 0x12, 0x12}, {0x10, 0x22, 0x22}, {0x20, 0x10, 0x10}, {0x20, 0x20, 0x20}}));
+  EXPECT_EQ(program.references,
+            (std::vector<Reference>{{0x10, 0x12, 0x12}, {0x10, 0x22, 0x22}, {0x20, 0x10, 0x10}, {0x20, 0x20, 0x20}}));
   EXPECT_TRUE(program.Labelled(0x10));
   EXPECT_TRUE(program.Labelled(0x20));
   EXPECT_FALSE(program.Labelled(0x11));

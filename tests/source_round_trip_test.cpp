@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "listing/memory_image.h"
 #include "listing/part.h"
 #include "listing/part_lookup.h"
+#include "support/label_check.h"
 #include "support/test_support.h"
 
 namespace p18dis {
@@ -106,42 +105,8 @@ class SourceRoundTrip : public ::testing::Test {
     EXPECT_EQ(mismatches + strays, 0u) << name;
   }
 
-  // Every label the source defines is named elsewhere in it, by an operand
-  // or a comment, and every label it names is defined; every routine's
-  // header stands after a blank line.
   static void ExpectEveryLabelReferredTo(const std::string& source, const std::string& name) {
-    const std::vector<std::string> lines = LinesOf(source);
-    std::set<std::string> defined, named;
-    const auto isWordCharacter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    // L_0123 or T_0123: a prefix, four hexadecimal digits or more, and no more of a name.
-    const auto labelAt = [&](const std::string& line, std::size_t at) -> std::size_t {
-      if ((line.compare(at, 2, "L_") != 0 && line.compare(at, 2, "T_") != 0) ||
-          (at > 0 && isWordCharacter(line[at - 1]))) {
-        return 0;
-      }
-      std::size_t stop = at + 2;
-      while (stop < line.size() && std::isxdigit(static_cast<unsigned char>(line[stop]))) ++stop;
-      if (stop - at < 6 || (stop < line.size() && isWordCharacter(line[stop]))) return 0;
-      return stop - at;
-    };
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::string& line = lines[i];
-      const std::size_t start = labelAt(line, 0);
-      if (start != 0) defined.insert(line.substr(0, start));
-      // Numbers after "; to" name no label: they say where a target lies that none names.
-      const std::size_t end = std::min(line.find("\t; to "), line.size());
-      for (std::size_t at = start; at < end; ++at) {
-        const std::size_t length = labelAt(line, at);
-        if (length == 0) continue;
-        named.insert(line.substr(at, length));
-        at += length;
-      }
-      if (line.starts_with("; L_") && line.find(": ") != std::string::npos) {
-        EXPECT_TRUE(i > 0 && lines[i - 1].empty()) << name << ": no blank line before " << line;
-      }
-    }
-    for (const std::string& label : defined) EXPECT_TRUE(named.contains(label)) << name << ": " << label << " named nowhere";
-    for (const std::string& label : named) EXPECT_TRUE(defined.contains(label)) << name << ": " << label << " not defined";
+    EXPECT_EQ(testing::LabelProblem(source), "") << name;
   }
 
   ScratchDirectory directory_;

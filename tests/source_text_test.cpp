@@ -70,9 +70,8 @@ TEST(SourceTextTest, HeaderNamesFileAndPartAndDefinesWhatTheTextUses) {
   EXPECT_EQ(Section(lines, "; Operands, registers and bits"),
             (Lines{"W\tEQU\t0", "F\tEQU\t1", "A\tEQU\t0", "BANKED\tEQU\t1", "FSR1\tEQU\t1", "PORTB\tEQU\tH'F81'",
                    "INTCON\tEQU\tH'FF2'", "GIE\tEQU\t7"}));
-  EXPECT_EQ(ProgramMemory(lines),
-            (Lines{"\tORG\tH'000000'", "", "; L_0000: the reset vector", "L_0000\tMOVWF\tPORTB,A", "\tBCF\tINTCON,GIE,A",
-                   "\tLFSR\tFSR1,H'234'"}));
+  EXPECT_EQ(ProgramMemory(lines), (Lines{"\tORG\tH'000000'", "", "; L_0000: the reset vector", "L_0000\tMOVWF\tPORTB,A",
+                                         "\tBCF\tINTCON,GIE,A", "\tLFSR\tFSR1,H'234'"}));
   EXPECT_EQ(lines.back(), "\tEND");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "\tEND"), 1);
 }
@@ -124,7 +123,8 @@ TEST(SourceTextTest, TargetsNoLineCarriesAreNumbers) {
       {0xD7FB /* BRA -4 */, 0xEFFF, 0xFFFF /* GOTO FFFFFh */, 0xECFF, 0xF00F /* CALL FFFh */, 0xD7FF /* BRA itself */});
   EXPECT_EQ(ProgramMemory(SourceOf(image)),
             (Lines{"\tORG\tH'000000'", "", "; L_0000: the reset vector",
-                   "L_0000\tBRA\t$-H'8'\t; to L_FFFFFFFC, below address 0", "", "; No flow from the vectors reaches this: called through a pointer, or dead.",
+                   "L_0000\tBRA\t$-H'8'\t; to L_FFFFFFFC, below address 0", "",
+                   "; No flow from the vectors reaches this: called through a pointer, or dead.",
                    "\tGOTO\tH'1FFFFE'\t; to L_FFFFF, outside the image", "",
                    "\tCALL\tH'1FFE'\t; to L_0FFF, outside the image", "; from L_0005", "L_0005\tBRA\tL_0005"}));
 }
@@ -136,17 +136,28 @@ TEST(SourceTextTest, WordsThatWouldNotAssembleBackAreData) {
   image.Put(0x40, 0x24);  // a lone low byte
   image.Put(0x43, 0x12);  // a lone high byte
   EXPECT_EQ(ProgramMemory(SourceOf(image)),
-            (Lines{"\tORG\tH'000000'", "", "; L_0000: the reset vector",
+            (Lines{"\tORG\tH'000000'",
+                   "",
+                   "; L_0000: the reset vector",
                    "L_0000\tDW\tH'F123'\t; NOP, as F123h: gpasm writes NOP as 0000h",
                    "\tDW\tH'0001'\t; UNKNOWN INSTRUCTION: 0001",
-                   "\tDW\tH'C123'\t; first word of MOVFF, but 0E2A is no second word", "", "; No flow from the vectors reaches this: called through a pointer, or dead.",
-                   "\tMOVLW\tH'2A'\t\t; d'42'", "", "; L_0004: the high-priority interrupt vector",
+                   "\tDW\tH'C123'\t; first word of MOVFF, but 0E2A is no second word",
+                   "",
+                   "; No flow from the vectors reaches this: called through a pointer, or dead.",
+                   "\tMOVLW\tH'2A'\t\t; d'42'",
+                   "",
+                   "; L_0004: the high-priority interrupt vector",
                    "L_0004\tDW\tH'C000',H'FFF9'\t; MOVFF\tH'000',PCL: gpasm refuses PCL, TOSL, TOSH and TOSU as "
                    "destination",
-                   "\tDW\tH'EE12',H'F134'\t; LFSR\tFSR1,H'234': gpasm writes bits 11..8 of its second word as 0", "",
-                   "; No flow from the vectors reaches this: called through a pointer, or dead.", "\tCALL\tH'000A'\t; to L_0005, within an instruction",
-                   "\tMOVFF\tH'F85',PORTB", "", "; L_000C: the low-priority interrupt vector",
-                   "L_000C\tDW\tH'EF10'\t; INCOMPLETE INSTRUCTION: EF10", "\tORG\tH'000040'",
+                   "\tDW\tH'EE12',H'F134'\t; LFSR\tFSR1,H'234': gpasm writes bits 11..8 of its second word as 0",
+                   "",
+                   "; No flow from the vectors reaches this: called through a pointer, or dead.",
+                   "\tCALL\tH'000A'\t; to L_0005, within an instruction",
+                   "\tMOVFF\tH'F85',PORTB",
+                   "",
+                   "; L_000C: the low-priority interrupt vector",
+                   "L_000C\tDW\tH'EF10'\t; INCOMPLETE INSTRUCTION: EF10",
+                   "\tORG\tH'000040'",
                    "\tDW\tH'FF24'\t; only the low byte of this word is defined; the high byte stays erased (FFh)",
                    "\tDW\tH'12FF'\t; only the high byte of this word is defined; the low byte stays erased (FFh)"}));
 }
@@ -160,11 +171,27 @@ TEST(SourceTextTest, LiteralsReadAsCharactersOrNumbers) {
             0x0C27 /* RETLW '\'' */, 0x0C5C /* RETLW '\\' */, 0x080D /* SUBLW CR */, 0x0C00 /* RETLW 0 */,
             0x0E77 /* MOVLW 119 */, 0x0E00 /* MOVLW 0 */});
   EXPECT_EQ(ProgramMemory(SourceOf(image)),
-            (Lines{"\tORG\tH'000000'", "", "; L_0000: the reset vector", "L_0000\tRETLW\tA'A'", "", "; No flow from the vectors reaches this: called through a pointer, or dead.",
-                   "\tXORLW\tA'w'", "\tSUBLW\tA' '", "\tXORLW\tH'22'\t\t; '\"'", "",
-                   "; L_0004: the high-priority interrupt vector", "L_0004\tRETLW\tH'27'\t\t; '\\''", "", "; No flow from the vectors reaches this: called through a pointer, or dead.",
-                   "\tRETLW\tH'5C'\t\t; '\\\\'", "", "\tSUBLW\tH'0D'\t\t; d'13'", "\tRETLW\tH'00'", "",
-                   "\tMOVLW\tH'77'\t\t; d'119'", "\tMOVLW\tH'00'"}));
+            (Lines{"\tORG\tH'000000'",
+                   "",
+                   "; L_0000: the reset vector",
+                   "L_0000\tRETLW\tA'A'",
+                   "",
+                   "; No flow from the vectors reaches this: called through a pointer, or dead.",
+                   "\tXORLW\tA'w'",
+                   "\tSUBLW\tA' '",
+                   "\tXORLW\tH'22'\t\t; '\"'",
+                   "",
+                   "; L_0004: the high-priority interrupt vector",
+                   "L_0004\tRETLW\tH'27'\t\t; '\\''",
+                   "",
+                   "; No flow from the vectors reaches this: called through a pointer, or dead.",
+                   "\tRETLW\tH'5C'\t\t; '\\\\'",
+                   "",
+                   "\tSUBLW\tH'0D'\t\t; d'13'",
+                   "\tRETLW\tH'00'",
+                   "",
+                   "\tMOVLW\tH'77'\t\t; d'119'",
+                   "\tMOVLW\tH'00'"}));
 }
 
 TEST(SourceTextTest, EveryRegionUnderItsNameWithBytesAtTheirAddresses) {
