@@ -65,11 +65,14 @@ class Stretch {
     std::vector<bool> text(end_ - first_);
     const std::size_t longest = FindText(text);
     if (ReadsAsRoutine() && longest < kShortestTextInARoutine) return;
+    std::vector<bool> erased(end_ - first_);
+    for (std::size_t i = first_; i < end_; ++i) erased[i - first_] = IsErased(i);
     for (std::size_t i = first_; i < end_; ++i) {
       ProgramItem& item = items_[i];
-      if (text[i - first_]) {
+      const std::size_t at = i - first_;
+      if (text[at]) {
         item.dataReason = DataReason::Text;
-      } else if (IsErased(i) && ((i > first_ && IsErased(i - 1)) || (i + 1 < end_ && IsErased(i + 1)))) {
+      } else if (erased[at] && ((at > 0 && erased[at - 1]) || (at + 1 < erased.size() && erased[at + 1]))) {
         item.dataReason = DataReason::Erased;
       }
     }

@@ -82,7 +82,39 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0x400, {kMovlw, kReturn}}, {0x40C, {kReturn}}},
                  {0x400, 0x401, 0x40C},
                  {0x400, 0x40C}},
-        FlowCase{"NothingReachesATargetWithinAnInstruction", {{0, {0xEF01, 0xF000 /* GOTO 0001h */}}}, {0}, {0}}),
+        FlowCase{"NothingReachesATargetWithinAnInstruction", {{0, {0xEF01, 0xF000 /* GOTO 0001h */}}}, {0}, {0}},
+        FlowCase{"AComputedGotoReachesItsTable",
+                 {{0, {0xEF10, 0xF000 /* GOTO 0010h */}},
+                  {0x10, {0x6EF9 /* MOVWF PCL */, 0xEF20, 0xF000 /* GOTO 0020h */, 0xEF22, 0xF000 /* GOTO 0022h */}},
+                  {0x20, {kReturn, kMovlw, kReturn}}},
+                 {0, 0x10, 0x11, 0x13, 0x20, 0x22},
+                 {0}},
+        // C18 calls through a pointer so, with constants where the pointer is known.
+        FlowCase{"AJumpThroughPclathAndPclatu",
+                 {{0, {0xEF10, 0xF000 /* GOTO 0010h */}},
+                  {0x10,
+                   {0x0E00, 0x6EFB /* MOVWF PCLATU */, 0x0E00, 0x6EFA /* MOVWF PCLATH */, 0x0E40,
+                    0x6EF9 /* MOVWF PCL: to byte 40h */}},
+                  {0x20, {kMovlw, kReturn}}},
+                 {0, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x20, 0x21},
+                 {0, 0x20}},
+        // XC8 calls through a pointer so: the return goes where the pushed address says.
+        FlowCase{"ACallThroughTheTopOfTheStack",
+                 {{0, {0xEF10, 0xF000 /* GOTO 0010h */}},
+                  {0x10,
+                   {0x0005 /* PUSH */, 0x0E40, 0x6EFD /* MOVWF TOSL */, 0x0E00, 0x6EFE /* MOVWF TOSH */, 0x0E00,
+                    0x6EFF /* MOVWF TOSU */, kReturn}},
+                  {0x20, {kMovlw, kReturn}}},
+                 {0, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x20, 0x21},
+                 {0, 0x20}},
+        // A constant that a branch target lies between is not known there.
+        FlowCase{
+            "ConstantsEndWithStraightLineCode",
+            {{0, {0xEF10, 0xF000 /* GOTO 0010h */}},
+             {0x10, {0x0E00, 0x6EFA /* MOVWF PCLATH */, 0x0E40, 0xE001 /* BZ +1 */, 0x0E00, 0x6EF9 /* MOVWF PCL */}},
+             {0x20, {kReturn}}},
+            {0, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15},
+            {0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -139,9 +139,26 @@ TEST_F(SourceRoundTrip, RealImages) {
     for (const std::string& line : LinesOf(listing.out)) listed += line.find("\tdb\t") == std::string::npos;
     const auto lines = LinesOf(source);
     const auto instructions = static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), IsInstruction));
-    EXPECT_GE(instructions * 10, listed * 9) << entry.path() << ": " << instructions << " of " << listed;
+    // Text and tables that no flow reaches are data; most words stay instructions.
+    EXPECT_GE(instructions * 2, listed) << entry.path() << ": " << instructions << " of " << listed;
   }
   EXPECT_GT(images, 0);
+}
+
+// Code that loads a table's address (written with UPPER, HIGH and LOW), a
+// string with quotes and a backslash, UTF-16 text, erased words, and
+// unreached routines, one of them holding text.
+TEST_F(SourceRoundTrip, CodeAndData) {
+  const std::string source = RoundTripText(
+      ":0400000010EF00F00D\n"
+      ":10002000000EF86E000EF76E400EF66E090012001C\n"
+      ":0A004000536179202268695C2200F8\n"
+      ":0A00600045007200610073006500A6\n"
+      ":06007000FFFFFFFFFFFF90\n"
+      ":060080002A0E416E120081\n"
+      ":0A0090004142434445464748120030\n"
+      ":00000001FF\n");
+  EXPECT_NE(source.find("\tMOVLW\tHIGH(T_0020)\n"), std::string::npos);
 }
 
 class GeneratedRoundTrip : public SourceRoundTrip, public ::testing::WithParamInterface<int> {};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,8 @@ Lines ProgramMemory(const Lines& lines) {
   if (line == lines.end()) return {"(no program memory)"};
   Lines section;
   for (++line; line != lines.end() && *line != "\tEND"; ++line) {
-    if (line->empty() && line + 1 != lines.end() && (line + 1)->starts_with("; ") && !(line + 1)->starts_with("; L_") &&
-        !(line + 1)->starts_with("; No flow")) {
-      break;
-    }
+    const auto regions = {"; ID locations", "; Configuration", "; Other data", "; Device ID", "; EEPROM data"};
+    if (std::find(regions.begin(), regions.end(), *line) != regions.end()) break;
     section.push_back(*line);
   }
   while (!section.empty() && section.back().empty()) section.pop_back();
@@ -192,6 +191,54 @@ TEST(SourceTextTest, LiteralsReadAsCharactersOrNumbers) {
                    "",
                    "\tMOVLW\tH'77'\t\t; d'119'",
                    "\tMOVLW\tH'00'"}));
+}
+
+// Code that loads a table's address, the table (a string), UTF-16 text,
+// erased words, an unreached routine, and one that holds text: what no flow
+// reaches is data only where it plainly is.
+MemoryImage CodeAndData() {
+  MemoryImage image;
+  PutWords(image, 0, {0xEF10, 0xF000 /* GOTO 0010h */});
+  PutWords(image, 0x10,
+           {0x0E00, 0x6EF8 /* MOVWF TBLPTRU */, 0x0E00, 0x6EF7 /* MOVWF TBLPTRH */, 0x0E40, 0x6EF6 /* MOVWF TBLPTRL */,
+            0x0009 /* TBLRD*+ */, 0x0012 /* RETURN */});
+  PutWords(image, 0x20, {0x6153, 0x2079, 0x6822, 0x5C69, 0x0022});  // Say "hi"
+  PutWords(image, 0x30, {0x0045, 0x0072, 0x0061, 0x0073, 0x0065});  // Erase, in UTF-16
+  PutWords(image, 0x38, {0xFFFF, 0xFFFF, 0xFFFF});
+  PutWords(image, 0x40, {0x0E2A, 0x6E41 /* MOVWF H'41' */, 0x0012});
+  PutWords(image, 0x48, {0x4241, 0x4443, 0x4645, 0x4847, 0x0012});  // ABCDEFGH, each word an instruction
+  return image;
+}
+
+TEST(SourceTextTest, WhatNoFlowReachesIsDataWhereItPlainlyIs) {
+  const MemoryImage image = CodeAndData();
+  const Program program = Analyse(image, *Part::WithDeviceData("18F452"));
+  std::map<std::uint32_t, std::optional<DataReason>> reasons;
+  for (const ProgramItem& item : program.items) reasons[item.Address()] = item.dataReason;
+  EXPECT_EQ(reasons[0x10], std::nullopt);
+  EXPECT_EQ(reasons[0x20], DataReason::Text);
+  EXPECT_EQ(reasons[0x24], DataReason::Text);
+  EXPECT_EQ(reasons[0x30], DataReason::Text);
+  EXPECT_EQ(reasons[0x39], DataReason::Erased);
+  EXPECT_EQ(reasons[0x41], std::nullopt);  // a routine called through a pointer, or dead
+  EXPECT_EQ(reasons[0x48], DataReason::Text);
+  EXPECT_EQ(reasons[0x4C], std::nullopt);
+  EXPECT_TRUE(program.DataLabelled(0x20));
+
+  const Lines lines = ProgramMemory(SourceOf(image));
+  for (const char* line :
+       {"L_0010\tMOVLW\tUPPER(T_0020)", "\tMOVLW\tHIGH(T_0020)", "\tMOVLW\tLOW(T_0020)",
+        "; T_0020: a table, whose address the code loads into the table pointer",
+        "T_0020\tDB\t\"Say \", H'22', \"hi\", H'5C', H'22', H'00'",
+        "\tDW\tH'0045',H'0072',H'0061',H'0073',H'0065'\t; UTF-16 \"Erase\"",
+        "\tDW\tH'FFFF',H'FFFF',H'FFFF'\t; erased (FFFFh)", "\tMOVWF\tH'41',A", "\tDB\t\"ABCDEFGH\""}) {
+    EXPECT_TRUE(Has(lines, line)) << line;
+  }
+  // The routine no flow reaches is said to be so, after a blank line.
+  const auto note = std::find(lines.begin(), lines.end(),
+                              "; No flow from the vectors reaches this: called through a pointer, or dead.");
+  ASSERT_NE(note, lines.end());
+  EXPECT_TRUE((note - 1)->empty());
 }
 
 TEST(SourceTextTest, EveryRegionUnderItsNameWithBytesAtTheirAddresses) {
