@@ -30,8 +30,8 @@ class Instruction {
   Instruction(const OpcodeRow& row, std::uint16_t first, std::uint16_t second, std::int32_t address);
 
   const OpcodeRow& Row() const { return OpcodeRows()[row_]; }
-  const OperandFacts& Facts() const { return FactsOf(Row().operands); }
-  Flow FlowOf() const { return Row().flow; }
+  const OperandFacts& Facts() const { return FactsOf(operands_); }
+  Flow FlowOf() const { return flow_; }
   // 1 or 2.
   std::uint32_t Size() const { return Facts().words; }
   std::int32_t Address() const { return address_; }
@@ -64,7 +64,11 @@ class Instruction {
     return (static_cast<std::uint32_t>(words_[field.word]) >> field.shift) & ((1u << field.width) - 1);
   }
 
-  std::uint8_t row_;  // its index in OpcodeRows()
+  // Its index in OpcodeRows(), and the columns of its row asked most often,
+  // kept where the address would leave room anyway.
+  std::uint8_t row_;
+  Operands operands_;
+  Flow flow_;
   std::int32_t address_;
   std::array<std::uint16_t, 2> words_;
 };

@@ -1,5 +1,7 @@
 #include "decoder/instruction_text.h"
 
+#include <array>
+
 #include "decoder/operand_formatters.h"
 #include "decoder/operand_symbols.h"
 #include "decoder/register_names.h"
@@ -11,21 +13,31 @@ namespace {
 static_assert(kRawWordTextWithoutComment + kLongestComment <= kLongestText,
               "a word that is no instruction, with the longest comment, must fit the room of one text");
 
-std::uint32_t AccessOf(const Instruction& instruction) {
-  return static_cast<std::uint32_t>(instruction.ValueOf(OperandKind::Access).value_or(0));
-}
+// An instruction's operands, each read from its words once.
+struct ReadOperands {
+  explicit ReadOperands(const Instruction& instruction) : instruction(instruction) {
+    for (std::size_t i = 0; i < instruction.OperandCount(); ++i) operands[i] = instruction.OperandAt(i);
+  }
 
-std::uint32_t FileOf(const Instruction& instruction) {
-  return static_cast<std::uint32_t>(instruction.ValueOf(OperandKind::File).value_or(0));
-}
+  // The value of the first operand of `kind`, or 0 for an instruction without one.
+  std::uint32_t ValueOf(OperandKind kind) const {
+    const std::int8_t field = instruction.Facts().fieldOf[static_cast<std::size_t>(kind)];
+    return field < 0 ? 0 : static_cast<std::uint32_t>(operands[static_cast<std::size_t>(field)].value);
+  }
+
+  const Instruction& instruction;
+  std::array<Operand, 3> operands{};
+};
 
 // Operand `index` of `instruction`, which may be no text at all.
-char* WriteOperand(char* out, const Instruction& instruction, std::size_t index, const OperandSpelling& spelling) {
-  const Operand operand = instruction.OperandAt(index);
+char* WriteOperand(char* out, const ReadOperands& read, std::size_t index, const OperandSpelling& spelling) {
+  const Instruction& instruction = read.instruction;
+  const Operand operand = read.operands[index];
   const auto value = static_cast<std::uint32_t>(operand.value);
   switch (operand.kind) {
-    case OperandKind::File: return spelling.File(out, value, AccessOf(instruction));
-    case OperandKind::Bit: return spelling.Bit(out, FileOf(instruction), AccessOf(instruction), value);
+    case OperandKind::File: return spelling.File(out, value, read.ValueOf(OperandKind::Access));
+    case OperandKind::Bit:
+      return spelling.Bit(out, read.ValueOf(OperandKind::File), read.ValueOf(OperandKind::Access), value);
     case OperandKind::DataAddress: return spelling.DataAddress(out, value);
     case OperandKind::Target: return spelling.Target(out, instruction, operand.value);
     case OperandKind::Literal: return spelling.Literal(out, value, false);
@@ -47,10 +59,11 @@ char* WriteOperand(char* out, const Instruction& instruction, std::size_t index,
 // (none for '\0') and each other after a comma.
 char* WriteOperands(char* out, const Instruction& instruction, const OperandSpelling& spelling, std::size_t begin,
                     std::size_t end, char separator) {
+  const ReadOperands read(instruction);
   const bool keepsEmpty = spelling.KeepsEmptyOperands();
   for (std::size_t index = begin; index < end; ++index) {
     char* start = separator != '\0' ? out + 1 : out;
-    char* stop = WriteOperand(start, instruction, index, spelling);
+    char* stop = WriteOperand(start, read, index, spelling);
     if (stop == start && !keepsEmpty) continue;
     if (separator != '\0') *out = separator;
     out = stop;

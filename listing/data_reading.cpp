@@ -1,6 +1,7 @@
 #include "listing/data_reading.h"
 
 #include <algorithm>
+#include <array>
 
 #include "listing/runs.h"
 
@@ -9,48 +10,100 @@ namespace {
 
 constexpr std::uint16_t kErasedWord = 0xFFFF;
 
-// A stretch of unreached items, from `first` up to `end` (not included), and the bytes they hold.
+// Runs of text in the bytes of a stretch, found as the bytes come: one
+// character to a byte, and UTF-16 (a character, then a zero byte) from
+// either byte of a word. Each byte comes with its owner, the item that
+// holds it; the items that a run touches are marked in `text`.
+class TextFinder {
+ public:
+  explicit TextFinder(std::vector<bool>& text) : text_(text) {}
+
+  void Add(std::uint8_t byte, std::uint32_t owner) {
+    const bool character = IsTextByte(byte);
+    if (character) Extend(bytes_, owner);
+    else End(bytes_);
+    // This byte is a character for one parity of UTF-16 and the zero after one for the other.
+    const std::size_t parity = position_ % 2;
+    Utf16& asCharacter = utf16_[parity];
+    Utf16& asZero = utf16_[1 - parity];
+    if (asZero.character && byte == 0) {
+      Extend(asZero.run, asZero.characterOwner);
+      asZero.run.last = owner;
+    } else {
+      End(asZero.run);
+    }
+    asZero.character = false;
+    asCharacter.character = character;
+    asCharacter.characterOwner = owner;
+    if (!character) End(asCharacter.run);
+    ++position_;
+  }
+
+  // Ends the runs at the end of the stretch; returns the length of the longest.
+  std::size_t Finish() {
+    End(bytes_);
+    End(utf16_[0].run);
+    End(utf16_[1].run);
+    return longest_;
+  }
+
+ private:
+  struct Run {
+    std::size_t length = 0;
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+  };
+  struct Utf16 {
+    Run run;
+    bool character = false;  // the byte before was a character
+    std::uint32_t characterOwner = 0;
+  };
+
+  static void Extend(Run& run, std::uint32_t owner) {
+    if (run.length++ == 0) run.first = owner;
+    run.last = owner;
+  }
+
+  void End(Run& run) {
+    if (run.length >= kShortestText) {
+      longest_ = std::max(longest_, run.length);
+      for (std::uint32_t owner = run.first; owner <= run.last; ++owner) text_[owner] = true;
+    }
+    run.length = 0;
+  }
+
+  std::vector<bool>& text_;
+  Run bytes_;
+  std::array<Utf16, 2> utf16_;
+  std::size_t position_ = 0;
+  std::size_t longest_ = 0;
+};
+
+// What one stretch after another reads into, kept to save allocating it each time.
+struct Buffers {
+  std::vector<bool> text;  // by item, from the stretch's first on
+  std::vector<bool> erased;
+};
+
+// A stretch of unreached items, from `first` up to `end` (not included).
 class Stretch {
  public:
-  Stretch(std::vector<ProgramItem>& items, std::size_t first, std::size_t end)
-      : items_(items), first_(first), end_(end) {
-    for (std::size_t i = first; i < end; ++i) {
-      const ProgramItem& item = items[i];
-      for (std::uint32_t word = 0; word < item.size; ++word) {
-        const std::uint16_t value = item.instruction.Word(word);
-        bytes_.push_back(static_cast<std::uint8_t>(value & 0xFF));
-        bytes_.push_back(static_cast<std::uint8_t>(value >> 8));
-        owners_.push_back(i);
-        owners_.push_back(i);
-      }
-    }
-  }
+  Stretch(std::vector<ProgramItem>& items, std::size_t first, std::size_t end, Buffers& buffers)
+      : items_(items), first_(first), end_(end), buffers_(buffers) {}
 
   // Marks the items that text runs touch; returns the length of the longest run.
   std::size_t FindText(std::vector<bool>& text) const {
-    std::size_t longest = 0;
-    const auto mark = [&](std::size_t from, std::size_t to, std::size_t characters) {
-      if (characters < kShortestText) return;
-      longest = std::max(longest, characters);
-      for (std::size_t at = from; at < to; ++at) text[owners_[at] - first_] = true;
-    };
-    // One character to a byte.
-    for (std::size_t at = 0; at < bytes_.size();) {
-      std::size_t end = at;
-      while (end < bytes_.size() && IsTextByte(bytes_[end])) ++end;
-      mark(at, end, end - at);
-      at = end == at ? at + 1 : end;
-    }
-    // UTF-16, a printable character and a zero byte.
-    for (std::size_t start = 0; start < 2; ++start) {
-      for (std::size_t at = start; at + 1 < bytes_.size();) {
-        std::size_t end = at;
-        while (end + 1 < bytes_.size() && IsTextByte(bytes_[end]) && bytes_[end + 1] == 0) end += 2;
-        mark(at, end, (end - at) / 2);
-        at = end == at ? at + 2 : end;
+    TextFinder finder(text);
+    for (std::size_t i = first_; i < end_; ++i) {
+      const ProgramItem& item = items_[i];
+      const auto owner = static_cast<std::uint32_t>(i - first_);
+      for (std::uint32_t word = 0; word < item.size; ++word) {
+        const std::uint16_t value = item.instruction.Word(word);
+        finder.Add(static_cast<std::uint8_t>(value & 0xFF), owner);
+        finder.Add(static_cast<std::uint8_t>(value >> 8), owner);
       }
     }
-    return longest;
+    return finder.Finish();
   }
 
   // A routine: instructions alone, ending where the flow would end.
@@ -62,10 +115,12 @@ class Stretch {
   }
 
   void MarkData() {
-    std::vector<bool> text(end_ - first_);
+    std::vector<bool>& text = buffers_.text;
+    text.assign(end_ - first_, false);
     const std::size_t longest = FindText(text);
     if (ReadsAsRoutine() && longest < kShortestTextInARoutine) return;
-    std::vector<bool> erased(end_ - first_);
+    std::vector<bool>& erased = buffers_.erased;
+    erased.assign(end_ - first_, false);
     for (std::size_t i = first_; i < end_; ++i) erased[i - first_] = IsErased(i);
     for (std::size_t i = first_; i < end_; ++i) {
       ProgramItem& item = items_[i];
@@ -87,8 +142,7 @@ class Stretch {
   std::vector<ProgramItem>& items_;
   std::size_t first_;
   std::size_t end_;
-  std::vector<std::uint8_t> bytes_;
-  std::vector<std::size_t> owners_;  // the item that holds each byte
+  Buffers& buffers_;
 };
 
 bool Follows(const ProgramItem& before, const ProgramItem& after) {
@@ -99,6 +153,7 @@ bool Follows(const ProgramItem& before, const ProgramItem& after) {
 
 std::vector<std::uint32_t> ReadTheData(std::vector<ProgramItem>& items, const std::vector<std::uint32_t>& tables) {
   // Stretches of unreached items, each ending at a gap or where a routine's flow ends.
+  Buffers buffers;
   for (std::size_t first = 0; first < items.size();) {
     if (items[first].reached) {
       ++first;
@@ -109,7 +164,7 @@ std::vector<std::uint32_t> ReadTheData(std::vector<ProgramItem>& items, const st
            !EndsTheFlow(items, end - 1)) {
       ++end;
     }
-    Stretch(items, first, end).MarkData();
+    Stretch(items, first, end, buffers).MarkData();
     first = end;
   }
 

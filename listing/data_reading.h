@@ -4,6 +4,7 @@
 // The rest stays instructions: code called through a pointer, or dead.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -21,7 +22,7 @@ inline constexpr std::size_t kShortestTextInARoutine = 8;
 // the table pointer. Returns those of them that start a table.
 std::vector<std::uint32_t> ReadTheData(std::vector<ProgramItem>& items, const std::vector<std::uint32_t>& tables);
 
-// Whether `byte` reads as a character of text, and as one of its own (not a control).
+// Whether `byte` reads as a character of text: a printable one, a tab or a line break.
 constexpr bool IsTextByte(std::uint8_t byte) {
   return (byte >= 0x20 && byte <= 0x7E) || byte == '\t' || byte == '\n' || byte == '\r';
 }

@@ -49,8 +49,10 @@ class Sweep {
     const Word first = WordAt(address);
     const OpcodeRow& row = FindOpcode(first.value);
     const auto item = [&](std::uint16_t second, std::uint8_t size, std::optional<DataReason> reason) {
-      return ProgramItem{
-          Instruction(row, first.value, second, static_cast<std::int32_t>(address)), size, false, false, false, reason};
+      ProgramItem made{Instruction(row, first.value, second, static_cast<std::int32_t>(address))};
+      made.size = size;
+      made.dataReason = reason;
+      return made;
     };
     if (!first.low || !first.high) return item(0, 1, first.low ? DataReason::OnlyLowByte : DataReason::OnlyHighByte);
     if (row.operands == Operands::RawWord) return item(0, 1, DataReason::NoInstruction);
@@ -89,13 +91,16 @@ class Sweep {
 class SymbolCollector {
  public:
   void Note(const Instruction& instruction, const Part& part) {
-    const auto file = instruction.ValueOf(OperandKind::File);
-    const std::optional<std::uint32_t> fileAddress =
-        file ? part.FileAddress(static_cast<std::uint32_t>(*file),
-                                static_cast<std::uint32_t>(*instruction.ValueOf(OperandKind::Access)))
-             : std::nullopt;
+    std::array<Operand, 3> operands{};
+    std::optional<std::uint32_t> file, access;
     for (std::size_t i = 0; i < instruction.OperandCount(); ++i) {
-      const Operand operand = instruction.OperandAt(i);
+      operands[i] = instruction.OperandAt(i);
+      if (operands[i].kind == OperandKind::File) file = static_cast<std::uint32_t>(operands[i].value);
+      if (operands[i].kind == OperandKind::Access) access = static_cast<std::uint32_t>(operands[i].value);
+    }
+    const std::optional<std::uint32_t> fileAddress = file ? part.FileAddress(*file, access.value_or(0)) : std::nullopt;
+    for (std::size_t i = 0; i < instruction.OperandCount(); ++i) {
+      const Operand operand = operands[i];
       const auto value = static_cast<std::uint32_t>(operand.value);
       switch (operand.kind) {
         case OperandKind::File:
@@ -230,23 +235,26 @@ Program Analyse(const MemoryImage& image, const Part& part) {
     next = image.NextDefined(2 * (item.Address() + item.size));
   }
 
-  // What instructions branch to, where an item starts: straight-line code ends there.
-  const auto markTargets = [&] {
-    program.labelled.assign(kWords, false);
-    for (const ProgramItem& item : program.items) {
-      if (!item.IsInstruction()) continue;
-      const std::optional<std::int32_t> target = item.instruction.Target();
-      // Only the start of an item can carry a label.
-      if (target && *target >= 0 && static_cast<std::uint32_t>(*target) < kWords && itemStarts[*target]) {
-        program.labelled[*target] = true;
-      }
+  // What instructions branch to, where an item starts: straight-line code
+  // ends there. Read once; what becomes data drops out below.
+  std::vector<Jump> jumps;
+  program.labelled.assign(kWords, false);
+  for (std::size_t i = 0; i < program.items.size(); ++i) {
+    const ProgramItem& item = program.items[i];
+    if (!item.IsInstruction()) continue;
+    const std::optional<std::int32_t> target = item.instruction.Target();
+    // Only the start of an item can carry a label.
+    if (target && *target >= 0 && static_cast<std::uint32_t>(*target) < kWords && itemStarts[*target]) {
+      program.labelled[*target] = true;
+      jumps.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(*target)});
     }
-  };
-  markTargets();
+  }
   const ConstantLoads loads = ReadTheFlow(program.items, program.labelled);
   const std::vector<std::uint32_t> tables = ReadTheData(program.items, loads.tables);
   // What became data refers to nothing.
-  markTargets();
+  std::erase_if(jumps, [&](const Jump& jump) { return !program.items[jump.item].IsInstruction(); });
+  program.labelled.assign(kWords, false);
+  for (const Jump& jump : jumps) program.labelled[jump.target] = true;
   program.dataLabelled.resize(kWords);
   for (const std::uint32_t table : tables) program.dataLabelled[table] = true;
   program.addressLoads = LoadsOfTables(loads.addressLoads, program.dataLabelled);
@@ -256,7 +264,8 @@ Program Analyse(const MemoryImage& image, const Part& part) {
     if (item.IsInstruction()) symbols.Note(item.instruction, part);
   }
   program.symbols = symbols.Named(part);
-  NameTheReferrers(program);
+  MarkRuns(program.items);
+  NameTheReferrers(program, jumps);
   return program;
 }
 

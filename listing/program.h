@@ -49,6 +49,9 @@ struct ProgramItem {
   bool entry : 1 = false;
   // An entry of a table of jumps or returns, which reads as one run.
   bool tableEntry : 1 = false;
+  // It starts or ends a run of code, as a reader takes runs (see runs.h).
+  bool startsRun : 1 = false;
+  bool endsRun : 1 = false;
   std::optional<DataReason> dataReason;  // none for an instruction
 
   std::uint32_t Address() const { return static_cast<std::uint32_t>(instruction.Address()); }

@@ -26,6 +26,8 @@ bool EndsTheFlow(const std::vector<ProgramItem>& items, std::size_t index) {
   return !(previous.IsInstruction() && previous.instruction.FlowOf() == Flow::Skips && Follows(previous, item));
 }
 
+namespace {
+
 bool EndsRun(const std::vector<ProgramItem>& items, std::size_t index) {
   if (!EndsTheFlow(items, index)) return false;
   if (index + 1 == items.size()) return true;
@@ -34,38 +36,45 @@ bool EndsRun(const std::vector<ProgramItem>& items, std::size_t index) {
   // Within a table the entries follow one another, all jumps or all returns.
   const bool table = Follows(item, next) && EndsTheFlow(items, index + 1) &&
                      next.instruction.FlowOf() == item.instruction.FlowOf() &&
-                     (item.tableEntry || next.instruction.Row().mnemonic == item.instruction.Row().mnemonic);
+                     (item.tableEntry || &next.instruction.Row() == &item.instruction.Row());
   return !table;
 }
 
-bool StartsRun(const std::vector<ProgramItem>& items, std::size_t index) {
-  if (index == 0 || items[index].entry) return true;
-  const ProgramItem& previous = items[index - 1];
-  return !Follows(previous, items[index]) || EndsRun(items, index - 1) || IsData(previous) != IsData(items[index]);
+}  // namespace
+
+void MarkRuns(std::vector<ProgramItem>& items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    ProgramItem& item = items[i];
+    item.endsRun = EndsRun(items, i);
+    const ProgramItem* previous = i == 0 ? nullptr : &items[i - 1];
+    item.startsRun =
+        !previous || item.entry || !Follows(*previous, item) || previous->endsRun || IsData(*previous) != IsData(item);
+  }
 }
 
-void NameTheReferrers(Program& program) {
+void NameTheReferrers(Program& program, const std::vector<Jump>& jumps) {
   const std::vector<ProgramItem>& items = program.items;
   for (const ProgramItem& item : items) {
     if (item.entry) program.labelled[item.Address()] = true;
   }
-  std::optional<std::uint32_t> runStart, lastLabel;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const ProgramItem& item = items[i];
-    const std::uint32_t address = item.Address();
-    if (StartsRun(items, i)) {
+  program.references.reserve(jumps.size());
+  std::uint32_t runStart = 0;
+  std::optional<std::uint32_t> lastLabel;
+  auto jump = jumps.begin();
+  for (std::size_t i = 0; i < items.size() && jump != jumps.end(); ++i) {
+    const std::uint32_t address = items[i].Address();
+    if (items[i].startsRun) {
       runStart = address;
       lastLabel.reset();
     }
     if (program.labelled[address]) lastLabel = address;
-    if (!item.IsInstruction()) continue;
-    const std::optional<std::int32_t> target = item.instruction.Target();
-    if (!target || !program.Labelled(*target)) continue;
+    if (jump->item != i) continue;
     if (!lastLabel) {
-      program.labelled[*runStart] = true;
+      program.labelled[runStart] = true;
       lastLabel = runStart;
     }
-    program.references.push_back({static_cast<std::uint32_t>(*target), address, *lastLabel});
+    program.references.push_back({jump->target, address, *lastLabel});
+    ++jump;
   }
   std::sort(program.references.begin(), program.references.end());
 }

@@ -13,15 +13,21 @@ namespace p18dis {
 // Whether item `index` of `items` is where the flow ends: GOTO, BRA or a
 // return that no skip before it may pass over.
 bool EndsTheFlow(const std::vector<ProgramItem>& items, std::size_t index);
-// Whether item `index` of `items` ends a run of code: a blank line follows it.
-bool EndsRun(const std::vector<ProgramItem>& items, std::size_t index);
-// Whether item `index` starts one: after a gap, a run's end or data, or as a routine's entry.
-bool StartsRun(const std::vector<ProgramItem>& items, std::size_t index);
+// Marks on `items` where runs of code end (a blank line follows) and start:
+// after a gap, a run's end or data, or at a routine's entry.
+void MarkRuns(std::vector<ProgramItem>& items);
 
-// Fills `program.references` (by target, then referrer), each named by the
-// label at or before its referrer in the referrer's run, labelling the
-// run's start where no label stands there yet; labels every entry too.
-// `program.labelled` holds the targets of references already.
-void NameTheReferrers(Program& program);
+// An instruction, item `item` of the program, that branches, calls or jumps to word address `target`.
+struct Jump {
+  std::uint32_t item;
+  std::uint32_t target;
+};
+
+// Fills `program.references` (by target, then referrer) from `jumps` (by
+// item), each named by the label at or before its referrer in the
+// referrer's run, labelling the run's start where no label stands there
+// yet; labels every entry too. `program.labelled` holds the targets
+// already, and the items their runs (MarkRuns).
+void NameTheReferrers(Program& program, const std::vector<Jump>& jumps);
 
 }  // namespace p18dis

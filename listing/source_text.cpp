@@ -332,7 +332,7 @@ class SourceWriter {
       sink_.EndLine(out);
       blank_ = false;
       next = 2 * (items[end - 1].Address() + items[end - 1].size);
-      if (EndsRun(items, end - 1)) {
+      if (items[end - 1].endsRun) {
         sink_.AddLine("");
         blank_ = true;
       }
