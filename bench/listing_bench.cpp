@@ -8,10 +8,14 @@
 #include "bench/hex_images.h"
 #include "decoder/decode_word.h"
 #include "decoder/word_text_writer.h"
+#include "listing/byte_source.h"
 #include "listing/line_sink.h"
 #include "listing/list_hex_file.h"
+#include "listing/memory_image.h"
 #include "listing/part_lookup.h"
 #include "listing/part_spelling.h"
+#include "listing/program.h"
+#include "listing/source_text.h"
 
 namespace p18dis::bench {
 namespace {
@@ -74,6 +78,25 @@ void BM_ListHexFile(benchmark::State& run) {
   run.SetLabel("items = words of the 128 KB image");
 }
 BENCHMARK(BM_ListHexFile);
+
+// The phases of --source on the 128 KB image: reading its memory image,
+// analysing the program, and writing the source.
+void BM_SourcePhases(benchmark::State& run) {
+  const std::string text = Collect(FullImage);
+  const Part part = *LookUpPart(kDefaultProcessor).part;
+  for (auto _ : run) {
+    MemoryByteSource input(text);
+    const MemoryImage image = ReadMemoryImage(input);
+    const Program program = Analyse(image, part);
+    CountingSink sink;
+    WriteSource(image, program, {"full.hex", {part, PartReason::Default}}, sink);
+    sink.Flush();
+    benchmark::DoNotOptimize(sink.bytes);
+  }
+  run.SetItemsProcessed(run.iterations() * 0x10000);
+  run.SetLabel("items = words of the 128 KB image");
+}
+BENCHMARK(BM_SourcePhases)->Unit(benchmark::kMillisecond);
 
 // A part's facts as --processor loads them, from its name as the user gives it.
 void BM_LoadPart(benchmark::State& run) {

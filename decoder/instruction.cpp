@@ -1,17 +1,13 @@
 #include "decoder/instruction.h"
 
 namespace p18dis {
+
 Instruction::Instruction(const OpcodeRow& row, std::uint16_t first, std::uint16_t second, std::int32_t address)
     : row_(static_cast<std::uint8_t>(&row - OpcodeRows().data())),
       operands_(row.operands),
       flow_(row.flow),
       address_(address),
       words_{first, second} {}
-
-std::optional<std::uint32_t> AccessBankAddress(std::uint32_t file, std::uint32_t access, std::uint32_t accessSplit) {
-  if (access != 0) return std::nullopt;
-  return file < accessSplit ? file : 0xF00 + file;
-}
 
 std::optional<std::uint32_t> RegisterWritten(const Instruction& instruction, std::uint32_t accessSplit) {
   switch (instruction.Row().writes) {

@@ -77,7 +77,11 @@ class Instruction {
 // through the access bank, where file addresses from `accessSplit` on reach
 // the special function registers at F00h and up; none for the banked form,
 // whose bank only BSR knows.
-std::optional<std::uint32_t> AccessBankAddress(std::uint32_t file, std::uint32_t access, std::uint32_t accessSplit);
+inline std::optional<std::uint32_t> AccessBankAddress(std::uint32_t file, std::uint32_t access,
+                                                      std::uint32_t accessSplit) {
+  if (access != 0) return std::nullopt;
+  return file < accessSplit ? file : 0xF00 + file;
+}
 
 // The special function register or RAM location that `instruction` writes,
 // as a data address, when its operands say so: MOVWF PCL writes PCL, ADDWF

@@ -106,7 +106,7 @@ constexpr std::array kFirstRowOf = [] {
 
 }  // namespace
 
-std::span<const OpcodeRow> OpcodeRows() { return kRows; }
+constinit const std::span<const OpcodeRow> kAllOpcodeRows = kRows;
 
 const OpcodeRow& FirstRowWith(Operands operands) { return kRows[kFirstRowOf[static_cast<std::size_t>(operands)]]; }
 

@@ -206,7 +206,8 @@ inline constexpr std::size_t kLongestComment =
     std::max({kUnknownInstruction.size(), kNopWithCode.size(), kIncompleteInstruction.size()});
 
 // All rows, sorted by `first`, covering every word 0000h..FFFFh exactly once.
-std::span<const OpcodeRow> OpcodeRows();
+extern const std::span<const OpcodeRow> kAllOpcodeRows;
+inline std::span<const OpcodeRow> OpcodeRows() { return kAllOpcodeRows; }
 
 // Which row holds each word. A flat table would take 64 KB for 65,536
 // words; but all except three of the 256-word pages belong to a single row,

@@ -18,14 +18,30 @@ class TextFinder {
  public:
   explicit TextFinder(std::vector<bool>& text) : text_(text) {}
 
+  // Ends the runs at the end of the stretch; returns the length of the longest.
+  std::size_t Finish() {
+    End(bytes_);
+    End(utf16_[0].run);
+    End(utf16_[1].run);
+    return longest_;
+  }
+
+  // The two bytes of a word, low first.
+  void AddWord(std::uint16_t word, std::uint32_t owner) {
+    Add<0>(static_cast<std::uint8_t>(word & 0xFF), owner);
+    Add<1>(static_cast<std::uint8_t>(word >> 8), owner);
+  }
+
+ private:
+  // A byte at an even (`kParity` 0) or odd address.
+  template <std::size_t kParity>
   void Add(std::uint8_t byte, std::uint32_t owner) {
     const bool character = IsTextByte(byte);
     if (character) Extend(bytes_, owner);
     else End(bytes_);
     // This byte is a character for one parity of UTF-16 and the zero after one for the other.
-    const std::size_t parity = position_ % 2;
-    Utf16& asCharacter = utf16_[parity];
-    Utf16& asZero = utf16_[1 - parity];
+    Utf16& asCharacter = std::get<kParity>(utf16_);
+    Utf16& asZero = std::get<1 - kParity>(utf16_);
     if (asZero.character && byte == 0) {
       Extend(asZero.run, asZero.characterOwner);
       asZero.run.last = owner;
@@ -36,18 +52,8 @@ class TextFinder {
     asCharacter.character = character;
     asCharacter.characterOwner = owner;
     if (!character) End(asCharacter.run);
-    ++position_;
   }
 
-  // Ends the runs at the end of the stretch; returns the length of the longest.
-  std::size_t Finish() {
-    End(bytes_);
-    End(utf16_[0].run);
-    End(utf16_[1].run);
-    return longest_;
-  }
-
- private:
   struct Run {
     std::size_t length = 0;
     std::uint32_t first = 0;
@@ -74,8 +80,7 @@ class TextFinder {
 
   std::vector<bool>& text_;
   Run bytes_;
-  std::array<Utf16, 2> utf16_;
-  std::size_t position_ = 0;
+  std::array<Utf16, 2> utf16_;  // from an even and from an odd address
   std::size_t longest_ = 0;
 };
 
@@ -97,11 +102,7 @@ class Stretch {
     for (std::size_t i = first_; i < end_; ++i) {
       const ProgramItem& item = items_[i];
       const auto owner = static_cast<std::uint32_t>(i - first_);
-      for (std::uint32_t word = 0; word < item.size; ++word) {
-        const std::uint16_t value = item.instruction.Word(word);
-        finder.Add(static_cast<std::uint8_t>(value & 0xFF), owner);
-        finder.Add(static_cast<std::uint8_t>(value >> 8), owner);
-      }
+      for (std::uint32_t word = 0; word < item.size; ++word) finder.AddWord(item.instruction.Word(word), owner);
     }
     return finder.Finish();
   }

@@ -78,15 +78,11 @@ std::optional<Part> Part::WithDeviceData(std::string_view name) {
     facts->configuration.push_back({byte.address, place < kConfigurationNames.size() ? kConfigurationNames[place] : "",
                                     byte.gpasmValue, SettingsOf(byte)});
   }
-  return Part(std::string(name), std::move(facts));
+  const std::uint32_t split = device->accessSplit;
+  return Part(std::string(name), std::move(facts), split);
 }
 
-Part Part::WithoutDeviceData(std::string name) { return Part(std::move(name), nullptr); }
-
-std::optional<std::uint32_t> Part::FileAddress(std::uint32_t file, std::uint32_t access) const {
-  if (!facts_) return std::nullopt;
-  return AccessBankAddress(file, access, facts_->device->accessSplit);
-}
+Part Part::WithoutDeviceData(std::string name) { return Part(std::move(name), nullptr, std::nullopt); }
 
 bool Part::IsAccessRegister(std::uint32_t dataAddress) const {
   return facts_ && dataAddress >= kAccessBankRegisters + facts_->device->accessSplit && dataAddress < kDataAddresses;

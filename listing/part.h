@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "decoder/instruction.h"
+
 namespace p18dis {
 
 // The part a source names when none is asked for and the file name names none.
@@ -55,7 +57,10 @@ class Part {
   // The data address that file operand `file` with access bit `access`
   // names, when it is certain: through the access bank, whose file
   // addresses from the split on reach the registers at F00h and up.
-  std::optional<std::uint32_t> FileAddress(std::uint32_t file, std::uint32_t access) const;
+  std::optional<std::uint32_t> FileAddress(std::uint32_t file, std::uint32_t access) const {
+    if (!accessSplit_) return std::nullopt;
+    return AccessBankAddress(file, access, *accessSplit_);
+  }
   // Whether `dataAddress` lies among the special function registers that the access bank reaches.
   bool IsAccessRegister(std::uint32_t dataAddress) const;
   // The register at `dataAddress`, if the part names it.
@@ -75,10 +80,12 @@ class Part {
 
  private:
   struct Facts;
-  Part(std::string name, std::shared_ptr<const Facts> facts) : name_(std::move(name)), facts_(std::move(facts)) {}
+  Part(std::string name, std::shared_ptr<const Facts> facts, std::optional<std::uint32_t> accessSplit)
+      : name_(std::move(name)), facts_(std::move(facts)), accessSplit_(accessSplit) {}
 
   std::string name_;
-  std::shared_ptr<const Facts> facts_;  // null without device data
+  std::shared_ptr<const Facts> facts_;        // null without device data
+  std::optional<std::uint32_t> accessSplit_;  // asked of every operand, so kept at hand
 };
 
 // The name of the XINST setting, which turns the extended instruction set on.

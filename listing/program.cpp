@@ -44,27 +44,39 @@ class Sweep {
   Sweep(const MemoryImage& image, std::uint32_t reservedFirst, std::uint32_t reservedLast)
       : image_(image), reservedFirst_(reservedFirst), reservedLast_(reservedLast) {}
 
-  // The item whose first word stands at `address`, which the image touches.
-  ProgramItem ItemAt(std::uint32_t address) const {
+  // Adds to `items` the item whose first word stands at `address`, which the image touches.
+  void AddItemAt(std::uint32_t address, std::vector<ProgramItem>& items) const {
     const Word first = WordAt(address);
     const OpcodeRow& row = FindOpcode(first.value);
-    const auto item = [&](std::uint16_t second, std::uint8_t size, std::optional<DataReason> reason) {
-      ProgramItem made{Instruction(row, first.value, second, static_cast<std::int32_t>(address))};
-      made.size = size;
-      made.dataReason = reason;
-      return made;
+    const auto item = [&](std::uint16_t second, std::uint8_t size, std::optional<DataReason> reason) -> ProgramItem& {
+      return items.emplace_back(Instruction(row, first.value, second, static_cast<std::int32_t>(address)), size,
+                                reason);
     };
-    if (!first.low || !first.high) return item(0, 1, first.low ? DataReason::OnlyLowByte : DataReason::OnlyHighByte);
-    if (row.operands == Operands::RawWord) return item(0, 1, DataReason::NoInstruction);
-    if (FactsOf(row.operands).words == 1) return item(0, 1, std::nullopt);
+    if (!first.low || !first.high) {
+      item(0, 1, first.low ? DataReason::OnlyLowByte : DataReason::OnlyHighByte);
+      return;
+    }
+    if (row.operands == Operands::RawWord) {
+      item(0, 1, DataReason::NoInstruction);
+      return;
+    }
+    if (FactsOf(row.operands).words == 1) {
+      item(0, 1, std::nullopt);
+      return;
+    }
 
     const Word second = WordAt(address + 1);
-    if (!second.low || !second.high) return item(second.value, 1, DataReason::Incomplete);
+    if (!second.low || !second.high) {
+      item(second.value, 1, DataReason::Incomplete);
+      return;
+    }
     // The first word stands alone; the next word is an item of its own.
-    if ((second.value & kSecondWordMark) != kSecondWordMark) return item(second.value, 1, DataReason::NoSecondWord);
-    ProgramItem whole = item(second.value, 2, std::nullopt);
+    if ((second.value & kSecondWordMark) != kSecondWordMark) {
+      item(second.value, 1, DataReason::NoSecondWord);
+      return;
+    }
+    ProgramItem& whole = item(second.value, 2, std::nullopt);
     whole.dataReason = WhyNotReassembled(whole.instruction);
-    return whole;
   }
 
  private:
@@ -229,7 +241,7 @@ Program Analyse(const MemoryImage& image, const Part& part) {
       next = configurationLast + 1 < kProgramMemoryEnd ? image.NextDefined(configurationLast + 1) : std::nullopt;
       continue;
     }
-    program.items.push_back(sweep.ItemAt(*next / 2));
+    sweep.AddItemAt(*next / 2, program.items);
     const ProgramItem& item = program.items.back();
     itemStarts[item.Address()] = true;
     next = image.NextDefined(2 * (item.Address() + item.size));

@@ -38,6 +38,10 @@ enum class DataReason : std::uint8_t {
 };
 
 struct ProgramItem {
+  // The flags start clear, all in one store.
+  ProgramItem(const Instruction& instruction, std::uint8_t size, std::optional<DataReason> reason)
+      : instruction(instruction), size(size), dataReason(reason) {}
+
   // The words at the item's address, decoded; a byte the image lacks reads as FFh.
   Instruction instruction;
   // In words: 1, or 2 for a whole two-word instruction. Items are many, so
