@@ -35,7 +35,7 @@ struct Known {
 
 class Reader {
  public:
-  explicit Reader(const std::vector<bool>& targets) : targets_(targets) {}
+  explicit Reader(const WordSet& targets) : targets_(targets) {}
 
   void Read(const std::vector<ProgramItem>& items) {
     const ProgramItem* previous = nullptr;
@@ -45,7 +45,7 @@ class Reader {
         continue;
       }
       if (!previous || previous->Address() + previous->size != item.Address() || !previous->IsInstruction() ||
-          previous->instruction.FlowOf() != Flow::FallsThrough || targets_[item.Address()]) {
+          previous->instruction.FlowOf() != Flow::FallsThrough || targets_.Contains(item.Address())) {
         Forget();
       }
       if (item.IsInstruction()) Step(item.instruction);
@@ -136,7 +136,7 @@ class Reader {
     }
   }
 
-  const std::vector<bool>& targets_;
+  const WordSet& targets_;
   std::optional<Known> w_;
   std::array<std::optional<Known>, kTosu - kFirstTracked + 1> registers_;
   bool afterPush_ = false;
@@ -144,7 +144,7 @@ class Reader {
 
 }  // namespace
 
-ConstantLoads ReadConstantLoads(const std::vector<ProgramItem>& items, const std::vector<bool>& targets) {
+ConstantLoads ReadConstantLoads(const std::vector<ProgramItem>& items, const WordSet& targets) {
   Reader reader(targets);
   reader.Read(items);
   return std::move(reader.loads);

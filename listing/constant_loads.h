@@ -21,6 +21,6 @@ struct ConstantLoads {
 // Reads the items the flow reaches, in address order; straight-line code
 // ends at a word address of `targets` (something branches there), at a gap
 // and after any instruction that does not simply fall through.
-ConstantLoads ReadConstantLoads(const std::vector<ProgramItem>& items, const std::vector<bool>& targets);
+ConstantLoads ReadConstantLoads(const std::vector<ProgramItem>& items, const WordSet& targets);
 
 }  // namespace p18dis

@@ -16,7 +16,7 @@ constexpr std::uint16_t kErasedWord = 0xFFFF;
 // holds it; the items that a run touches are marked in `text`.
 class TextFinder {
  public:
-  explicit TextFinder(std::vector<bool>& text) : text_(text) {}
+  explicit TextFinder(std::vector<std::uint8_t>& text) : text_(text) {}
 
   // Ends the runs at the end of the stretch; returns the length of the longest.
   std::size_t Finish() {
@@ -73,12 +73,12 @@ class TextFinder {
   void End(Run& run) {
     if (run.length >= kShortestText) {
       longest_ = std::max(longest_, run.length);
-      for (std::uint32_t owner = run.first; owner <= run.last; ++owner) text_[owner] = true;
+      for (std::uint32_t owner = run.first; owner <= run.last; ++owner) text_[owner] = 1;
     }
     run.length = 0;
   }
 
-  std::vector<bool>& text_;
+  std::vector<std::uint8_t>& text_;
   Run bytes_;
   std::array<Utf16, 2> utf16_;  // from an even and from an odd address
   std::size_t longest_ = 0;
@@ -86,8 +86,8 @@ class TextFinder {
 
 // What one stretch after another reads into, kept to save allocating it each time.
 struct Buffers {
-  std::vector<bool> text;  // by item, from the stretch's first on
-  std::vector<bool> erased;
+  std::vector<std::uint8_t> text;  // by item, from the stretch's first on
+  std::vector<std::uint8_t> erased;
 };
 
 // A stretch of unreached items, from `first` up to `end` (not included).
@@ -97,7 +97,7 @@ class Stretch {
       : items_(items), first_(first), end_(end), buffers_(buffers) {}
 
   // Marks the items that text runs touch; returns the length of the longest run.
-  std::size_t FindText(std::vector<bool>& text) const {
+  std::size_t FindText(std::vector<std::uint8_t>& text) const {
     TextFinder finder(text);
     for (std::size_t i = first_; i < end_; ++i) {
       const ProgramItem& item = items_[i];
@@ -116,12 +116,12 @@ class Stretch {
   }
 
   void MarkData() {
-    std::vector<bool>& text = buffers_.text;
-    text.assign(end_ - first_, false);
+    std::vector<std::uint8_t>& text = buffers_.text;
+    text.assign(end_ - first_, 0);
     const std::size_t longest = FindText(text);
     if (ReadsAsRoutine() && longest < kShortestTextInARoutine) return;
-    std::vector<bool>& erased = buffers_.erased;
-    erased.assign(end_ - first_, false);
+    std::vector<std::uint8_t>& erased = buffers_.erased;
+    erased.assign(end_ - first_, 0);
     for (std::size_t i = first_; i < end_; ++i) erased[i - first_] = IsErased(i);
     for (std::size_t i = first_; i < end_; ++i) {
       ProgramItem& item = items_[i];

@@ -15,7 +15,7 @@ class FlowReader {
  public:
   explicit FlowReader(std::vector<ProgramItem>& items) : items_(items) {}
 
-  ConstantLoads Read(const std::vector<bool>& targets) {
+  ConstantLoads Read(const WordSet& targets) {
     if (items_.empty()) return {};
     const std::uint32_t base = VectorBase(items_);
     for (const std::uint32_t vector : kVectors) Reach(Find(base + vector), true);
@@ -124,7 +124,7 @@ std::uint32_t VectorBase(const std::vector<ProgramItem>& items) {
   return items.empty() || items.front().Address() == 0 ? 0 : items.front().Address();
 }
 
-ConstantLoads ReadTheFlow(std::vector<ProgramItem>& items, const std::vector<bool>& targets) {
+ConstantLoads ReadTheFlow(std::vector<ProgramItem>& items, const WordSet& targets) {
   return FlowReader(items).Read(targets);
 }
 

@@ -25,6 +25,6 @@ std::uint32_t VectorBase(const std::vector<ProgramItem>& items);
 // of a table of jumps or returns after a computed jump are `tableEntry`.
 // `targets` marks the word addresses that instructions branch to. Returns
 // the constants the reached code loads.
-ConstantLoads ReadTheFlow(std::vector<ProgramItem>& items, const std::vector<bool>& targets);
+ConstantLoads ReadTheFlow(std::vector<ProgramItem>& items, const WordSet& targets);
 
 }  // namespace p18dis

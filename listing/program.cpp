@@ -186,8 +186,8 @@ class SymbolCollector {
 
 // The loads of the tables' addresses that may be written with their
 // labels: one table and byte to a MOVLW, by item.
-std::vector<AddressLoad> LoadsOfTables(std::vector<AddressLoad> loads, const std::vector<bool>& tables) {
-  std::erase_if(loads, [&](const AddressLoad& load) { return !tables[load.table]; });
+std::vector<AddressLoad> LoadsOfTables(std::vector<AddressLoad> loads, const WordSet& tables) {
+  std::erase_if(loads, [&](const AddressLoad& load) { return !tables.Contains(load.table); });
   std::sort(loads.begin(), loads.end());
   loads.erase(std::unique(loads.begin(), loads.end()), loads.end());
   // A MOVLW whose constant serves two tables or two bytes keeps its number.
@@ -229,7 +229,7 @@ std::map<std::string_view, std::uint32_t> UsedSymbols::BitNumbers() const {
 Program Analyse(const MemoryImage& image, const Part& part) {
   Program program;
   constexpr std::uint32_t kWords = kProgramMemoryEnd / 2;
-  std::vector<bool> itemStarts(kWords);
+  WordSet itemStarts;
   // Most items are one whole word.
   program.items.reserve(image.DefinedCount() / 2);
   // Parts that keep their configuration at the top of program memory: it is no program.
@@ -243,21 +243,21 @@ Program Analyse(const MemoryImage& image, const Part& part) {
     }
     sweep.AddItemAt(*next / 2, program.items);
     const ProgramItem& item = program.items.back();
-    itemStarts[item.Address()] = true;
+    itemStarts.Insert(item.Address());
     next = image.NextDefined(2 * (item.Address() + item.size));
   }
 
   // What instructions branch to, where an item starts: straight-line code
   // ends there. Read once; what becomes data drops out below.
   std::vector<Jump> jumps;
-  program.labelled.assign(kWords, false);
   for (std::size_t i = 0; i < program.items.size(); ++i) {
     const ProgramItem& item = program.items[i];
     if (!item.IsInstruction()) continue;
     const std::optional<std::int32_t> target = item.instruction.Target();
     // Only the start of an item can carry a label.
-    if (target && *target >= 0 && static_cast<std::uint32_t>(*target) < kWords && itemStarts[*target]) {
-      program.labelled[*target] = true;
+    if (target && *target >= 0 && static_cast<std::uint32_t>(*target) < kWords &&
+        itemStarts.Contains(static_cast<std::uint32_t>(*target))) {
+      program.labelled.Insert(static_cast<std::uint32_t>(*target));
       jumps.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(*target)});
     }
   }
@@ -265,10 +265,9 @@ Program Analyse(const MemoryImage& image, const Part& part) {
   const std::vector<std::uint32_t> tables = ReadTheData(program.items, loads.tables);
   // What became data refers to nothing.
   std::erase_if(jumps, [&](const Jump& jump) { return !program.items[jump.item].IsInstruction(); });
-  program.labelled.assign(kWords, false);
-  for (const Jump& jump : jumps) program.labelled[jump.target] = true;
-  program.dataLabelled.resize(kWords);
-  for (const std::uint32_t table : tables) program.dataLabelled[table] = true;
+  program.labelled.Clear();
+  for (const Jump& jump : jumps) program.labelled.Insert(jump.target);
+  for (const std::uint32_t table : tables) program.dataLabelled.Insert(table);
   program.addressLoads = LoadsOfTables(loads.addressLoads, program.dataLabelled);
 
   SymbolCollector symbols;

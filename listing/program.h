@@ -4,6 +4,7 @@
 // to them, and the symbols its instructions use.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -21,6 +22,20 @@ namespace p18dis {
 // Program memory ends here: byte addresses from 200000h on hold the ID
 // locations, the configuration and the rest.
 inline constexpr std::uint32_t kProgramMemoryEnd = 0x200000;
+
+// A set of word addresses of program memory, a bit each: asked of nearly
+// every item, so kept plain.
+class WordSet {
+ public:
+  WordSet() : bits_(kProgramMemoryEnd / 2 / 64) {}
+
+  bool Contains(std::uint32_t word) const { return (bits_[word / 64] >> (word % 64) & 1) != 0; }
+  void Insert(std::uint32_t word) { bits_[word / 64] |= std::uint64_t{1} << (word % 64); }
+  void Clear() { std::fill(bits_.begin(), bits_.end(), 0); }
+
+ private:
+  std::vector<std::uint64_t> bits_;
+};
 
 // Why a stretch of program memory is data rather than an instruction.
 enum class DataReason : std::uint8_t {
@@ -124,16 +139,16 @@ struct Program {
   // By word address of program memory: a label stands there, as a
   // reference's target, a routine's entry, or the start of a run of code
   // that comments name referrers by.
-  std::vector<bool> labelled;
-  std::vector<bool> dataLabelled;         // the start of a table whose address is loaded
+  WordSet labelled;
+  WordSet dataLabelled;                   // the start of a table whose address is loaded
   std::vector<AddressLoad> addressLoads;  // by item
 
   // Whether a label stands at word address `target`.
   bool Labelled(std::int64_t target) const {
-    return target >= 0 && target < kProgramMemoryEnd / 2 && labelled[static_cast<std::size_t>(target)];
+    return target >= 0 && target < kProgramMemoryEnd / 2 && labelled.Contains(static_cast<std::uint32_t>(target));
   }
   bool DataLabelled(std::int64_t target) const {
-    return target >= 0 && target < kProgramMemoryEnd / 2 && dataLabelled[static_cast<std::size_t>(target)];
+    return target >= 0 && target < kProgramMemoryEnd / 2 && dataLabelled.Contains(static_cast<std::uint32_t>(target));
   }
 };
 

@@ -55,7 +55,7 @@ void MarkRuns(std::vector<ProgramItem>& items) {
 void NameTheReferrers(Program& program, const std::vector<Jump>& jumps) {
   const std::vector<ProgramItem>& items = program.items;
   for (const ProgramItem& item : items) {
-    if (item.entry) program.labelled[item.Address()] = true;
+    if (item.entry) program.labelled.Insert(item.Address());
   }
   program.references.reserve(jumps.size());
   std::uint32_t runStart = 0;
@@ -67,10 +67,10 @@ void NameTheReferrers(Program& program, const std::vector<Jump>& jumps) {
       runStart = address;
       lastLabel.reset();
     }
-    if (program.labelled[address]) lastLabel = address;
+    if (program.labelled.Contains(address)) lastLabel = address;
     if (jump->item != i) continue;
     if (!lastLabel) {
-      program.labelled[runStart] = true;
+      program.labelled.Insert(runStart);
       lastLabel = runStart;
     }
     program.references.push_back({jump->target, address, *lastLabel});
