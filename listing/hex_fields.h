@@ -33,8 +33,13 @@ constexpr std::string_view Field(std::string_view line, std::size_t offset, std:
   return offset < line.size() ? line.substr(offset, length) : std::string_view();
 }
 
-// Whether `line` is a data record: its type field holds exactly "00".
-constexpr bool IsDataRecord(std::string_view line) { return Field(line, kTypeAt, 2) == kDataRecord; }
+// Whether `line` is a data record: its type field holds exactly "00". Asked
+// of every line, so compared a character at a time: a call to memcmp for two
+// bytes cost the listing a twentieth of its time.
+constexpr bool IsDataRecord(std::string_view line) {
+  const std::string_view type = Field(line, kTypeAt, kDataRecord.size());
+  return type.size() == kDataRecord.size() && type[0] == kDataRecord[0] && type[1] == kDataRecord[1];
+}
 
 // The value of a hexadecimal digit, either case, or -1 for any other character.
 constexpr int HexDigitValue(char c) {
