@@ -350,10 +350,15 @@ class SourceWriter {
   void WriteHeading(std::size_t index, std::span<const Reference> references) {
     const ProgramItem& item = program_.items[index];
     const ProgramItem* previous = index == 0 ? nullptr : &program_.items[index - 1];
-    // Where unreached code starts: after reached code, a gap or data.
-    const bool unreachedCode = item.IsInstruction() && !item.reached &&
-                               (!previous || previous->reached || !previous->IsInstruction() ||
-                                previous->Address() + previous->size != item.Address());
+    // Unreached code is noted once where it starts: after reached code, a
+    // gap, or what was found to be text, erased memory or a table. A word
+    // that is no instruction among it does not end it.
+    if (!previous || previous->reached || previous->Address() + previous->size != item.Address() ||
+        (previous->dataReason && IsWrittenInRuns(*previous->dataReason))) {
+      unreachedNoted_ = false;
+    }
+    const bool unreachedCode = item.IsInstruction() && !item.reached && !unreachedNoted_;
+    if (unreachedCode) unreachedNoted_ = true;
     if ((item.entry || unreachedCode || program_.DataLabelled(item.Address())) && !blank_) sink_.AddLine("");
     if (item.entry) {
       sink_.EndLine(WriteRoutineHeader(sink_.BeginLine(kReferrersRoom), item, references));
@@ -679,7 +684,8 @@ class SourceWriter {
   const Part& part_;
   LineSink& sink_;
   const SourceSpelling spelling_;
-  bool blank_ = false;  // the last line written is empty
+  bool blank_ = false;           // the last line written is empty
+  bool unreachedNoted_ = false;  // the unreached code being written has its note
 };
 
 }  // namespace
