@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/hex_images.h"
+#include "decoder/text_format.h"
 #include "listing/byte_source.h"
 #include "listing/memory_image.h"
 #include "listing/part.h"
@@ -169,9 +170,30 @@ TEST_P(GeneratedRoundTrip, MixedImage) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedRoundTrip, ::testing::Range(1, 9));
 
-// Every part, every bit of every register the access bank reaches, and
-// MOVFF from every special function register: the names the source takes
-// from each part's header clash with nothing, and gpasm takes them all.
+// HEX records that put `bytes` from byte address `address` on, an extended
+// linear address record first.
+std::string RecordsAt(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
+  const auto record = [](std::uint32_t offset, std::uint8_t type, const std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> fields = {static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(offset >> 8),
+                                        static_cast<std::uint8_t>(offset), type};
+    fields.insert(fields.end(), data.begin(), data.end());
+    std::uint8_t sum = 0;
+    std::string text = ":";
+    for (const std::uint8_t field : fields) {
+      sum = static_cast<std::uint8_t>(sum + field);
+      text += HexText(field, 2);
+    }
+    return text + HexText(static_cast<std::uint8_t>(-sum), 2) + "\n";
+  };
+  return record(0, 4, {static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16)}) +
+         record(address & 0xFFFF, 0, bytes);
+}
+
+// Every part, every bit of every register the access bank reaches, MOVFF
+// from every special function register, and the configuration as gpasm
+// writes it by default: the names the source takes from each part's header
+// clash with nothing, the settings are written as CONFIG, and gpasm takes
+// them all.
 TEST_F(SourceRoundTrip, EveryPartNamesItsRegistersAndBits) {
   std::vector<std::uint16_t> words;
   for (std::uint16_t file = 0; file <= 0xFF; ++file) {
@@ -181,12 +203,27 @@ TEST_F(SourceRoundTrip, EveryPartNamesItsRegistersAndBits) {
     words.push_back(static_cast<std::uint16_t>(0xC000 | address));
     words.push_back(0xF000);
   }
-  const std::string image = bench::Collect([&](const bench::TextOutput& output) { bench::WordsImage(words, output); });
+  const std::string program =
+      bench::Collect([&](const bench::TextOutput& output) { bench::WordsImage(words, output); });
+  // The configuration goes before the end-of-file record.
+  const std::size_t end = program.rfind(":00000001FF");
+  ASSERT_NE(end, std::string::npos);
   for (const std::string_view part : KnownParts()) {
     SCOPED_TRACE(part);
-    const std::string source = RoundTripText(image, {"--processor", std::string(part)});
-    // What the part names is written by name.
     const Part named = *Part::WithDeviceData(part);
+    std::string image = program.substr(0, end);
+    for (const ConfigurationByte& byte : named.ConfigurationBytes())
+      image += RecordsAt(byte.address, {byte.gpasmValue});
+    const std::string source = RoundTripText(image + program.substr(end), {"--processor", std::string(part)});
+    // Some parts' defaults hold a value that none of a setting's options names (OSC 0Fh on the 18F8680).
+    const bool asSettings = !named.ConfigurationBytes().empty() &&
+                            std::ranges::all_of(named.ConfigurationBytes(), [](const ConfigurationByte& byte) {
+                              return std::ranges::all_of(byte.settings, [&](const ConfigurationSetting& setting) {
+                                return setting.OptionOf(byte.gpasmValue) != nullptr;
+                              });
+                            });
+    EXPECT_EQ(source.find("\tCONFIG\t") != std::string::npos, asSettings);
+    // What the part names is written by name.
     for (std::uint32_t address = 0xF00 + 0x60; address <= 0xFFF; ++address) {
       const auto name = named.RegisterName(address);
       if (!name || named.FileAddress(address - 0xF00, 0) != address) continue;
