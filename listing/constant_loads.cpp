@@ -44,7 +44,7 @@ class Reader {
         previous = nullptr;
         continue;
       }
-      if (!previous || previous->Address() + previous->size != item.Address() || !previous->IsInstruction() ||
+      if (!previous || !previous->FollowedBy(item) || !previous->IsInstruction() ||
           previous->instruction.FlowOf() != Flow::FallsThrough || targets_.Contains(item.Address())) {
         Forget();
       }

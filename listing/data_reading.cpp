@@ -146,10 +146,6 @@ class Stretch {
   Buffers& buffers_;
 };
 
-bool Follows(const ProgramItem& before, const ProgramItem& after) {
-  return before.Address() + before.size == after.Address();
-}
-
 }  // namespace
 
 std::vector<std::uint32_t> ReadTheData(std::vector<ProgramItem>& items, const std::vector<std::uint32_t>& tables) {
@@ -161,7 +157,7 @@ std::vector<std::uint32_t> ReadTheData(std::vector<ProgramItem>& items, const st
       continue;
     }
     std::size_t end = first + 1;
-    while (end < items.size() && !items[end].reached && Follows(items[end - 1], items[end]) &&
+    while (end < items.size() && !items[end].reached && items[end - 1].FollowedBy(items[end]) &&
            !EndsTheFlow(items, end - 1)) {
       ++end;
     }
@@ -176,7 +172,7 @@ std::vector<std::uint32_t> ReadTheData(std::vector<ProgramItem>& items, const st
                                  [](const ProgramItem& i, std::uint32_t address) { return i.Address() < address; });
     if (item == items.end() || item->Address() != table || item->reached) continue;
     starts.push_back(table);
-    for (auto at = item; at != items.end() && !at->reached && (at == item || Follows(*(at - 1), *at)); ++at) {
+    for (auto at = item; at != items.end() && !at->reached && (at == item || (at - 1)->FollowedBy(*at)); ++at) {
       if (at->IsInstruction() || at->dataReason == DataReason::NoInstruction) at->dataReason = DataReason::Table;
     }
   }

@@ -47,7 +47,7 @@ class FlowReader {
   std::optional<std::size_t> Next(std::optional<std::size_t> index) const {
     if (!index || *index + 1 >= items_.size()) return std::nullopt;
     const ProgramItem& item = items_[*index];
-    if (items_[*index + 1].Address() != item.Address() + item.size) return std::nullopt;
+    if (!item.FollowedBy(items_[*index + 1])) return std::nullopt;
     return *index + 1;
   }
 

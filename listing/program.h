@@ -75,6 +75,8 @@ struct ProgramItem {
 
   std::uint32_t Address() const { return static_cast<std::uint32_t>(instruction.Address()); }
   bool IsInstruction() const { return !dataReason; }
+  // Whether `next` stands right after this item, with no gap between.
+  bool FollowedBy(const ProgramItem& next) const { return Address() + size == next.Address(); }
 };
 
 // An instruction at `referrer` that branches, calls or jumps to `target`,

@@ -6,10 +6,6 @@
 namespace p18dis {
 namespace {
 
-bool Follows(const ProgramItem& before, const ProgramItem& after) {
-  return before.Address() + before.size == after.Address();
-}
-
 // Data that the program does not run as an instruction.
 bool IsData(const ProgramItem& item) {
   return !item.IsInstruction() && !(item.reached && item.size == 1 && item.dataReason == DataReason::NoInstruction);
@@ -23,7 +19,7 @@ bool EndsTheFlow(const std::vector<ProgramItem>& items, std::size_t index) {
   if (!item.IsInstruction() || (flow != Flow::Jumps && flow != Flow::Returns)) return false;
   if (index == 0) return true;
   const ProgramItem& previous = items[index - 1];
-  return !(previous.IsInstruction() && previous.instruction.FlowOf() == Flow::Skips && Follows(previous, item));
+  return !(previous.IsInstruction() && previous.instruction.FlowOf() == Flow::Skips && previous.FollowedBy(item));
 }
 
 namespace {
@@ -34,7 +30,7 @@ bool EndsRun(const std::vector<ProgramItem>& items, std::size_t index) {
   const ProgramItem& item = items[index];
   const ProgramItem& next = items[index + 1];
   // Within a table the entries follow one another, all jumps or all returns.
-  const bool table = Follows(item, next) && EndsTheFlow(items, index + 1) &&
+  const bool table = item.FollowedBy(next) && EndsTheFlow(items, index + 1) &&
                      next.instruction.FlowOf() == item.instruction.FlowOf() &&
                      (item.tableEntry || &next.instruction.Row() == &item.instruction.Row());
   return !table;
@@ -47,8 +43,8 @@ void MarkRuns(std::vector<ProgramItem>& items) {
     ProgramItem& item = items[i];
     item.endsRun = EndsRun(items, i);
     const ProgramItem* previous = i == 0 ? nullptr : &items[i - 1];
-    item.startsRun =
-        !previous || item.entry || !Follows(*previous, item) || previous->endsRun || IsData(*previous) != IsData(item);
+    item.startsRun = !previous || item.entry || !previous->FollowedBy(item) || previous->endsRun ||
+                     IsData(*previous) != IsData(item);
   }
 }
 

@@ -353,7 +353,7 @@ class SourceWriter {
     // Unreached code is noted once where it starts: after reached code, a
     // gap, or what was found to be text, erased memory or a table. A word
     // that is no instruction among it does not end it.
-    if (!previous || previous->reached || previous->Address() + previous->size != item.Address() ||
+    if (!previous || previous->reached || !previous->FollowedBy(item) ||
         (previous->dataReason && IsWrittenInRuns(*previous->dataReason))) {
       unreachedNoted_ = false;
     }
@@ -430,9 +430,8 @@ class SourceWriter {
       return false;
     };
     while (end < items.size() && items[end].dataReason == items[first].dataReason &&
-           items[end - 1].Address() + items[end - 1].size == items[end].Address() &&
-           !program_.Labelled(items[end].Address()) && !program_.DataLabelled(items[end].Address()) &&
-           bytes + 2 * items[end].size <= kDataBytesPerLine &&
+           items[end - 1].FollowedBy(items[end]) && !program_.Labelled(items[end].Address()) &&
+           !program_.DataLabelled(items[end].Address()) && bytes + 2 * items[end].size <= kDataBytesPerLine &&
            !(items[first].dataReason == DataReason::Text && !IsUtf16(items[first]) && endsString(end - 1))) {
       bytes += 2 * items[end].size;
       ++end;
