@@ -55,15 +55,22 @@ class MemoryImage {
     return page->bytes[offset];
   }
 
-  // The two bytes at the even address `address`, low first, each if the image defines it.
-  std::pair<std::optional<std::uint8_t>, std::optional<std::uint8_t>> PairAt(std::uint32_t address) const {
+  // The word at the even address `address`, low byte first, with a byte the
+  // image lacks as FFh, and which of its bytes the image defines (bit 0 the
+  // low, bit 1 the high): one look-up for both, as a sweep of words asks.
+  struct WordBytes {
+    std::uint16_t value;
+    std::uint8_t defined;
+  };
+  WordBytes WordAt(std::uint32_t address) const {
     const Page* page = FindPage(address >> kPageBits);
+    if (!page) return {0xFFFF, 0};
     const std::uint32_t offset = address & (kPageSize - 2);
-    if (!page) return {};
-    const auto byte = [&](std::uint32_t at) {
-      return page->defined[at] ? std::optional<std::uint8_t>(page->bytes[at]) : std::nullopt;
-    };
-    return {byte(offset), byte(offset + 1)};
+    const bool low = page->defined[offset];
+    const bool high = page->defined[offset + 1];
+    return {
+        static_cast<std::uint16_t>((high ? page->bytes[offset + 1] : 0xFF) << 8 | (low ? page->bytes[offset] : 0xFF)),
+        static_cast<std::uint8_t>(low | high << 1)};
   }
 
   // The first defined address at or after `address`, if any.

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "listing/data_reading.h"
 #include "listing/flow.h"
@@ -89,9 +90,8 @@ class Sweep {
   Word WordAt(std::uint32_t address) const {
     const std::uint32_t byte = 2 * address;
     if (byte >= kProgramMemoryEnd || (byte >= reservedFirst_ && byte <= reservedLast_)) return {0xFFFF, false, false};
-    const auto [low, high] = image_.PairAt(byte);
-    return {static_cast<std::uint16_t>(high.value_or(0xFF) << 8 | low.value_or(0xFF)), low.has_value(),
-            high.has_value()};
+    const MemoryImage::WordBytes word = image_.WordAt(byte);
+    return {word.value, (word.defined & 1) != 0, (word.defined & 2) != 0};
   }
 
   const MemoryImage& image_;
@@ -145,7 +145,7 @@ class SymbolCollector {
   // bit name that two bits of different numbers share is left to neither.
   UsedSymbols Named(const Part& part) const {
     UsedSymbols used;
-    std::set<std::string_view> taken;
+    std::unordered_set<std::string_view> taken;
     for (std::size_t i = 0; i < kOperandSymbols.size(); ++i) {
       taken.insert(kOperandSymbols[i].name);
       if (operands_[i]) used.operands.push_back(&kOperandSymbols[i]);
@@ -155,7 +155,8 @@ class SymbolCollector {
       const auto name = part.RegisterName(address);
       if (name && taken.insert(*name).second) used.NameRegister(address, *name);
     }
-    std::map<std::string_view, std::optional<std::uint32_t>> numbers;  // none once two numbers share a name
+    // None once two numbers share a name.
+    std::unordered_map<std::string_view, std::optional<std::uint32_t>> numbers;
     for (std::uint32_t address = 0; address < kDataAddresses; ++address) {
       for (std::uint32_t bit = 0; bit < kBitsPerRegister; ++bit) {
         if (!bits_[address * kBitsPerRegister + bit]) continue;
@@ -169,7 +170,9 @@ class SymbolCollector {
       for (std::uint32_t bit = 0; bit < kBitsPerRegister; ++bit) {
         if (!bits_[address * kBitsPerRegister + bit]) continue;
         const auto name = part.BitName(address, bit);
-        if (name && numbers.contains(*name) && numbers[*name]) used.NameBit(address, bit, *name);
+        if (!name) continue;
+        const auto number = numbers.find(*name);
+        if (number != numbers.end() && number->second) used.NameBit(address, bit, *name);
       }
     }
     return used;
@@ -207,7 +210,8 @@ void UsedSymbols::NameRegister(std::uint32_t dataAddress, std::string_view name)
 }
 
 void UsedSymbols::NameBit(std::uint32_t dataAddress, std::uint32_t bit, std::string_view name) {
-  bitNames_.at(std::size_t{dataAddress} * kBitsPerRegister + bit) = name;
+  bitNameAt_.at(std::size_t{dataAddress} * kBitsPerRegister + bit) = static_cast<std::uint16_t>(bitNames_.size());
+  bitNames_.push_back(name);
 }
 
 std::map<std::uint32_t, std::string_view> UsedSymbols::Registers() const {
@@ -220,8 +224,8 @@ std::map<std::uint32_t, std::string_view> UsedSymbols::Registers() const {
 
 std::map<std::string_view, std::uint32_t> UsedSymbols::BitNumbers() const {
   std::map<std::string_view, std::uint32_t> numbers;
-  for (std::size_t place = 0; place < bitNames_.size(); ++place) {
-    if (!bitNames_[place].empty()) numbers.emplace(bitNames_[place], place % kBitsPerRegister);
+  for (std::size_t place = 0; place < bitNameAt_.size(); ++place) {
+    if (bitNameAt_[place] != kNoBitName) numbers.emplace(bitNames_[bitNameAt_[place]], place % kBitsPerRegister);
   }
   return numbers;
 }

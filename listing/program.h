@@ -118,8 +118,8 @@ class UsedSymbols {
   }
   std::optional<std::string_view> Bit(std::uint32_t dataAddress, std::uint32_t bit) const {
     const std::size_t place = std::size_t{dataAddress} * kBitsPerRegister + bit;
-    if (place >= bitNames_.size() || bitNames_[place].empty()) return std::nullopt;
-    return bitNames_[place];
+    if (place >= bitNameAt_.size() || bitNameAt_[place] == kNoBitName) return std::nullopt;
+    return bitNames_[bitNameAt_[place]];
   }
   // The registers named, by data address.
   std::map<std::uint32_t, std::string_view> Registers() const;
@@ -131,7 +131,10 @@ class UsedSymbols {
 
  private:
   std::vector<std::string_view> registerNames_ = std::vector<std::string_view>(kDataAddresses);
-  std::vector<std::string_view> bitNames_ = std::vector<std::string_view>(kDataAddresses * kBitsPerRegister);
+  // Bits named are few beside the bits there are: each place holds the index of its name.
+  static constexpr std::uint16_t kNoBitName = 0xFFFF;
+  std::vector<std::uint16_t> bitNameAt_ = std::vector<std::uint16_t>(kDataAddresses * kBitsPerRegister, kNoBitName);
+  std::vector<std::string_view> bitNames_;
 };
 
 struct Program {
