@@ -10,15 +10,12 @@ namespace {
 constexpr std::uint32_t kTblptrl = 0xFF6;
 constexpr std::uint32_t kTblptrh = 0xFF7;
 constexpr std::uint32_t kTblptru = 0xFF8;
-constexpr std::uint32_t kPcl = 0xFF9;
 constexpr std::uint32_t kPclath = 0xFFA;
 constexpr std::uint32_t kPclatu = 0xFFB;
 constexpr std::uint32_t kTosl = 0xFFD;
 constexpr std::uint32_t kTosh = 0xFFE;
 constexpr std::uint32_t kTosu = 0xFFF;
 constexpr std::uint32_t kFirstTracked = kTblptrl;
-// On every PIC18 the access bank reaches these from file address 60h on.
-constexpr std::uint32_t kSmallestAccessSplit = 0x60;
 
 // The instructions whose effect on W and the registers matters, by their encodings.
 const OpcodeRow& kMovlw = FindOpcode(0x0E00);
@@ -80,7 +77,9 @@ class Reader {
     }
     if (instruction.FlowOf() == Flow::Returns && afterPush_) {
       // The return goes where the pushed address was changed to: a call through a pointer.
-      Target(kTosu, kTosh, kTosl, loads.codeTargets);
+      if (const auto target = WordAddress(Register(kTosu), Register(kTosh), Register(kTosl))) {
+        loads.codeTargets.push_back(*target);
+      }
       return;
     }
     const std::optional<std::uint32_t> written = RegisterWritten(instruction, kSmallestAccessSplit);
@@ -101,22 +100,22 @@ class Reader {
     if (!keepsW) w_.reset();
   }
 
-  // A write of `low` to PCL jumps to PCLATU:PCLATH:low.
-  void Jump(const Known& low) {
-    const std::optional<Known>& high = Register(kPclath);
-    const std::optional<Known>& upper = Register(kPclatu);
-    if (!high) return;
-    const std::uint32_t byte = (upper ? upper->value : 0u) << 16 | high->value << 8 | low.value;
-    if (byte % 2 == 0) loads.codeTargets.push_back(byte / 2);
+  // The word address that the bytes `upper`, `high` and `low` of a byte
+  // address make, when the high and low bytes are known and it is even; an
+  // upper byte not known reads as 0.
+  static std::optional<std::uint32_t> WordAddress(const std::optional<Known>& upper, const std::optional<Known>& high,
+                                                  const std::optional<Known>& low) {
+    if (!high || !low) return std::nullopt;
+    const std::uint32_t byte = (upper ? upper->value : 0u) << 16 | high->value << 8 | low->value;
+    if (byte % 2 != 0) return std::nullopt;
+    return byte / 2;
   }
 
-  void Target(std::uint32_t upperAt, std::uint32_t highAt, std::uint32_t lowAt, std::vector<std::uint32_t>& into) {
-    const std::optional<Known>& upper = Register(upperAt);
-    const std::optional<Known>& high = Register(highAt);
-    const std::optional<Known>& low = Register(lowAt);
-    if (!high || !low) return;
-    const std::uint32_t byte = (upper ? upper->value : 0u) << 16 | high->value << 8 | low->value;
-    if (byte % 2 == 0) into.push_back(byte / 2);
+  // A write of `low` to PCL jumps to PCLATU:PCLATH:low.
+  void Jump(const Known& low) {
+    if (const auto target = WordAddress(Register(kPclatu), Register(kPclath), low)) {
+      loads.codeTargets.push_back(*target);
+    }
   }
 
   // Once all three bytes of the table pointer are known, its address is a table's.
@@ -124,15 +123,13 @@ class Reader {
     const std::optional<Known>& upper = Register(kTblptru);
     const std::optional<Known>& high = Register(kTblptrh);
     const std::optional<Known>& low = Register(kTblptrl);
-    if (!upper || !high || !low) return;
-    const std::uint32_t byte = upper->value << 16 | high->value << 8 | low->value;
-    if (byte % 2 != 0 || byte >= kProgramMemoryEnd) return;
-    const std::uint32_t table = byte / 2;
-    loads.tables.push_back(table);
+    const std::optional<std::uint32_t> table = upper ? WordAddress(upper, high, low) : std::nullopt;
+    if (!table || *table >= kProgramMemoryEnd / 2) return;
+    loads.tables.push_back(*table);
     const std::array<std::pair<const std::optional<Known>*, AddressByte>, 3> bytes = {
         {{&upper, AddressByte::Upper}, {&high, AddressByte::High}, {&low, AddressByte::Low}}};
     for (const auto& [known, part] : bytes) {
-      if ((*known)->movlw) loads.addressLoads.push_back({*(*known)->movlw, table, part});
+      if ((*known)->movlw) loads.addressLoads.push_back({*(*known)->movlw, *table, part});
     }
   }
 

@@ -12,6 +12,12 @@
 
 namespace p18dis {
 
+// PCL: a write to it jumps, as ADDWF PCL,F does into a table that follows.
+inline constexpr std::uint32_t kPcl = 0xFF9;
+// On every PIC18 the access bank reaches PCL, the table pointer and the top
+// of the stack from file address 60h on.
+inline constexpr std::uint32_t kSmallestAccessSplit = 0x60;
+
 struct ConstantLoads {
   std::vector<std::uint32_t> codeTargets;  // word addresses that the program jumps or calls to
   std::vector<std::uint32_t> tables;       // word addresses that a table pointer is loaded with

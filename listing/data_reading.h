@@ -27,4 +27,9 @@ constexpr bool IsTextByte(std::uint8_t byte) {
   return (byte >= 0x20 && byte <= 0x7E) || byte == '\t' || byte == '\n' || byte == '\r';
 }
 
+// Whether `word` is a character of UTF-16 text: a character, then a zero byte.
+constexpr bool IsUtf16Character(std::uint16_t word) {
+  return (word >> 8) == 0 && IsTextByte(static_cast<std::uint8_t>(word & 0xFF));
+}
+
 }  // namespace p18dis

@@ -40,16 +40,21 @@ struct ConfigurationByte {
   std::vector<Setting> settings;
 };
 
-// One entry of what `gpasm -s` prints.
-struct Entry {
-  std::vector<std::string> names;
-  std::string partClass;
+// What `gpasm -s` says of a part's memory, as the table keeps it.
+struct MemoryFacts {
   unsigned accessSplit = 0;
   unsigned programBytes = 0;
   unsigned idFirst = 0;
   unsigned idLast = 0;
   unsigned configurationFirst = 0;
   unsigned configurationLast = 0;
+};
+
+// One entry of what `gpasm -s` prints.
+struct Entry {
+  std::vector<std::string> names;
+  std::string partClass;
+  MemoryFacts memory;
   std::string header;
   std::vector<ConfigurationByte> configuration;
 };
@@ -105,13 +110,13 @@ std::vector<Entry> ReadEntries(const std::string& fileName) {
     if (key == "Class") {
       entry.partClass = value;
     } else if (key == "Access Split") {
-      entry.accessSplit = Number(value);
+      entry.memory.accessSplit = Number(value);
     } else if (key == "Program Size") {
-      entry.programBytes = Number(value.substr(0, value.find(' ')));
+      entry.memory.programBytes = Number(value.substr(0, value.find(' ')));
     } else if (key == "Idlocs Range") {
-      std::tie(entry.idFirst, entry.idLast) = Range(value);
+      std::tie(entry.memory.idFirst, entry.memory.idLast) = Range(value);
     } else if (key == "Config Range") {
-      std::tie(entry.configurationFirst, entry.configurationLast) = Range(value);
+      std::tie(entry.memory.configurationFirst, entry.memory.configurationLast) = Range(value);
     } else if (key == "Header File") {
       entry.header = value;
     } else if (key == "Config Word") {
@@ -229,12 +234,7 @@ class Generator {
   void AddDevice(const Entry& entry, const HeaderFacts& header) {
     Device device;
     device.name = Name(DisplayName(entry));
-    device.accessSplit = entry.accessSplit;
-    device.programBytes = entry.programBytes;
-    device.idFirst = entry.idFirst;
-    device.idLast = entry.idLast;
-    device.configurationFirst = entry.configurationFirst;
-    device.configurationLast = entry.configurationLast;
+    device.memory = entry.memory;
     std::vector<std::array<unsigned, 3>> registers;
     for (const auto& [address, names] : header.registerNames) {
       unsigned bits = 0xFFFF;
@@ -312,8 +312,9 @@ class Generator {
     std::vector<Device> devices;
     for (const auto& [name, device] : devices_) devices.push_back(device);
     WriteArray(out, "DeviceRow", "kDevices", devices, [](std::ostream& o, const Device& d) {
-      o << '{' << d.name << ',' << d.accessSplit << ',' << d.programBytes << ',' << d.idFirst << ',' << d.idLast << ','
-        << d.configurationFirst << ',' << d.configurationLast << ',' << d.firstRegister << ',' << d.registers << ','
+      const MemoryFacts& m = d.memory;
+      o << '{' << d.name << ',' << m.accessSplit << ',' << m.programBytes << ',' << m.idFirst << ',' << m.idLast << ','
+        << m.configurationFirst << ',' << m.configurationLast << ',' << d.firstRegister << ',' << d.registers << ','
         << d.firstConfigurationByte << ',' << d.configurationBytes << '}';
     });
     WriteArray(out, "NameId", "kOtherClassParts", otherClass_, [](std::ostream& o, unsigned n) { o << n; });
@@ -331,12 +332,7 @@ class Generator {
  private:
   struct Device {
     unsigned name = 0;
-    unsigned accessSplit = 0;
-    unsigned programBytes = 0;
-    unsigned idFirst = 0;
-    unsigned idLast = 0;
-    unsigned configurationFirst = 0;
-    unsigned configurationLast = 0;
+    MemoryFacts memory;
     unsigned firstRegister = 0;
     unsigned registers = 0;
     unsigned firstConfigurationByte = 0;

@@ -6,11 +6,6 @@
 namespace p18dis {
 namespace {
 
-// PCL: a write to it jumps, as ADDWF PCL,F does into a table that follows.
-constexpr std::uint32_t kPcl = 0xFF9;
-// On every PIC18 the access bank reaches PCL from file address 60h on.
-constexpr std::uint32_t kSmallestAccessSplit = 0x60;
-
 class FlowReader {
  public:
   explicit FlowReader(std::vector<ProgramItem>& items) : items_(items) {}

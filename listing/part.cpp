@@ -109,6 +109,12 @@ std::span<const ConfigurationByte> Part::ConfigurationBytes() const {
   return facts_->configuration;
 }
 
+const ConfigurationByte* Part::ConfigurationByteAt(std::uint32_t address) const {
+  const std::span<const ConfigurationByte> bytes = ConfigurationBytes();
+  const auto found = std::ranges::find(bytes, address, &ConfigurationByte::address);
+  return found == bytes.end() ? nullptr : &*found;
+}
+
 std::optional<std::string_view> Part::ConfigurationRegister(std::uint32_t address) const {
   if (address < ConfigurationFirst() || address > ConfigurationLast()) return std::nullopt;
   const std::uint32_t place = address - ConfigurationFirst();

@@ -70,6 +70,8 @@ class Part {
 
   // The configuration bytes that have settings, in address order; none without device data.
   std::span<const ConfigurationByte> ConfigurationBytes() const;
+  // The configuration byte with settings at byte address `address`, or null.
+  const ConfigurationByte* ConfigurationByteAt(std::uint32_t address) const;
   // The configuration byte's name at byte address `address` (CONFIG1H), if there is one.
   std::optional<std::string_view> ConfigurationRegister(std::uint32_t address) const;
   // The byte addresses of the configuration, which on some parts lie at the top of program memory.

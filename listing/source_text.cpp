@@ -432,17 +432,12 @@ class SourceWriter {
     while (end < items.size() && items[end].dataReason == items[first].dataReason &&
            items[end - 1].FollowedBy(items[end]) && !program_.Labelled(items[end].Address()) &&
            !program_.DataLabelled(items[end].Address()) && bytes + 2 * items[end].size <= kDataBytesPerLine &&
-           !(items[first].dataReason == DataReason::Text && !IsUtf16(items[first]) && endsString(end - 1))) {
+           !(items[first].dataReason == DataReason::Text && !IsUtf16Character(items[first].instruction.Word(0)) &&
+             endsString(end - 1))) {
       bytes += 2 * items[end].size;
       ++end;
     }
     return end;
-  }
-
-  // A word of UTF-16 text: a character and a zero byte.
-  static bool IsUtf16(const ProgramItem& item) {
-    const std::uint16_t word = item.instruction.Word(0);
-    return (word >> 8) == 0 && IsTextByte(static_cast<std::uint8_t>(word & 0xFF));
   }
 
   // Items `first` to `end` (not included) of one kind of data, on one line:
@@ -455,9 +450,7 @@ class SourceWriter {
       for (std::uint32_t word = 0; word < items[i].size; ++word) words.push_back(items[i].instruction.Word(word));
     }
     const DataReason reason = *items[first].dataReason;
-    const bool utf16 = reason == DataReason::Text && std::ranges::all_of(words, [](std::uint16_t word) {
-                         return (word >> 8) == 0 && IsTextByte(static_cast<std::uint8_t>(word & 0xFF));
-                       });
+    const bool utf16 = reason == DataReason::Text && std::ranges::all_of(words, IsUtf16Character);
     if (reason == DataReason::Text && !utf16) {
       out = WriteText(out, "DB\t");
       bool quoted = false;
@@ -603,10 +596,9 @@ class SourceWriter {
   }
 
   std::span<const ConfigurationSetting> SettingsOf(std::uint32_t address) const {
-    for (const ConfigurationByte& byte : part_.ConfigurationBytes()) {
-      if (byte.address == address) return byte.settings;
-    }
-    return {};
+    const ConfigurationByte* byte = part_.ConfigurationByteAt(address);
+    if (!byte) return {};
+    return byte->settings;
   }
 
   // Whether CONFIG settings give back every byte of the configuration:
@@ -631,10 +623,7 @@ class SourceWriter {
     std::string text(part_.ConfigurationRegister(address).value_or(""));
     const auto value = image_.At(address);
     if (!value) return text + " stays erased (FFh)";
-    const ConfigurationByte* byte = nullptr;
-    for (const ConfigurationByte& candidate : part_.ConfigurationBytes()) {
-      if (candidate.address == address) byte = &candidate;
-    }
+    const ConfigurationByte* byte = part_.ConfigurationByteAt(address);
     if (!byte || byte->settings.empty()) return text;
     text += ":";
     for (const ConfigurationSetting& setting : byte->settings) {

@@ -22,18 +22,12 @@ namespace {
 
 // One data record holding `words` from address 0, as HEX text.
 std::string HexOf(const std::vector<std::uint16_t>& words) {
-  std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(2 * words.size()), 0, 0, 0};
+  std::vector<std::uint8_t> bytes;
   for (const std::uint16_t word : words) {
     bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
     bytes.push_back(static_cast<std::uint8_t>(word >> 8));
   }
-  std::uint8_t sum = 0;
-  std::string text = ":";
-  for (const std::uint8_t byte : bytes) {
-    sum = static_cast<std::uint8_t>(sum + byte);
-    text += HexText(byte, 2);
-  }
-  return text + HexText(static_cast<std::uint8_t>(-sum), 2) + "\n:00000001FF\n";
+  return testing::HexRecord(0, 0, bytes) + ":00000001FF\n";
 }
 
 Part Named(const std::string& name) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "bench/hex_images.h"
-#include "decoder/text_format.h"
 #include "listing/byte_source.h"
 #include "listing/memory_image.h"
 #include "listing/part.h"
@@ -173,20 +172,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedRoundTrip, ::testing::Range(1, 9));
 // HEX records that put `bytes` from byte address `address` on, an extended
 // linear address record first.
 std::string RecordsAt(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
-  const auto record = [](std::uint32_t offset, std::uint8_t type, const std::vector<std::uint8_t>& data) {
-    std::vector<std::uint8_t> fields = {static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(offset >> 8),
-                                        static_cast<std::uint8_t>(offset), type};
-    fields.insert(fields.end(), data.begin(), data.end());
-    std::uint8_t sum = 0;
-    std::string text = ":";
-    for (const std::uint8_t field : fields) {
-      sum = static_cast<std::uint8_t>(sum + field);
-      text += HexText(field, 2);
-    }
-    return text + HexText(static_cast<std::uint8_t>(-sum), 2) + "\n";
-  };
-  return record(0, 4, {static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16)}) +
-         record(address & 0xFFFF, 0, bytes);
+  return testing::HexRecord(0, 4,
+                            {static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16)}) +
+         testing::HexRecord(static_cast<std::uint16_t>(address), 0, bytes);
 }
 
 // Every part, every bit of every register the access bank reaches, MOVFF

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "decoder/text_format.h"
 #include "listing/byte_source.h"
 #include "listing/list_hex_file.h"
 #include "listing/listing_error.h"
@@ -45,6 +46,19 @@ ListingResult Collect(ListFunction list) {
 }
 
 }  // namespace
+
+std::string HexRecord(std::uint16_t offset, std::uint8_t type, const std::vector<std::uint8_t>& data) {
+  std::vector<std::uint8_t> fields = {static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(offset >> 8),
+                                      static_cast<std::uint8_t>(offset), type};
+  fields.insert(fields.end(), data.begin(), data.end());
+  std::uint8_t sum = 0;
+  std::string text = ":";
+  for (const std::uint8_t field : fields) {
+    sum = static_cast<std::uint8_t>(sum + field);
+    text += HexText(field, 2);
+  }
+  return text + HexText(static_cast<std::uint8_t>(-sum), 2) + "\n";
+}
 
 std::vector<std::string> TakeLines(TextSink& sink) {
   // A listing line never holds a line feed of its own.

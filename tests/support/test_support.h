@@ -96,6 +96,8 @@ std::string ReadBytes(const std::filesystem::path& file);
 std::vector<std::string> SplitLines(std::string_view text, std::string_view terminator);
 // `text` with every LF preceded by CR, as files of the window and of -o OUT end their lines.
 std::string WithCrLf(std::string_view text);
+// One Intel HEX record, ":" to its checksum and a line feed.
+std::string HexRecord(std::uint16_t offset, std::uint8_t type, const std::vector<std::uint8_t>& data);
 std::filesystem::path SourcePath(const std::string& relative);
 int OpenDescriptorCount();
 
