@@ -96,7 +96,10 @@ const OperandSpelling& ListingSpelling() {
 }
 
 char* WriteInstructionText(char* out, const Instruction& instruction, const OperandSpelling& spelling) {
-  out = WriteText(out, instruction.Row().mnemonic);
+  return WriteOperandsText(WriteText(out, instruction.Row().mnemonic), instruction, spelling);
+}
+
+char* WriteOperandsText(char* out, const Instruction& instruction, const OperandSpelling& spelling) {
   return WriteOperands(out, instruction, spelling, 0, instruction.OperandCount(),
                        instruction.Facts().TabAfterMnemonic() ? '\t' : '\0');
 }

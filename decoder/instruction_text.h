@@ -37,6 +37,8 @@ const OperandSpelling& ListingSpelling();
 // The whole text of `instruction`: the mnemonic, then after a tab the
 // operands separated by commas.
 char* WriteInstructionText(char* out, const Instruction& instruction, const OperandSpelling& spelling);
+// What follows the mnemonic there: the tab and the operands, or nothing.
+char* WriteOperandsText(char* out, const Instruction& instruction, const OperandSpelling& spelling);
 
 // The listing's text in the pieces that its words bring, as the listing
 // writes a two-word instruction whose words it reads one at a time.

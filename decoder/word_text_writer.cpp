@@ -2,21 +2,12 @@
 
 #include <optional>
 #include <span>
-#include <stdexcept>
 
 namespace p18dis {
 
 const WordTextWriter& WordTextWriter::Instance() {
   static const WordTextWriter writer(ListingSpelling());
   return writer;
-}
-
-WordTextWriter::ShortText WordTextWriter::ShortText::Of(std::string_view source) {
-  ShortText text{};
-  if (source.size() > kCapacity) throw std::logic_error("text too long for a fixed-size copy");
-  std::memcpy(text.text, source.data(), source.size());
-  text.length = static_cast<std::uint8_t>(source.size());
-  return text;
 }
 
 WordTextWriter::WordTextWriter(const OperandSpelling& spelling) : spelling_(spelling) {
@@ -31,7 +22,7 @@ WordTextWriter::WordTextWriter(const OperandSpelling& spelling) : spelling_(spel
 
 // The texts of the operands of `opcode`'s kind for every value of their
 // bits, or null when they depend on more than those bits.
-const WordTextWriter::ShortText* WordTextWriter::OperandTable(const OpcodeRow& opcode) {
+const ShortText* WordTextWriter::OperandTable(const OpcodeRow& opcode) {
   const OperandFacts& facts = FactsOf(opcode.operands);
   if (facts.ReadsAddress() || facts.FirstWordTextBits() > kMostTabulatedBits) return nullptr;
   auto& table = tables_[static_cast<std::size_t>(facts.kind)];

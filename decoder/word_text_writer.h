@@ -18,27 +18,12 @@
 #include "decoder/opcode_table.h"
 #include "decoder/operand_formatters.h"
 #include "decoder/pending_instruction.h"
+#include "decoder/short_text.h"
 #include "decoder/text_format.h"
 
 namespace p18dis {
 
 class WordTextWriter {
- private:
-  // A text short enough to be copied as one fixed-size block; whatever the
-  // block holds beyond the text lands in the writer's spare room.
-  struct ShortText {
-    static constexpr std::size_t kCapacity = 31;
-    char text[kCapacity];
-    std::uint8_t length;
-
-    static ShortText Of(std::string_view source);
-    char* WriteTo(char* out) const {
-      std::memcpy(out, this, sizeof *this);
-      return out + length;
-    }
-  };
-  static_assert(sizeof(ShortText) == 32);
-
  public:
   // The room Write needs at `out`: a mnemonic, then operands copied as a
   // block or written in full (a second word writes less).

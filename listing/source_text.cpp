@@ -7,7 +7,9 @@
 #include <optional>
 #include <string_view>
 
+#include "decoder/by_operands.h"
 #include "decoder/instruction_text.h"
+#include "decoder/short_text.h"
 #include "decoder/text_format.h"
 #include "listing/data_reading.h"
 #include "listing/flow.h"
@@ -201,7 +203,9 @@ class SourceWriter {
         options_(options),
         part_(options.part.part),
         sink_(sink),
-        spelling_(program, part_) {}
+        spelling_(program, part_) {
+    for (const OpcodeRow& row : OpcodeRows()) mnemonics_.push_back(ShortText::Of(row.mnemonic));
+  }
 
   void Write() {
     WriteHeader();
@@ -494,8 +498,9 @@ class SourceWriter {
   static char Shown(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : '.'; }
 
   // The instruction, and where a target no label names lies.
-  char* WriteInstruction(char* out, const Instruction& instruction) const {
-    out = WriteInstructionText(out, instruction, spelling_);
+  char* WriteInstruction(char* out, const Instruction& instruction) {
+    out = WriteOperandsKept(mnemonics_[static_cast<std::size_t>(&instruction.Row() - OpcodeRows().data())].WriteTo(out),
+                            instruction);
     const std::optional<std::int32_t> target = instruction.Target();
     if (!target || program_.Labelled(*target)) return out;
     out = WriteLabel(WriteText(out, "\t; to "), static_cast<std::uint32_t>(*target));
@@ -505,6 +510,19 @@ class SourceWriter {
       return WriteText(out, ", within an instruction");
     }
     return WriteText(out, ", outside the image");
+  }
+
+  // What WriteOperandsText writes, from what was kept of the same
+  // operands before, where it could be kept.
+  char* WriteOperandsKept(char* out, const Instruction& instruction) {
+    KeptText* kept = operandTexts_.PlaceOf(instruction);
+    if (!kept || kept->text.length == KeptText::kTooLong) return WriteOperandsText(out, instruction, spelling_);
+    if (kept->text.length != KeptText::kUnwritten) return kept->text.WriteTo(out);
+    char* end = WriteOperandsText(out, instruction, spelling_);
+    const std::string_view text(out, static_cast<std::size_t>(end - out));
+    if (ShortText::Fits(text)) kept->text = ShortText::Of(text);
+    else kept->text.length = KeptText::kTooLong;
+    return end;
   }
 
   // Whole words, a byte the image lacks as FFh: erased memory, as a
@@ -672,8 +690,18 @@ class SourceWriter {
   const Part& part_;
   LineSink& sink_;
   const SourceSpelling spelling_;
-  bool blank_ = false;           // the last line written is empty
-  bool unreachedNoted_ = false;  // the unreached code being written has its note
+  // The operands' texts the instructions written so far have brought; a
+  // length no text has tells one not written yet, or too long to keep.
+  struct KeptText {
+    static constexpr std::uint8_t kUnwritten = 0xFF;
+    static constexpr std::uint8_t kTooLong = 0xFE;
+    ShortText text = {{}, kUnwritten};
+  };
+  static_assert(KeptText::kTooLong > ShortText::kCapacity);
+  ByOperands<KeptText> operandTexts_;
+  std::vector<ShortText> mnemonics_;  // by row, copied as blocks
+  bool blank_ = false;                // the last line written is empty
+  bool unreachedNoted_ = false;       // the unreached code being written has its note
 };
 
 }  // namespace

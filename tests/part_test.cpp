@@ -277,6 +277,18 @@ INSTANTIATE_TEST_SUITE_P(
              "ON; CONFIG2H stays erased (FFh)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The source keeps the text of operands it has written for the next
+// instruction with the same; one too long to keep is written each time.
+TEST(PartTest, RepeatedOperandsReadAlikeHoweverLong) {
+  // Four words, up to the interrupt vector.
+  const std::vector<std::string> source = SourceFor(Named("18F8680"), {0x6EF2, 0x8E74, 0x9E74, 0x6EF2});
+  const auto start = std::find(source.begin(), source.end(), "; L_0000: the reset vector");
+  ASSERT_NE(start, source.end());
+  EXPECT_EQ(std::vector<std::string>(start + 1, start + 5),
+            (std::vector<std::string>{"L_0000\tMOVWF\tINTCON,A", "\tBSF\tCOMSTAT,RXB0OVFL_NOT_FIFOEMPTY,A",
+                                      "\tBCF\tCOMSTAT,RXB0OVFL_NOT_FIFOEMPTY,A", "\tMOVWF\tINTCON,A"}));
+}
+
 // With XINST on, an access operand up to 5Fh addresses [FSR2+f]: the header warns of it.
 TEST(PartTest, ExtendedInstructionSetIsNamedInTheHeader) {
   const auto header = [](std::uint8_t config4l) {
