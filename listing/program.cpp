@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "decoder/by_operands.h"
 #include "listing/data_reading.h"
 #include "listing/flow.h"
 #include "listing/runs.h"
@@ -103,6 +104,10 @@ class Sweep {
 class SymbolCollector {
  public:
   void Note(const Instruction& instruction, const Part& part) {
+    if (Noted* noted = notedOperands_.PlaceOf(instruction)) {
+      if (noted->yes) return;
+      noted->yes = true;
+    }
     std::array<Operand, 3> operands{};
     std::optional<std::uint32_t> file, access;
     for (std::size_t i = 0; i < instruction.OperandCount(); ++i) {
@@ -182,6 +187,11 @@ class SymbolCollector {
   static constexpr std::uint32_t kDataAddresses = UsedSymbols::kDataAddresses;
   static constexpr std::uint32_t kBitsPerRegister = UsedSymbols::kBitsPerRegister;
 
+  // Operands noted once need no second look.
+  struct Noted {
+    bool yes = false;
+  };
+  ByOperands<Noted> notedOperands_;
   std::bitset<kOperandSymbols.size()> operands_;
   std::bitset<kDataAddresses> registers_;
   std::bitset<kDataAddresses * kBitsPerRegister> bits_;

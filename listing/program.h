@@ -60,8 +60,10 @@ struct ProgramItem {
   // The words at the item's address, decoded; a byte the image lacks reads as FFh.
   Instruction instruction;
   // In words: 1, or 2 for a whole two-word instruction. Items are many, so
-  // their flags share its byte.
-  std::uint8_t size : 2;
+  // their flags share its byte; its bits are all taken, so that a new item
+  // writes the byte in one store. Reading it first would fault each fresh
+  // page of items in twice.
+  std::uint8_t size : 3;
   // The program runs it, as far as the flow from the vectors tells; and
   // calls it, or starts there from a vector.
   bool reached : 1 = false;
