@@ -17,6 +17,25 @@ void MemoryImage::StartPage(std::uint32_t number) {
   lastPageNumber_ = number;
 }
 
+void MemoryImage::Put(std::uint32_t address, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const std::uint32_t offset = address & (kPageSize - 1);
+    const std::size_t count = std::min<std::size_t>(bytes.size(), kPageSize - offset);
+    if (!lastPage_ || lastPageNumber_ != address >> kPageBits) StartPage(address >> kPageBits);
+    const std::bitset<kPageSize> put = std::bitset<kPageSize>().set() >> (kPageSize - count) << offset;
+    if ((lastPage_->defined & put).any()) {
+      // Some are put again: byte by byte, to keep where.
+      for (std::size_t i = 0; i < count; ++i) Put(address + static_cast<std::uint32_t>(i), bytes[i]);
+    } else {
+      std::copy_n(bytes.begin(), count, lastPage_->bytes.begin() + offset);
+      lastPage_->defined |= put;
+      defined_ += count;
+    }
+    bytes = bytes.subspan(count);
+    address += static_cast<std::uint32_t>(count);
+  }
+}
+
 void MemoryImage::NoteOverlap(std::uint32_t address) {
   if (!overlaps_.empty() && overlaps_.back().last + 1 == address) {
     overlaps_.back().last = address;
@@ -74,6 +93,9 @@ enum RecordType : std::uint8_t {
   kStartLinearAddress = 0x05,
 };
 
+// A data record's offset wraps within a segment this large.
+constexpr std::uint32_t kSegmentSize = 0x10000;
+
 // How many data bytes each record type other than data must carry.
 std::optional<std::uint32_t> RequiredCount(std::uint32_t type) {
   switch (type) {
@@ -98,7 +120,9 @@ class ImageReader {
     if (type == kData) {
       ++dataRecords_;
       // The offset wraps within its 64 KB segment, as the format has it.
-      for (std::uint32_t i = 0; i < count; ++i) image_.Put(base_ + ((offset + i) & 0xFFFF), data[i]);
+      const std::uint32_t beforeWrap = std::min(count, kSegmentSize - offset);
+      image_.Put(base_ + offset, {data, beforeWrap});
+      image_.Put(base_, {data + beforeWrap, count - beforeWrap});
       return true;
     }
     const std::optional<std::uint32_t> required = RequiredCount(type);

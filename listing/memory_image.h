@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,9 @@ class MemoryImage {
     lastPage_->bytes[offset] = byte;
     lastPage_->defined[offset] = true;
   }
+
+  // Puts `bytes` at `address` on, as Put does each, a page at a time.
+  void Put(std::uint32_t address, std::span<const std::uint8_t> bytes);
 
   // The byte at `address`, if the image defines it.
   std::optional<std::uint8_t> At(std::uint32_t address) const {
