@@ -10,9 +10,9 @@ namespace {
 
 constexpr std::uint16_t kErasedWord = 0xFFFF;
 
-// Runs of text in the bytes of a stretch, found as the bytes come: one
+// Runs of text in the bytes of a stretch, found as the words come: one
 // character to a byte, and UTF-16 (a character, then a zero byte) from
-// either byte of a word. Each byte comes with its owner, the item that
+// either byte of a word. Each word comes with its owner, the item that
 // holds it; the items that a run touches are marked in `text`.
 class TextFinder {
  public:
@@ -21,53 +21,40 @@ class TextFinder {
   // Ends the runs at the end of the stretch; returns the length of the longest.
   std::size_t Finish() {
     End(bytes_);
-    End(utf16_[0].run);
-    End(utf16_[1].run);
+    End(evenUtf16_);
+    End(oddUtf16_);
     return longest_;
   }
 
-  // The two bytes of a word, low first.
   void AddWord(std::uint16_t word, std::uint32_t owner) {
-    Add<0>(static_cast<std::uint8_t>(word & 0xFF), owner);
-    Add<1>(static_cast<std::uint8_t>(word >> 8), owner);
+    const auto low = static_cast<std::uint8_t>(word & 0xFF);
+    const auto high = static_cast<std::uint8_t>(word >> 8);
+    const bool lowCharacter = IsTextByte(low);
+    const bool highCharacter = IsTextByte(high);
+    Step(bytes_, lowCharacter, owner, owner);
+    Step(bytes_, highCharacter, owner, owner);
+    // A character in the high byte is one of UTF-16 when the next word's low byte is zero.
+    Step(oddUtf16_, oddCharacter_ && low == 0, oddCharacterOwner_, owner);
+    Step(evenUtf16_, lowCharacter && high == 0, owner, owner);
+    oddCharacter_ = highCharacter;
+    oddCharacterOwner_ = owner;
   }
 
  private:
-  // A byte at an even (`kParity` 0) or odd address.
-  template <std::size_t kParity>
-  void Add(std::uint8_t byte, std::uint32_t owner) {
-    const bool character = IsTextByte(byte);
-    if (character) Extend(bytes_, owner);
-    else End(bytes_);
-    // This byte is a character for one parity of UTF-16 and the zero after one for the other.
-    Utf16& asCharacter = std::get<kParity>(utf16_);
-    Utf16& asZero = std::get<1 - kParity>(utf16_);
-    if (asZero.character && byte == 0) {
-      Extend(asZero.run, asZero.characterOwner);
-      asZero.run.last = owner;
-    } else {
-      End(asZero.run);
-    }
-    asZero.character = false;
-    asCharacter.character = character;
-    asCharacter.characterOwner = owner;
-    if (!character) End(asCharacter.run);
-  }
-
   struct Run {
     std::size_t length = 0;
     std::uint32_t first = 0;
     std::uint32_t last = 0;
   };
-  struct Utf16 {
-    Run run;
-    bool character = false;  // the byte before was a character
-    std::uint32_t characterOwner = 0;
-  };
 
-  static void Extend(Run& run, std::uint32_t owner) {
-    if (run.length++ == 0) run.first = owner;
-    run.last = owner;
+  // Extends `run` by a character whose bytes items `first` to `last` hold, or ends it.
+  void Step(Run& run, bool character, std::uint32_t first, std::uint32_t last) {
+    if (!character) {
+      End(run);
+      return;
+    }
+    if (run.length++ == 0) run.first = first;
+    run.last = last;
   }
 
   void End(Run& run) {
@@ -80,14 +67,16 @@ class TextFinder {
 
   std::vector<std::uint8_t>& text_;
   Run bytes_;
-  std::array<Utf16, 2> utf16_;  // from an even and from an odd address
+  Run evenUtf16_;              // characters in low bytes, each with a zero high byte
+  Run oddUtf16_;               // characters in high bytes, each with a zero in the next low byte
+  bool oddCharacter_ = false;  // the last high byte is a character
+  std::uint32_t oddCharacterOwner_ = 0;
   std::size_t longest_ = 0;
 };
 
 // What one stretch after another reads into, kept to save allocating it each time.
 struct Buffers {
   std::vector<std::uint8_t> text;  // by item, from the stretch's first on
-  std::vector<std::uint8_t> erased;
 };
 
 // A stretch of unreached items, from `first` up to `end` (not included).
@@ -120,17 +109,19 @@ class Stretch {
     text.assign(end_ - first_, 0);
     const std::size_t longest = FindText(text);
     if (ReadsAsRoutine() && longest < kShortestTextInARoutine) return;
-    std::vector<std::uint8_t>& erased = buffers_.erased;
-    erased.assign(end_ - first_, 0);
-    for (std::size_t i = first_; i < end_; ++i) erased[i - first_] = IsErased(i);
+    // Erased words count in runs of two or more, each seen before it changes.
+    bool previousErased = false;
+    bool erased = IsErased(first_);
     for (std::size_t i = first_; i < end_; ++i) {
+      const bool nextErased = i + 1 < end_ && IsErased(i + 1);
       ProgramItem& item = items_[i];
-      const std::size_t at = i - first_;
-      if (text[at]) {
+      if (text[i - first_]) {
         item.dataReason = DataReason::Text;
-      } else if (erased[at] && ((at > 0 && erased[at - 1]) || (at + 1 < erased.size() && erased[at + 1]))) {
+      } else if (erased && (previousErased || nextErased)) {
         item.dataReason = DataReason::Erased;
       }
+      previousErased = erased;
+      erased = nextErased;
     }
   }
 

@@ -22,10 +22,15 @@ inline constexpr std::size_t kShortestTextInARoutine = 8;
 // the table pointer. Returns those of them that start a table.
 std::vector<std::uint32_t> ReadTheData(std::vector<ProgramItem>& items, const std::vector<std::uint32_t>& tables);
 
-// Whether `byte` reads as a character of text: a printable one, a tab or a line break.
-constexpr bool IsTextByte(std::uint8_t byte) {
-  return (byte >= 0x20 && byte <= 0x7E) || byte == '\t' || byte == '\n' || byte == '\r';
-}
+// Whether each byte reads as a character of text: a printable one, a tab
+// or a line break. Looked up, as every byte no flow reaches is asked.
+inline constexpr std::array<bool, 256> kTextBytes = [] {
+  std::array<bool, 256> text{};
+  for (std::size_t byte = 0x20; byte <= 0x7E; ++byte) text[byte] = true;
+  for (const char control : {'\t', '\n', '\r'}) text[static_cast<std::size_t>(control)] = true;
+  return text;
+}();
+constexpr bool IsTextByte(std::uint8_t byte) { return kTextBytes[byte]; }
 
 // Whether `word` is a character of UTF-16 text: a character, then a zero byte.
 constexpr bool IsUtf16Character(std::uint16_t word) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -73,6 +75,40 @@ TEST(ProgramTest, RefersOnlyToTheStartsOfItems) {
   EXPECT_FALSE(program.Labelled(-1));
   EXPECT_FALSE(program.Labelled(kProgramMemoryEnd));
 }
+
+struct TextCase {
+  const char* name;
+  std::vector<std::uint16_t> words;  // where no flow reaches
+  std::size_t textWords;             // how many of them, from the first, are text
+};
+
+std::ostream& operator<<(std::ostream& out, const TextCase& c) { return out << c.name; }
+
+class TextRunTest : public ::testing::TestWithParam<TextCase> {};
+
+// Text is four characters or more: one to a byte, or UTF-16 with its
+// characters in the low bytes or, a zero byte after each, in the high.
+TEST_P(TextRunTest, FindsTextFourCharactersLongInEitherByte) {
+  MemoryImage image;
+  PutWords(image, 0, {0x0012});  // RETURN: nothing else is reached
+  const TextCase& c = GetParam();
+  std::uint32_t address = 0x100;
+  for (const std::uint16_t word : c.words) PutWords(image, address++, {word});
+  const Program program = Analyse(image, *Part::WithDeviceData("18F452"));
+  for (const ProgramItem& item : program.items) {
+    if (item.Address() < 0x100) continue;
+    EXPECT_EQ(item.dataReason == DataReason::Text, item.Address() < 0x100 + c.textWords) << item.Address();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, TextRunTest,
+                         ::testing::Values(TextCase{"FourBytes", {0x6261, 0x6463, 0xFFFF}, 2},
+                                           TextCase{"ThreeBytes", {0x6261, 0xFF63, 0xFFFF}, 0},
+                                           TextCase{"FourBytesFromAnOddAddress", {0x61FF, 0x6362, 0xFF64}, 3},
+                                           TextCase{"Utf16InLowBytes", {0x0041, 0x0042, 0x0043, 0x0044, 0xFFFF}, 4},
+                                           TextCase{"Utf16InHighBytes", {0x41FF, 0x4200, 0x4300, 0x4400, 0xFF00}, 5},
+                                           TextCase{"ThreeUtf16Characters", {0x41FF, 0x4200, 0x4300, 0xFFFF}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgramTest, NamesTheSymbolsItsInstructionsUse) {
   MemoryImage image;
