@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -110,6 +111,10 @@ class RecordFields {
   std::uint32_t DataByte(std::size_t index) const {
     return index < DataConverted() ? Data()[index] : Slowly(DataByteAt(index), kDigitsPerByte);
   }
+  // The record's text, and its bytes up to the first pair that holds a
+  // character that is no digit.
+  std::string_view Text() const { return record_; }
+  std::span<const std::uint8_t> Converted() const { return {bytes_.data(), converted_}; }
   // Word `index` of the data, converted alone: see ConvertWordSlowly.
   std::uint32_t WordSlowly(std::size_t index) const { return ConvertWordSlowly(record_, index); }
 

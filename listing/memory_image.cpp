@@ -111,8 +111,7 @@ std::optional<std::uint32_t> RequiredCount(std::uint32_t type) {
 class ImageReader {
  public:
   // Takes one well-formed record; false once the end-of-file record is read.
-  bool Take(std::string_view record) {
-    const RecordFields fields(record);
+  bool Take(const RecordFields& fields) {
     const std::uint32_t count = fields.Count();
     const std::uint32_t offset = fields.Address();
     const std::uint32_t type = fields.Type();
@@ -153,8 +152,9 @@ MemoryImage ReadMemoryImage(ByteSource& source, std::size_t* dataRecords) {
   // One character more than any record, to tell a record too long.
   ForEachLine(source, kLongestRecord + 1, [&](std::string_view line, std::size_t) {
     if (line.empty()) return true;
-    if (const auto fault = FaultOf(line)) throw ListingError(*fault);
-    return reader.Take(line);
+    const RecordFields fields(line);
+    if (const auto fault = FaultOf(fields)) throw ListingError(*fault);
+    return reader.Take(fields);
   });
   if (dataRecords) *dataRecords = reader.DataRecords();
   return reader.Image();

@@ -1,6 +1,5 @@
 #include "listing/record_check.h"
 
-#include <array>
 #include <optional>
 #include <string_view>
 
@@ -9,7 +8,10 @@
 
 namespace p18dis {
 
-std::optional<std::string> FaultOf(std::string_view record) {
+std::optional<std::string> FaultOf(std::string_view record) { return FaultOf(RecordFields(record)); }
+
+std::optional<std::string> FaultOf(const RecordFields& fields) {
+  const std::string_view record = fields.Text();
   if (record.empty() || record.front() != ':') return "does not start with ':'";
   if (record.size() < kCountAt + kDigitsPerByte) {
     return record.size() == 1 ? "record is 1 character long" : "record is 2 characters long";
@@ -25,16 +27,15 @@ std::optional<std::string> FaultOf(std::string_view record) {
     return "record is " + length + "; byte count " + HexByte(count) + " makes it " + std::to_string(expected);
   }
 
-  std::array<std::uint8_t, kMostRecordBytes> bytes;
-  const std::size_t converted = ConvertRecordBytes(record, bytes.data());
+  const std::span<const std::uint8_t> bytes = fields.Converted();
   // The conversion stops at the first pair that holds a character that is no digit.
-  for (std::size_t i = kCountAt + kDigitsPerByte * converted; i < record.size(); ++i) {
+  for (std::size_t i = kCountAt + kDigitsPerByte * bytes.size(); i < record.size(); ++i) {
     if (HexDigitValue(record[i]) < 0) {
       return "'" + std::string(1, record[i]) + "' at column " + std::to_string(i + 1) + " is not a hexadecimal digit";
     }
   }
   std::uint32_t sum = 0;
-  for (std::size_t i = 0; i < converted; ++i) sum += bytes[i];
+  for (const std::uint8_t byte : bytes) sum += byte;
   if ((sum & 0xFF) != 0) {
     const std::uint32_t stated = ByteAt(record.data() + record.size() - kDigitsPerByte);
     return "checksum is " + HexByte(stated) + "; the record's bytes make it " + HexByte((stated - sum) & 0xFF);

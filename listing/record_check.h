@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "listing/byte_source.h"
+#include "listing/hex_fields.h"
 
 namespace p18dis {
 
@@ -23,6 +24,8 @@ struct RecordFault {
 // a byte count that is not hexadecimal, a length that does not match it, a
 // character that is no hexadecimal digit, or a wrong checksum.
 std::optional<std::string> FaultOf(std::string_view record);
+// The same of a record whose fields are read already.
+std::optional<std::string> FaultOf(const RecordFields& fields);
 
 // Reports every faulty data record of the text (the records the lister
 // lists: type "00") and returns how many data records it holds. Raises
