@@ -449,10 +449,12 @@ class SourceWriter {
   // the text in the comment, other data as words.
   char* WriteDataRun(char* out, std::size_t first, std::size_t end) const {
     const std::vector<ProgramItem>& items = program_.items;
-    std::vector<std::uint16_t> words;
+    std::array<std::uint16_t, kDataBytesPerLine / 2> line;
+    std::size_t count = 0;
     for (std::size_t i = first; i < end; ++i) {
-      for (std::uint32_t word = 0; word < items[i].size; ++word) words.push_back(items[i].instruction.Word(word));
+      for (std::uint32_t word = 0; word < items[i].size; ++word) line[count++] = items[i].instruction.Word(word);
     }
+    const std::span<const std::uint16_t> words(line.data(), count);
     const DataReason reason = *items[first].dataReason;
     const bool utf16 = reason == DataReason::Text && std::ranges::all_of(words, IsUtf16Character);
     if (reason == DataReason::Text && !utf16) {
