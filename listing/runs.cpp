@@ -11,19 +11,6 @@ bool IsData(const ProgramItem& item) {
   return !item.IsInstruction() && !(item.reached && item.size == 1 && item.dataReason == DataReason::NoInstruction);
 }
 
-}  // namespace
-
-bool EndsTheFlow(const std::vector<ProgramItem>& items, std::size_t index) {
-  const ProgramItem& item = items[index];
-  const Flow flow = item.instruction.FlowOf();
-  if (!item.IsInstruction() || (flow != Flow::Jumps && flow != Flow::Returns)) return false;
-  if (index == 0) return true;
-  const ProgramItem& previous = items[index - 1];
-  return !(previous.IsInstruction() && previous.instruction.FlowOf() == Flow::Skips && previous.FollowedBy(item));
-}
-
-namespace {
-
 bool EndsRun(const std::vector<ProgramItem>& items, std::size_t index) {
   if (!EndsTheFlow(items, index)) return false;
   if (index + 1 == items.size()) return true;

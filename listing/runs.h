@@ -11,8 +11,16 @@
 namespace p18dis {
 
 // Whether item `index` of `items` is where the flow ends: GOTO, BRA or a
-// return that no skip before it may pass over.
-bool EndsTheFlow(const std::vector<ProgramItem>& items, std::size_t index);
+// return that no skip before it may pass over. Asked of nearly every item
+// more than once, so inline.
+inline bool EndsTheFlow(const std::vector<ProgramItem>& items, std::size_t index) {
+  const ProgramItem& item = items[index];
+  const Flow flow = item.instruction.FlowOf();
+  if (!item.IsInstruction() || (flow != Flow::Jumps && flow != Flow::Returns)) return false;
+  if (index == 0) return true;
+  const ProgramItem& previous = items[index - 1];
+  return !(previous.IsInstruction() && previous.instruction.FlowOf() == Flow::Skips && previous.FollowedBy(item));
+}
 // Marks on `items` where runs of code end (a blank line follows) and start:
 // after a gap, a run's end or data, or at a routine's entry.
 void MarkRuns(std::vector<ProgramItem>& items);
