@@ -155,30 +155,24 @@ class SymbolCollector {
       taken.insert(kOperandSymbols[i].name);
       if (operands_[i]) used.operands.push_back(&kOperandSymbols[i]);
     }
-    for (std::uint32_t address = 0; address < kDataAddresses; ++address) {
-      if (!registers_[address]) continue;
-      const auto name = part.RegisterName(address);
-      if (name && taken.insert(*name).second) used.NameRegister(address, *name);
+    for (std::size_t address = registers_._Find_first(); address < registers_.size();
+         address = registers_._Find_next(address)) {
+      const auto name = part.RegisterName(static_cast<std::uint32_t>(address));
+      if (name && taken.insert(*name).second) used.NameRegister(static_cast<std::uint32_t>(address), *name);
     }
-    // None once two numbers share a name.
+    // The bits noted with their names, by place; a name none once two numbers share it.
+    std::vector<std::pair<std::uint32_t, std::string_view>> named;
     std::unordered_map<std::string_view, std::optional<std::uint32_t>> numbers;
-    for (std::uint32_t address = 0; address < kDataAddresses; ++address) {
-      for (std::uint32_t bit = 0; bit < kBitsPerRegister; ++bit) {
-        if (!bits_[address * kBitsPerRegister + bit]) continue;
-        const auto name = part.BitName(address, bit);
-        if (!name || taken.contains(*name)) continue;
-        const auto [found, added] = numbers.emplace(*name, bit);
-        if (!added && found->second != bit) found->second = std::nullopt;
-      }
+    for (std::size_t place = bits_._Find_first(); place < bits_.size(); place = bits_._Find_next(place)) {
+      const auto bit = static_cast<std::uint32_t>(place % kBitsPerRegister);
+      const auto name = part.BitName(static_cast<std::uint32_t>(place / kBitsPerRegister), bit);
+      if (!name || taken.contains(*name)) continue;
+      named.emplace_back(static_cast<std::uint32_t>(place), *name);
+      const auto [found, added] = numbers.emplace(*name, bit);
+      if (!added && found->second != bit) found->second = std::nullopt;
     }
-    for (std::uint32_t address = 0; address < kDataAddresses; ++address) {
-      for (std::uint32_t bit = 0; bit < kBitsPerRegister; ++bit) {
-        if (!bits_[address * kBitsPerRegister + bit]) continue;
-        const auto name = part.BitName(address, bit);
-        if (!name) continue;
-        const auto number = numbers.find(*name);
-        if (number != numbers.end() && number->second) used.NameBit(address, bit, *name);
-      }
+    for (const auto& [place, name] : named) {
+      if (numbers.at(name)) used.NameBit(place / kBitsPerRegister, place % kBitsPerRegister, name);
     }
     return used;
   }
