@@ -1,6 +1,8 @@
 #include "listing/runs.h"
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <optional>
 
 namespace p18dis {
@@ -21,6 +23,24 @@ bool EndsRun(const std::vector<ProgramItem>& items, std::size_t index) {
                      next.instruction.FlowOf() == item.instruction.FlowOf() &&
                      (item.tableEntry || &next.instruction.Row() == &item.instruction.Row());
   return !table;
+}
+
+// Orders `references`, which come in the order of their referrers, by
+// target, keeping that order within each: a counting sort on ten bits of
+// the target at a time, from the lowest.
+void OrderByTarget(std::vector<Reference>& references) {
+  constexpr std::uint32_t kDigitBits = 10;
+  constexpr std::uint32_t kDigits = 1u << kDigitBits;
+  static_assert(kProgramMemoryEnd / 2 <= kDigits * kDigits, "two digits hold every word address");
+  std::vector<Reference> ordered(references.size());
+  for (const std::uint32_t shift : {0u, kDigitBits}) {
+    const auto digit = [&](const Reference& reference) { return reference.target >> shift & (kDigits - 1); };
+    std::array<std::uint32_t, kDigits> next{};
+    for (const Reference& reference : references) ++next[digit(reference)];
+    std::exclusive_scan(next.begin(), next.end(), next.begin(), 0u);
+    for (const Reference& reference : references) ordered[next[digit(reference)]++] = reference;
+    references.swap(ordered);
+  }
 }
 
 }  // namespace
@@ -59,7 +79,7 @@ void NameTheReferrers(Program& program, const std::vector<Jump>& jumps) {
     program.references.push_back({jump->target, address, *lastLabel});
     ++jump;
   }
-  std::sort(program.references.begin(), program.references.end());
+  OrderByTarget(program.references);
 }
 
 }  // namespace p18dis

@@ -76,6 +76,21 @@ TEST(ProgramTest, RefersOnlyToTheStartsOfItems) {
   EXPECT_FALSE(program.Labelled(kProgramMemoryEnd));
 }
 
+// References go by target, then by referrer, whatever the order of the targets' bits.
+TEST(ProgramTest, OrdersReferencesByTargetThenReferrer) {
+  MemoryImage image;
+  PutWords(image, 0x10, {0xEF00, 0xF014 /* GOTO 1400h */});
+  PutWords(image, 0x20, {0xEF01, 0xF004 /* GOTO 0401h */});
+  PutWords(image, 0x30, {0xEF00, 0xF004 /* GOTO 0400h */});
+  PutWords(image, 0x40, {0xEF00, 0xF014 /* GOTO 1400h */});
+  PutWords(image, 0x400, {0x0012, 0x0012});
+  PutWords(image, 0x1400, {0x0012});
+  const Program program = Analyse(image, *Part::WithDeviceData("18F452"));
+  EXPECT_EQ(
+      program.references,
+      (std::vector<Reference>{{0x400, 0x30, 0x30}, {0x401, 0x20, 0x20}, {0x1400, 0x10, 0x10}, {0x1400, 0x40, 0x40}}));
+}
+
 struct TextCase {
   const char* name;
   std::vector<std::uint16_t> words;  // where no flow reaches
