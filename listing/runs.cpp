@@ -1,6 +1,5 @@
 #include "listing/runs.h"
 
-#include <algorithm>
 #include <array>
 #include <numeric>
 #include <optional>
