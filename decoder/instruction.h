@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -30,6 +31,8 @@ class Instruction {
   Instruction(const OpcodeRow& row, std::uint16_t first, std::uint16_t second, std::int32_t address);
 
   const OpcodeRow& Row() const { return OpcodeRows()[row_]; }
+  // The index of its row in OpcodeRows(), for tables kept by row.
+  std::size_t RowIndex() const { return row_; }
   const OperandFacts& Facts() const { return FactsOf(operands_); }
   Flow FlowOf() const { return flow_; }
   // 1 or 2.

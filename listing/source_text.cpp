@@ -501,8 +501,7 @@ class SourceWriter {
 
   // The instruction, and where a target no label names lies.
   char* WriteInstruction(char* out, const Instruction& instruction) {
-    out = WriteOperandsKept(mnemonics_[static_cast<std::size_t>(&instruction.Row() - OpcodeRows().data())].WriteTo(out),
-                            instruction);
+    out = WriteOperandsKept(mnemonics_[instruction.RowIndex()].WriteTo(out), instruction);
     const std::optional<std::int32_t> target = instruction.Target();
     if (!target || program_.Labelled(*target)) return out;
     out = WriteLabel(WriteText(out, "\t; to "), static_cast<std::uint32_t>(*target));
