@@ -29,7 +29,7 @@ Written Write(const OutputForm& form, std::string_view hex) {
   MemoryByteSource input(hex);
   TextSink output;
   Written written;
-  form.write(input, {"in.hex"}, output, [&](const RecordFault& fault) { written.faults.push_back(fault); });
+  form.write(input, {"in.hex", std::nullopt}, output, [&](const RecordFault& fault) { written.faults.push_back(fault); });
   written.lines = output.Take();
   return written;
 }
