@@ -1,7 +1,6 @@
 #include "listing/data_reading.h"
 
 #include <algorithm>
-#include <array>
 
 #include "listing/runs.h"
 
