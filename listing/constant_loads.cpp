@@ -124,7 +124,7 @@ class Reader {
     const std::optional<Known>& high = Register(kTblptrh);
     const std::optional<Known>& low = Register(kTblptrl);
     const std::optional<std::uint32_t> table = upper ? WordAddress(upper, high, low) : std::nullopt;
-    if (!table || *table >= kProgramMemoryEnd / 2) return;
+    if (!table || *table >= kProgramWords) return;
     loads.tables.push_back(*table);
     const std::array<std::pair<const std::optional<Known>*, AddressByte>, 3> bytes = {
         {{&upper, AddressByte::Upper}, {&high, AddressByte::High}, {&low, AddressByte::Low}}};

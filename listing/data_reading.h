@@ -22,11 +22,14 @@ inline constexpr std::size_t kShortestTextInARoutine = 8;
 // the table pointer. Returns those of them that start a table.
 std::vector<std::uint32_t> ReadTheData(std::vector<ProgramItem>& items, const std::vector<std::uint32_t>& tables);
 
+// Whether `byte` is a printable ASCII character, the space to the tilde.
+constexpr bool IsPrintable(std::uint32_t byte) { return byte >= 0x20 && byte <= 0x7E; }
+
 // Whether each byte reads as a character of text: a printable one, a tab
 // or a line break. Looked up, as every byte no flow reaches is asked.
 inline constexpr std::array<bool, 256> kTextBytes = [] {
   std::array<bool, 256> text{};
-  for (std::size_t byte = 0x20; byte <= 0x7E; ++byte) text[byte] = true;
+  for (std::size_t byte = 0; byte < text.size(); ++byte) text[byte] = IsPrintable(static_cast<std::uint32_t>(byte));
   for (const char control : {'\t', '\n', '\r'}) text[static_cast<std::size_t>(control)] = true;
   return text;
 }();

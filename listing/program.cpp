@@ -236,7 +236,6 @@ std::map<std::string_view, std::uint32_t> UsedSymbols::BitNumbers() const {
 
 Program Analyse(const MemoryImage& image, const Part& part) {
   Program program;
-  constexpr std::uint32_t kWords = kProgramMemoryEnd / 2;
   WordSet itemStarts;
   // Most items are one whole word.
   program.items.reserve(image.DefinedCount() / 2);
@@ -263,7 +262,7 @@ Program Analyse(const MemoryImage& image, const Part& part) {
     if (!item.IsInstruction()) continue;
     const std::optional<std::int32_t> target = item.instruction.Target();
     // Only the start of an item can carry a label.
-    if (target && *target >= 0 && static_cast<std::uint32_t>(*target) < kWords &&
+    if (target && *target >= 0 && static_cast<std::uint32_t>(*target) < kProgramWords &&
         itemStarts.Contains(static_cast<std::uint32_t>(*target))) {
       program.labelled.Insert(static_cast<std::uint32_t>(*target));
       jumps.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(*target)});

@@ -22,12 +22,14 @@ namespace p18dis {
 // Program memory ends here: byte addresses from 200000h on hold the ID
 // locations, the configuration and the rest.
 inline constexpr std::uint32_t kProgramMemoryEnd = 0x200000;
+// Word addresses of program memory run below this.
+inline constexpr std::uint32_t kProgramWords = kProgramMemoryEnd / 2;
 
 // A set of word addresses of program memory, a bit each: asked of nearly
 // every item, so kept plain.
 class WordSet {
  public:
-  WordSet() : bits_(kProgramMemoryEnd / 2 / 64) {}
+  WordSet() : bits_(kProgramWords / 64) {}
 
   bool Contains(std::uint32_t word) const { return (bits_[word / 64] >> (word % 64) & 1) != 0; }
   void Insert(std::uint32_t word) { bits_[word / 64] |= std::uint64_t{1} << (word % 64); }
@@ -151,11 +153,12 @@ struct Program {
   std::vector<AddressLoad> addressLoads;  // by item
 
   // Whether a label stands at word address `target`.
-  bool Labelled(std::int64_t target) const {
-    return target >= 0 && target < kProgramMemoryEnd / 2 && labelled.Contains(static_cast<std::uint32_t>(target));
-  }
-  bool DataLabelled(std::int64_t target) const {
-    return target >= 0 && target < kProgramMemoryEnd / 2 && dataLabelled.Contains(static_cast<std::uint32_t>(target));
+  bool Labelled(std::int64_t target) const { return Holds(labelled, target); }
+  bool DataLabelled(std::int64_t target) const { return Holds(dataLabelled, target); }
+
+ private:
+  static bool Holds(const WordSet& set, std::int64_t target) {
+    return target >= 0 && target < kProgramWords && set.Contains(static_cast<std::uint32_t>(target));
   }
 };
 

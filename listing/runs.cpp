@@ -30,7 +30,7 @@ bool EndsRun(const std::vector<ProgramItem>& items, std::size_t index) {
 void OrderByTarget(std::vector<Reference>& references) {
   constexpr std::uint32_t kDigitBits = 10;
   constexpr std::uint32_t kDigits = 1u << kDigitBits;
-  static_assert(kProgramMemoryEnd / 2 <= kDigits * kDigits, "two digits hold every word address");
+  static_assert(kProgramWords <= kDigits * kDigits, "two digits hold every word address");
   std::vector<Reference> ordered(references.size());
   for (const std::uint32_t shift : {0u, kDigitBits}) {
     const auto digit = [&](const Reference& reference) { return reference.target >> shift & (kDigits - 1); };

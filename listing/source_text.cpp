@@ -117,7 +117,7 @@ class SourceSpelling : public OperandSpelling {
   // quotes and the backslash, which it refuses or reads otherwise, show in
   // the comment. A number has its decimal value there, but for zero.
   char* Literal(char* out, std::uint32_t value, bool character) const override {
-    const bool printable = value >= 0x20 && value <= 0x7E;
+    const bool printable = IsPrintable(value);
     const char c = static_cast<char>(value);
     const bool quotable = printable && c != '\'' && c != '"' && c != '\\';
     if (character && quotable) {
@@ -463,7 +463,7 @@ class SourceWriter {
       bool firstByte = true;
       for (const std::uint16_t word : words) {
         for (const std::uint8_t byte : {static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)}) {
-          const bool quotable = byte >= 0x20 && byte <= 0x7E && byte != '"' && byte != '\\';
+          const bool quotable = IsPrintable(byte) && byte != '"' && byte != '\\';
           if (quotable && !quoted) {
             if (!firstByte) out = WriteText(out, ", ");
             *out++ = '"';
@@ -497,7 +497,7 @@ class SourceWriter {
   }
 
   // A character of text as a comment shows it: a control as a dot.
-  static char Shown(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : '.'; }
+  static char Shown(std::uint8_t byte) { return IsPrintable(byte) ? static_cast<char>(byte) : '.'; }
 
   // The instruction, and where a target no label names lies.
   char* WriteInstruction(char* out, const Instruction& instruction) {
@@ -506,8 +506,7 @@ class SourceWriter {
     if (!target || program_.Labelled(*target)) return out;
     out = WriteLabel(WriteText(out, "\t; to "), static_cast<std::uint32_t>(*target));
     if (*target < 0) return WriteText(out, ", below address 0");
-    if (static_cast<std::uint32_t>(*target) < kProgramMemoryEnd / 2 &&
-        image_.At(2 * static_cast<std::uint32_t>(*target))) {
+    if (static_cast<std::uint32_t>(*target) < kProgramWords && image_.At(2 * static_cast<std::uint32_t>(*target))) {
       return WriteText(out, ", within an instruction");
     }
     return WriteText(out, ", outside the image");
