@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 
-#include "listing/listing_error.h"
+#include "hex/listing_error.h"
 
 CommandFailure::CommandFailure(const QString& message, const QString& detail)
     : std::runtime_error(message.toStdString()), message_(message), detail_(detail) {}

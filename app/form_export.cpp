@@ -6,10 +6,10 @@
 
 #include "app/error_display.h"
 #include "app/save_listing.h"
-#include "listing/file_byte_source.h"
+#include "hex/file_byte_source.h"
 #include "listing/line_sink.h"
-#include "listing/listing_error.h"
-#include "listing/output_forms.h"
+#include "hex/listing_error.h"
+#include "forms/output_forms.h"
 
 void ExportForm(const p18dis::OutputForm& form, const QString& hexFile, const QString& outFile,
                 const std::optional<p18dis::Part>& part) {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "listing/part.h"
+#include "parts/part.h"
 
 namespace p18dis {
 struct OutputForm;

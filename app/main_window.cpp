@@ -36,12 +36,12 @@
 #include "app/reload_bar.h"
 #include "app/same_file.h"
 #include "app/save_listing.h"
-#include "listing/file_byte_source.h"
+#include "hex/file_byte_source.h"
 #include "listing/line_sink.h"
 #include "listing/list_hex_file.h"
-#include "listing/listing_error.h"
-#include "listing/output_forms.h"
-#include "listing/part_lookup.h"
+#include "hex/listing_error.h"
+#include "forms/output_forms.h"
+#include "parts/part_lookup.h"
 
 // A byte source that counts the bytes it hands on: how far a listing has come.
 class CountingSource : public p18dis::ByteSource {

@@ -10,7 +10,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
-#include "listing/part_lookup.h"
+#include "parts/part_lookup.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include "bench/hex_images.h"
 #include "decoder/decode_word.h"
 #include "decoder/word_text_writer.h"
-#include "listing/byte_source.h"
+#include "hex/byte_source.h"
 #include "listing/line_sink.h"
 #include "listing/list_hex_file.h"
-#include "listing/memory_image.h"
-#include "listing/part_lookup.h"
+#include "hex/memory_image.h"
+#include "parts/part_lookup.h"
 #include "listing/part_spelling.h"
-#include "listing/program.h"
-#include "listing/source_text.h"
+#include "model/program.h"
+#include "source/write_source.h"
 
 namespace p18dis::bench {
 namespace {

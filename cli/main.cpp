@@ -21,13 +21,13 @@
 #include "cli/line_writer.h"
 #include "cli/output_error.h"
 #include "cli/replacing_file.h"
-#include "listing/file_byte_source.h"
-#include "listing/listing_error.h"
-#include "listing/output_forms.h"
-#include "listing/part.h"
-#include "listing/part_lookup.h"
-#include "listing/record_check.h"
-#include "listing/source_text.h"
+#include "hex/file_byte_source.h"
+#include "hex/listing_error.h"
+#include "forms/output_forms.h"
+#include "parts/part.h"
+#include "parts/part_lookup.h"
+#include "hex/record_check.h"
+#include "source/write_source.h"
 
 namespace p18dis {
 namespace {

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "decoder/decoder_state.h"
-#include "listing/byte_source.h"
+#include "hex/byte_source.h"
 #include "listing/line_sink.h"
 #include "listing/list_hex_file.h"
-#include "listing/listing_error.h"
-#include "listing/memory_image.h"
-#include "listing/part.h"
-#include "listing/part_lookup.h"
-#include "listing/program.h"
-#include "listing/record_check.h"
-#include "listing/source_text.h"
+#include "hex/listing_error.h"
+#include "hex/memory_image.h"
+#include "parts/part.h"
+#include "parts/part_lookup.h"
+#include "model/program.h"
+#include "hex/record_check.h"
+#include "source/write_source.h"
 #include "support/label_check.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "decoder/operand_formatters.h"
 #include "decoder/text_format.h"
 #include "decoder/word_text_writer.h"
-#include "listing/file_byte_source.h"
-#include "listing/hex_fields.h"
-#include "listing/listing_error.h"
-#include "listing/text_lines.h"
+#include "hex/file_byte_source.h"
+#include "hex/hex_fields.h"
+#include "hex/listing_error.h"
+#include "hex/text_lines.h"
 
 namespace p18dis {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "decoder/decoder_state.h"
 #include "decoder/word_text_writer.h"
-#include "listing/byte_source.h"
+#include "hex/byte_source.h"
 #include "listing/line_sink.h"
 
 namespace p18dis {

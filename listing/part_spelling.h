@@ -3,7 +3,7 @@
 #pragma once
 
 #include "decoder/instruction_text.h"
-#include "listing/part.h"
+#include "parts/part.h"
 
 namespace p18dis {
 

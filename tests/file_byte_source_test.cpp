@@ -1,11 +1,11 @@
-#include "listing/file_byte_source.h"
+#include "hex/file_byte_source.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "listing/listing_error.h"
+#include "hex/listing_error.h"
 #include "support/test_support.h"
 
 namespace p18dis {

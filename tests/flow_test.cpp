@@ -1,4 +1,4 @@
-#include "listing/flow.h"
+#include "analysis/flow.h"
 
 #include <gtest/gtest.h>
 

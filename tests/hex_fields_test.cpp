@@ -1,4 +1,4 @@
-#include "listing/hex_fields.h"
+#include "hex/hex_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "listing/listing_error.h"
+#include "hex/listing_error.h"
 
 namespace p18dis {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "listing/byte_source.h"
+#include "hex/byte_source.h"
 #include "support/test_support.h"
 
 namespace p18dis {

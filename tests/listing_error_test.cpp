@@ -1,4 +1,4 @@
-#include "listing/listing_error.h"
+#include "hex/listing_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "listing/memory_image.h"
+#include "hex/memory_image.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "listing/listing_error.h"
+#include "hex/listing_error.h"
 
 namespace p18dis {
 namespace {

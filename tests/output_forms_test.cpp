@@ -1,4 +1,4 @@
-#include "listing/output_forms.h"
+#include "forms/output_forms.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "listing/byte_source.h"
-#include "listing/listing_error.h"
+#include "hex/byte_source.h"
+#include "hex/listing_error.h"
 #include "support/test_support.h"
 
 namespace p18dis {

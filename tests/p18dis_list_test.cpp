@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "listing/output_forms.h"
+#include "forms/output_forms.h"
 #include "support/test_support.h"
 
 namespace p18dis {

@@ -1,7 +1,7 @@
 // The parts from gputils' device data: found by the names users give, and
 // their registers and bits named in the listing and the source as each
 // part's header names them.
-#include "listing/part.h"
+#include "parts/part.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 
 #include "listing/line_sink.h"
 #include "listing/list_hex_file.h"
-#include "listing/memory_image.h"
-#include "listing/part_lookup.h"
+#include "hex/memory_image.h"
+#include "parts/part_lookup.h"
 #include "listing/part_spelling.h"
-#include "listing/program.h"
-#include "listing/source_text.h"
+#include "model/program.h"
+#include "source/write_source.h"
 #include "support/test_support.h"
 
 namespace p18dis {

@@ -1,4 +1,4 @@
-#include "listing/program.h"
+#include "model/program.h"
 
 #include <gtest/gtest.h>
 

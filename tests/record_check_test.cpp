@@ -1,4 +1,4 @@
-#include "listing/record_check.h"
+#include "hex/record_check.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "listing/listing_error.h"
+#include "hex/listing_error.h"
 
 namespace p18dis {
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "bench/hex_images.h"
-#include "listing/byte_source.h"
-#include "listing/memory_image.h"
-#include "listing/part.h"
-#include "listing/part_lookup.h"
+#include "hex/byte_source.h"
+#include "hex/memory_image.h"
+#include "parts/part.h"
+#include "parts/part_lookup.h"
 #include "support/label_check.h"
 #include "support/test_support.h"
 

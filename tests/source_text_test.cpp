@@ -1,4 +1,4 @@
-#include "listing/source_text.h"
+#include "source/write_source.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "listing/byte_source.h"
+#include "hex/byte_source.h"
 #include "support/test_support.h"
 
 namespace p18dis {

@@ -1,4 +1,4 @@
-#include "listing/text_lines.h"
+#include "hex/text_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include <iterator>
 
 #include "decoder/text_format.h"
-#include "listing/byte_source.h"
+#include "hex/byte_source.h"
 #include "listing/list_hex_file.h"
-#include "listing/listing_error.h"
+#include "hex/listing_error.h"
 
 extern char** environ;
 

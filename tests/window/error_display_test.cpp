@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QTest>
 
-#include "listing/listing_error.h"
+#include "hex/listing_error.h"
 #include "window/modal_driver.h"
 
 using p18dis::testing::ModalDriver;

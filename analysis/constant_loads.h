@@ -1,0 +1,32 @@
+// What straight-line code loads as constants into the registers of the
+// program counter, the top of the stack and the table pointer: MOVLW k,
+// then MOVWF into PCLATU and PCLATH before a write to PCL, into TOSU, TOSH
+// and TOSL after a PUSH, and into TBLPTRU, TBLPTRH and TBLPTRL. Compilers
+// call through pointers and find their tables so.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/program.h"
+
+namespace p18dis {
+
+// PCL: a write to it jumps, as ADDWF PCL,F does into a table that follows.
+inline constexpr std::uint32_t kPcl = 0xFF9;
+// On every PIC18 the access bank reaches PCL, the table pointer and the top
+// of the stack from file address 60h on.
+inline constexpr std::uint32_t kSmallestAccessSplit = 0x60;
+
+struct ConstantLoads {
+  std::vector<std::uint32_t> codeTargets;  // word addresses that the program jumps or calls to
+  std::vector<std::uint32_t> tables;       // word addresses that a table pointer is loaded with
+  std::vector<AddressLoad> addressLoads;   // the MOVLW of each byte of a table's address, found together
+};
+
+// Reads the items the flow reaches, in address order; straight-line code
+// ends at a word address of `targets` (something branches there), at a gap
+// and after any instruction that does not simply fall through.
+ConstantLoads ReadConstantLoads(const std::vector<ProgramItem>& items, const WordSet& targets);
+
+}  // namespace p18dis

@@ -1,0 +1,126 @@
+#include "analysis/flow.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace p18dis {
+namespace {
+
+class FlowReader {
+ public:
+  explicit FlowReader(std::vector<ProgramItem>& items) : items_(items) {}
+
+  ConstantLoads Read(const WordSet& targets) {
+    if (items_.empty()) return {};
+    const std::uint32_t base = VectorBase(items_);
+    for (const std::uint32_t vector : kVectors) Reach(Find(base + vector), true);
+    for (;;) {
+      Drain();
+      // Code the reached code calls through constants leads to more code, which may load more.
+      ConstantLoads loads = ReadConstantLoads(items_, targets);
+      for (const std::uint32_t target : loads.codeTargets) Reach(Find(target), true);
+      if (pending_.empty()) return loads;
+    }
+  }
+
+ private:
+  // The index of the item that starts at word address `address`.
+  std::optional<std::size_t> Find(std::int64_t address) const {
+    // Most images hold their program memory whole, a word an item, from their first address on.
+    const std::int64_t guess = address - items_.front().Address();
+    if (guess >= 0 && guess < static_cast<std::int64_t>(items_.size()) &&
+        items_[static_cast<std::size_t>(guess)].Address() == address) {
+      return static_cast<std::size_t>(guess);
+    }
+    const auto at = std::lower_bound(items_.begin(), items_.end(), address,
+                                     [](const ProgramItem& item, std::int64_t a) { return item.Address() < a; });
+    if (at == items_.end() || at->Address() != address) return std::nullopt;
+    return static_cast<std::size_t>(at - items_.begin());
+  }
+
+  // The item that directly follows item `index`, if one does.
+  std::optional<std::size_t> Next(std::optional<std::size_t> index) const {
+    if (!index || *index + 1 >= items_.size()) return std::nullopt;
+    const ProgramItem& item = items_[*index];
+    if (!item.FollowedBy(items_[*index + 1])) return std::nullopt;
+    return *index + 1;
+  }
+
+  void Drain() {
+    while (!pending_.empty()) {
+      const std::size_t index = pending_.back();
+      pending_.pop_back();
+      Follow(index);
+    }
+  }
+
+  void Reach(std::optional<std::size_t> index, bool entry = false) {
+    if (!index) return;
+    ProgramItem& item = items_[*index];
+    item.entry = item.entry || entry;
+    if (item.reached) return;
+    item.reached = true;
+    pending_.push_back(*index);
+  }
+
+  void Follow(std::size_t index) {
+    const ProgramItem& item = items_[index];
+    // Data the CPU cannot run as an instruction ends the flow; a word that
+    // is no instruction of the table but runs as a NOP does not.
+    if (item.dataReason && item.dataReason != DataReason::NoInstruction) return;
+    const Instruction& instruction = item.instruction;
+    const std::optional<std::int32_t> target = instruction.Target();
+    switch (instruction.FlowOf()) {
+      case Flow::FallsThrough: Reach(Next(index)); break;
+      case Flow::Skips:
+        Reach(Next(index));
+        Reach(Next(Next(index)));
+        break;
+      case Flow::Branches:
+        Reach(Next(index));
+        if (target) Reach(Find(*target));
+        break;
+      case Flow::Jumps:
+        if (target) Reach(Find(*target));
+        break;
+      case Flow::Calls:
+        if (target) Reach(Find(*target), true);
+        Reach(Next(index));
+        break;
+      case Flow::Returns:
+      case Flow::Resets:
+      case Flow::Undefined: break;
+    }
+    if (!item.dataReason && RegisterWritten(instruction, kSmallestAccessSplit) == kPcl) ReachJumpTable(index);
+  }
+
+  // A computed jump: the entries of the table that follows are code, each
+  // a jump (BRA, GOTO) or a return of a literal (RETLW).
+  void ReachJumpTable(std::size_t index) {
+    for (std::optional<std::size_t> entry = Next(index); entry; entry = Next(entry)) {
+      const ProgramItem& item = items_[*entry];
+      const Instruction& instruction = item.instruction;
+      const bool jumps = instruction.FlowOf() == Flow::Jumps;
+      const bool returnsLiteral =
+          instruction.FlowOf() == Flow::Returns && instruction.ValueOf(OperandKind::Character).has_value();
+      if (item.dataReason || !(jumps || returnsLiteral)) return;
+      items_[*entry].tableEntry = true;
+      Reach(entry);
+    }
+  }
+
+  std::vector<ProgramItem>& items_;
+  std::vector<std::size_t> pending_;
+};
+
+}  // namespace
+
+std::uint32_t VectorBase(const std::vector<ProgramItem>& items) {
+  return items.empty() || items.front().Address() == 0 ? 0 : items.front().Address();
+}
+
+ConstantLoads ReadTheFlow(std::vector<ProgramItem>& items, const WordSet& targets) {
+  return FlowReader(items).Read(targets);
+}
+
+}  // namespace p18dis

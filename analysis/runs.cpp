@@ -1,0 +1,84 @@
+#include "analysis/runs.h"
+
+#include <array>
+#include <numeric>
+#include <optional>
+
+namespace p18dis {
+namespace {
+
+// Data that the program does not run as an instruction.
+bool IsData(const ProgramItem& item) {
+  return !item.IsInstruction() && !(item.reached && item.size == 1 && item.dataReason == DataReason::NoInstruction);
+}
+
+bool EndsRun(const std::vector<ProgramItem>& items, std::size_t index) {
+  if (!EndsTheFlow(items, index)) return false;
+  if (index + 1 == items.size()) return true;
+  const ProgramItem& item = items[index];
+  const ProgramItem& next = items[index + 1];
+  // Within a table the entries follow one another, all jumps or all returns.
+  const bool table = item.FollowedBy(next) && EndsTheFlow(items, index + 1) &&
+                     next.instruction.FlowOf() == item.instruction.FlowOf() &&
+                     (item.tableEntry || &next.instruction.Row() == &item.instruction.Row());
+  return !table;
+}
+
+// Orders `references`, which come in the order of their referrers, by
+// target, keeping that order within each: a counting sort on ten bits of
+// the target at a time, from the lowest.
+void OrderByTarget(std::vector<Reference>& references) {
+  constexpr std::uint32_t kDigitBits = 10;
+  constexpr std::uint32_t kDigits = 1u << kDigitBits;
+  static_assert(kProgramWords <= kDigits * kDigits, "two digits hold every word address");
+  std::vector<Reference> ordered(references.size());
+  for (const std::uint32_t shift : {0u, kDigitBits}) {
+    const auto digit = [&](const Reference& reference) { return reference.target >> shift & (kDigits - 1); };
+    std::array<std::uint32_t, kDigits> next{};
+    for (const Reference& reference : references) ++next[digit(reference)];
+    std::exclusive_scan(next.begin(), next.end(), next.begin(), 0u);
+    for (const Reference& reference : references) ordered[next[digit(reference)]++] = reference;
+    references.swap(ordered);
+  }
+}
+
+}  // namespace
+
+void MarkRuns(std::vector<ProgramItem>& items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    ProgramItem& item = items[i];
+    item.endsRun = EndsRun(items, i);
+    const ProgramItem* previous = i == 0 ? nullptr : &items[i - 1];
+    item.startsRun = !previous || item.entry || !previous->FollowedBy(item) || previous->endsRun ||
+                     IsData(*previous) != IsData(item);
+  }
+}
+
+void NameTheReferrers(Program& program, const std::vector<Jump>& jumps) {
+  const std::vector<ProgramItem>& items = program.items;
+  for (const ProgramItem& item : items) {
+    if (item.entry) program.labelled.Insert(item.Address());
+  }
+  program.references.reserve(jumps.size());
+  std::uint32_t runStart = 0;
+  std::optional<std::uint32_t> lastLabel;
+  auto jump = jumps.begin();
+  for (std::size_t i = 0; i < items.size() && jump != jumps.end(); ++i) {
+    const std::uint32_t address = items[i].Address();
+    if (items[i].startsRun) {
+      runStart = address;
+      lastLabel.reset();
+    }
+    if (program.labelled.Contains(address)) lastLabel = address;
+    if (jump->item != i) continue;
+    if (!lastLabel) {
+      program.labelled.Insert(runStart);
+      lastLabel = runStart;
+    }
+    program.references.push_back({jump->target, address, *lastLabel});
+    ++jump;
+  }
+  OrderByTarget(program.references);
+}
+
+}  // namespace p18dis

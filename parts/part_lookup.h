@@ -1,0 +1,52 @@
+// Finding a part by the name a user gives, or by the name of a file: the
+// names gputils knows, with or without "PIC" or "P" before them, in any case.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "parts/part.h"
+
+namespace p18dis {
+
+struct PartLookup {
+  enum class Verdict {
+    Known,        // a PIC18 part with device data
+    WithoutData,  // a PIC18 part, or a name that reads as one, without device data
+    NotPic18,     // a part gputils knows of another family
+    Unknown,      // no part
+  };
+  Verdict verdict;
+  std::optional<Part> part;               // for Known and WithoutData
+  std::string canonical;                  // the name as parts are written, 18F4550
+  std::vector<std::string_view> nearest;  // for Unknown: the known PIC18 names closest to it
+};
+
+// Whether `name` may stand after LIST P=: letters and digits only.
+bool IsProcessorName(const std::string& name);
+
+// What `asked`, which IsProcessorName takes, names.
+PartLookup LookUpPart(std::string_view asked);
+
+// The PIC18 part with device data that a file name names between
+// characters that are neither letters nor digits, the longest if several.
+std::optional<Part> PartNamedByFileName(std::string_view fileName);
+
+// Why a source is written for the part it is written for.
+enum class PartReason { Asked, FileName, Default };
+
+struct PartChoice {
+  Part part;
+  PartReason reason;
+};
+
+// The part a source is for: `asked` if given, else the one the file name
+// names, else the default part.
+PartChoice ChoosePart(const std::optional<Part>& asked, std::string_view fileName);
+
+// The PIC18 parts with device data, in name order.
+std::vector<std::string_view> KnownParts();
+
+}  // namespace p18dis

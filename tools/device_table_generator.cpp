@@ -1,0 +1,405 @@
+// Writes the device table (device_table.h) as C++ from gputils' device
+// data: what `gpasm -s` prints of every part, and the header gputils
+// installs for each PIC18 part. Run by the build:
+//
+//   p18dis-device-table GPASM_S_OUTPUT HEADER_DIRECTORY OUTPUT_CPP
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "decoder/register_names.h"
+
+namespace {
+
+struct Option {
+  std::string name;
+  unsigned value = 0;
+  bool isDefault = false;
+};
+
+struct Setting {
+  std::string name;
+  std::vector<Option> options;
+};
+
+struct ConfigurationByte {
+  unsigned address = 0;
+  unsigned mask = 0;
+  unsigned gpasmValue = 0;
+  std::vector<Setting> settings;
+};
+
+// What `gpasm -s` says of a part's memory, as the table keeps it.
+struct MemoryFacts {
+  unsigned accessSplit = 0;
+  unsigned programBytes = 0;
+  unsigned idFirst = 0;
+  unsigned idLast = 0;
+  unsigned configurationFirst = 0;
+  unsigned configurationLast = 0;
+};
+
+// One entry of what `gpasm -s` prints.
+struct Entry {
+  std::vector<std::string> names;
+  std::string partClass;
+  MemoryFacts memory;
+  std::string header;
+  std::vector<ConfigurationByte> configuration;
+};
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::cerr << "p18dis-device-table: " << what << '\n';
+  std::exit(1);
+}
+
+std::string Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+unsigned Number(const std::string& text) {
+  std::size_t used = 0;
+  const unsigned long value = std::stoul(text, &used, 0);
+  return static_cast<unsigned>(value);
+}
+
+// "0x200000 - 0x200007"
+std::pair<unsigned, unsigned> Range(const std::string& text) {
+  const auto dash = text.find(" - ");
+  if (dash == std::string::npos) Fail("no range in '" + text + "'");
+  return {Number(text.substr(0, dash)), Number(text.substr(dash + 3))};
+}
+
+std::vector<Entry> ReadEntries(const std::string& fileName) {
+  std::ifstream in(fileName);
+  if (!in) Fail("cannot read " + fileName);
+  std::vector<Entry> entries;
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string key = Trim(std::string_view(line).substr(0, colon));
+    const std::string value = Trim(std::string_view(line).substr(colon + 1));
+    if (key == "Names") {
+      entries.emplace_back();
+      std::stringstream list(value);
+      for (std::string name; std::getline(list, name, ',');) entries.back().names.push_back(Trim(name));
+      continue;
+    }
+    if (entries.empty()) continue;
+    Entry& entry = entries.back();
+    if (key == "Class") {
+      entry.partClass = value;
+    } else if (key == "Access Split") {
+      entry.memory.accessSplit = Number(value);
+    } else if (key == "Program Size") {
+      entry.memory.programBytes = Number(value.substr(0, value.find(' ')));
+    } else if (key == "Idlocs Range") {
+      std::tie(entry.memory.idFirst, entry.memory.idLast) = Range(value);
+    } else if (key == "Config Range") {
+      std::tie(entry.memory.configurationFirst, entry.memory.configurationLast) = Range(value);
+    } else if (key == "Header File") {
+      entry.header = value;
+    } else if (key == "Config Word") {
+      // address = 0x300000, mask = 0x3F, default = 0x00
+      ConfigurationByte byte;
+      std::stringstream fields(value);
+      for (std::string field; std::getline(fields, field, ',');) {
+        const auto equals = field.find('=');
+        const std::string name = Trim(std::string_view(field).substr(0, equals));
+        const unsigned number = Number(Trim(std::string_view(field).substr(equals + 1)));
+        if (name == "address") byte.address = number;
+        if (name == "mask") byte.mask = number;
+        if (name == "default") byte.gpasmValue = number;
+      }
+      entry.configuration.push_back(byte);
+    } else if (key == "Directive") {
+      if (entry.configuration.empty()) Fail("a directive outside a configuration word");
+      entry.configuration.back().settings.push_back({value, {}});
+    } else if (key == "Option") {
+      // 1           = 0x00 (default)
+      if (entry.configuration.empty() || entry.configuration.back().settings.empty())
+        Fail("an option outside a directive");
+      const auto equals = value.find('=');
+      Option option;
+      option.name = Trim(std::string_view(value).substr(0, equals));
+      const std::string rest = Trim(std::string_view(value).substr(equals + 1));
+      option.value = Number(rest.substr(0, rest.find(' ')));
+      option.isDefault = rest.find("(default)") != std::string::npos;
+      entry.configuration.back().settings.back().options.push_back(option);
+    }
+  }
+  return entries;
+}
+
+// What a header says of the registers: their names by address, and the names of their bits.
+struct HeaderFacts {
+  std::map<unsigned, std::vector<std::string>> registerNames;  // by data address, in the header's order
+  std::map<unsigned, std::array<std::vector<std::string>, 8>> bitNames;
+};
+
+// Whether `name` is a symbol gpasm takes, not a comment or other text.
+bool IsSymbol(const std::string& name) {
+  const auto symbolic = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  return !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) && std::ranges::all_of(name, symbolic);
+}
+
+// NAME EQU H'0F62'; a line commented out is none.
+std::optional<std::pair<std::string, unsigned>> Equate(const std::string& line) {
+  std::stringstream words(line);
+  std::string name, equ, value;
+  if (!(words >> name >> equ >> value) || Upper(equ) != "EQU" || !IsSymbol(name)) return std::nullopt;
+  if (value.size() < 4 || value.substr(0, 2) != "H'" || value.back() != '\'') return std::nullopt;
+  return std::pair{name, static_cast<unsigned>(std::stoul(value.substr(2, value.size() - 3), nullptr, 16))};
+}
+
+HeaderFacts ReadHeader(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  if (!in) Fail("cannot read " + path.string());
+  HeaderFacts facts;
+  std::map<std::string, unsigned> addressOf;
+  enum class Section { Other, Registers, Bits } section = Section::Other;
+  std::optional<unsigned> bitsOf;  // the register whose bits the section names
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(";=====")) section = Section::Other;
+    if (line.starts_with(";----- ")) {
+      std::stringstream words(line.substr(7));
+      std::string name, kind;
+      words >> name >> kind;
+      section = Section::Other;
+      if (name == "Register" && kind == "Files") section = Section::Registers;
+      if (kind == "Bits") {
+        section = Section::Bits;
+        const auto found = addressOf.find(name);
+        bitsOf = found == addressOf.end() ? std::nullopt : std::optional(found->second);
+      }
+      continue;
+    }
+    const auto equate = Equate(line);
+    if (!equate) continue;
+    const auto& [name, value] = *equate;
+    if (section == Section::Registers && value < 0x1000) {
+      addressOf.emplace(name, value);
+      facts.registerNames[value].push_back(name);
+    } else if (section == Section::Bits && bitsOf && value < 8) {
+      facts.bitNames[*bitsOf][value].push_back(name);
+    }
+  }
+  return facts;
+}
+
+// The name the 18FXX2 table gives, where the header gives it too; else the header's first.
+std::string Preferred(const std::vector<std::string>& names, std::optional<std::string_view> specified) {
+  if (specified && std::ranges::find(names, *specified) != names.end()) return std::string(*specified);
+  return names.front();
+}
+
+// Writes rows, sharing whole runs of rows that repeat.
+template <typename Row>
+class SharedRows {
+ public:
+  std::uint32_t Add(const std::vector<Row>& run) {
+    const auto [found, added] = starts_.emplace(run, static_cast<std::uint32_t>(rows_.size()));
+    if (added) rows_.insert(rows_.end(), run.begin(), run.end());
+    return found->second;
+  }
+  const std::vector<Row>& Rows() const { return rows_; }
+
+ private:
+  std::map<std::vector<Row>, std::uint32_t> starts_;
+  std::vector<Row> rows_;
+};
+
+class Generator {
+ public:
+  void AddDevice(const Entry& entry, const HeaderFacts& header) {
+    Device device;
+    device.name = Name(DisplayName(entry));
+    device.memory = entry.memory;
+    std::vector<std::array<unsigned, 3>> registers;
+    for (const auto& [address, names] : header.registerNames) {
+      unsigned bits = 0xFFFF;
+      if (const auto found = header.bitNames.find(address); found != header.bitNames.end()) {
+        std::array<unsigned, 8> row{};
+        for (unsigned bit = 0; bit < 8; ++bit) {
+          const auto& bitNames = found->second[bit];
+          row[bit] = bitNames.empty() ? 0xFFFF : Name(Preferred(bitNames, p18dis::NamedBit(address, bit)));
+        }
+        bits = bitRows_.Add({row});
+      }
+      registers.push_back({address, Name(Preferred(names, p18dis::NamedRegister(address))), bits});
+    }
+    device.firstRegister = registerRows_.Add(registers);
+    device.registers = static_cast<unsigned>(registers.size());
+    std::vector<std::array<unsigned, 5>> bytes;
+    for (const ConfigurationByte& byte : entry.configuration) {
+      std::vector<std::array<unsigned, 4>> settings;
+      for (const Setting& setting : byte.settings) {
+        std::vector<std::array<unsigned, 3>> options;
+        unsigned mask = 0;
+        for (const Option& option : setting.options) {
+          options.push_back({Name(option.name), option.value, option.isDefault ? 1u : 0u});
+          mask |= option.value;
+        }
+        settings.push_back({Name(setting.name), mask, optionRows_.Add(options), static_cast<unsigned>(options.size())});
+      }
+      bytes.push_back({byte.address, byte.mask, byte.gpasmValue, settingRows_.Add(settings),
+                       static_cast<unsigned>(settings.size())});
+    }
+    device.firstConfigurationByte = configurationRows_.Add(bytes);
+    device.configurationBytes = static_cast<unsigned>(bytes.size());
+    devices_.emplace(DisplayName(entry), device);
+  }
+
+  void AddOtherClass(const Entry& entry) { otherClass_.push_back(Name(DisplayName(entry))); }
+  void AddWithoutData(const Entry& entry) { withoutData_.push_back(Name(DisplayName(entry))); }
+
+  void Write(std::ostream& out) {
+    if (nameOrder_.size() >= 0xFFFF) Fail("too many names for 16-bit name numbers");
+    out << "// Generated by p18dis-device-table from gputils' device data; do not edit.\n"
+           "#include \"parts/device_table.h\"\n\n"
+           "namespace p18dis::device_table {\nnamespace {\n\n";
+    out << "constexpr char kNames[] =\n";
+    std::vector<std::uint32_t> starts;
+    std::uint32_t at = 0;
+    for (const std::string& name : nameOrder_) {
+      starts.push_back(at);
+      at += static_cast<std::uint32_t>(name.size() + 1);
+      out << "    \"" << name << "\\0\"\n";
+    }
+    starts.push_back(at);
+    out << "    ;\n";
+    WriteArray(out, "std::uint32_t", "kNameStarts", starts, [](std::ostream& o, std::uint32_t s) { o << s; });
+    WriteArray(out, "RegisterRow", "kRegisters", registerRows_.Rows(),
+               [](std::ostream& o, const std::array<unsigned, 3>& r) {
+                 o << '{' << r[0] << ',' << r[1] << ',' << r[2] << '}';
+               });
+    WriteArray(out, "BitRow", "kBits", bitRows_.Rows(), [](std::ostream& o, const std::array<unsigned, 8>& r) {
+      o << "{{";
+      for (unsigned bit = 0; bit < 8; ++bit) o << (bit ? "," : "") << r[bit];
+      o << "}}";
+    });
+    WriteArray(out, "OptionRow", "kOptions", optionRows_.Rows(), [](std::ostream& o, const std::array<unsigned, 3>& r) {
+      o << '{' << r[0] << ',' << r[1] << ',' << (r[2] ? "true" : "false") << '}';
+    });
+    WriteArray(out, "SettingRow", "kSettings", settingRows_.Rows(),
+               [](std::ostream& o, const std::array<unsigned, 4>& r) {
+                 o << '{' << r[0] << ',' << r[1] << ',' << r[2] << ',' << r[3] << '}';
+               });
+    WriteArray(out, "ConfigurationByteRow", "kConfigurationBytes", configurationRows_.Rows(),
+               [](std::ostream& o, const std::array<unsigned, 5>& r) {
+                 o << '{' << r[0] << ',' << r[1] << ',' << r[2] << ',' << r[3] << ',' << r[4] << '}';
+               });
+    std::vector<Device> devices;
+    for (const auto& [name, device] : devices_) devices.push_back(device);
+    WriteArray(out, "DeviceRow", "kDevices", devices, [](std::ostream& o, const Device& d) {
+      const MemoryFacts& m = d.memory;
+      o << '{' << d.name << ',' << m.accessSplit << ',' << m.programBytes << ',' << m.idFirst << ',' << m.idLast << ','
+        << m.configurationFirst << ',' << m.configurationLast << ',' << d.firstRegister << ',' << d.registers << ','
+        << d.firstConfigurationByte << ',' << d.configurationBytes << '}';
+    });
+    WriteArray(out, "NameId", "kOtherClassParts", otherClass_, [](std::ostream& o, unsigned n) { o << n; });
+    WriteArray(out, "NameId", "kPartsWithoutData", withoutData_, [](std::ostream& o, unsigned n) { o << n; });
+    out << "}  // namespace\n\n"
+           "const Table& Devices() {\n"
+           "  static constexpr Table kTable{{kNames, sizeof kNames - 1}, kNameStarts, kRegisters, kBits, kOptions,\n"
+           "                                kSettings, kConfigurationBytes, kDevices, kOtherClassParts,\n"
+           "                                kPartsWithoutData};\n"
+           "  return kTable;\n"
+           "}\n\n"
+           "}  // namespace p18dis::device_table\n";
+  }
+
+ private:
+  struct Device {
+    unsigned name = 0;
+    MemoryFacts memory;
+    unsigned firstRegister = 0;
+    unsigned registers = 0;
+    unsigned firstConfigurationByte = 0;
+    unsigned configurationBytes = 0;
+  };
+
+  // The name as parts are written: 18F4550, from gpasm's "18f4550".
+  static std::string DisplayName(const Entry& entry) { return Upper(entry.names.back()); }
+
+  unsigned Name(const std::string& name) {
+    const auto [found, added] = nameIds_.emplace(name, static_cast<unsigned>(nameOrder_.size()));
+    if (added) nameOrder_.push_back(name);
+    return found->second;
+  }
+
+  template <typename Rows, typename Writer>
+  static void WriteArray(std::ostream& out, const char* type, const char* name, const Rows& rows, Writer write) {
+    out << "constexpr " << type << ' ' << name << "[] = {";
+    std::size_t count = 0;
+    for (const auto& row : rows) {
+      out << (count % 8 == 0 ? "\n    " : " ");
+      write(out, row);
+      out << ',';
+      ++count;
+    }
+    // An empty array cannot be declared; a table that needs none keeps one unused row.
+    if (count == 0) out << "\n    {}";
+    out << "\n};\n\n";
+  }
+
+  std::map<std::string, unsigned> nameIds_;
+  std::vector<std::string> nameOrder_;
+  SharedRows<std::array<unsigned, 3>> registerRows_;
+  SharedRows<std::array<unsigned, 8>> bitRows_;
+  SharedRows<std::array<unsigned, 3>> optionRows_;
+  SharedRows<std::array<unsigned, 4>> settingRows_;
+  SharedRows<std::array<unsigned, 5>> configurationRows_;
+  std::map<std::string, Device> devices_;  // by name, as the table is searched
+  std::vector<unsigned> otherClass_;
+  std::vector<unsigned> withoutData_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) Fail("usage: p18dis-device-table GPASM_S_OUTPUT HEADER_DIRECTORY OUTPUT_CPP");
+  const std::filesystem::path headers = argv[2];
+  Generator generator;
+  std::size_t described = 0;
+  for (const Entry& entry : ReadEntries(argv[1])) {
+    if (entry.names.empty()) continue;
+    if (entry.partClass != "PIC16E") {
+      generator.AddOtherClass(entry);
+      continue;
+    }
+    const std::filesystem::path header = headers / entry.header;
+    if (entry.header.empty() || !std::filesystem::exists(header)) {
+      generator.AddWithoutData(entry);
+      continue;
+    }
+    generator.AddDevice(entry, ReadHeader(header));
+    ++described;
+  }
+  if (described == 0) Fail(std::string("no PIC18 part with a header in ") + argv[1] + " and " + argv[2]);
+  std::ofstream out(argv[3]);
+  generator.Write(out);
+  out.close();
+  if (!out) Fail(std::string("cannot write ") + argv[3]);
+  return 0;
+}
