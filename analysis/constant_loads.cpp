@@ -27,7 +27,7 @@ const OpcodeRow& kDaw = FindOpcode(0x0007);
 // A byte known to straight-line code, and the MOVLW that loaded it, if one did.
 struct Known {
   std::uint8_t value;
-  std::optional<std::uint32_t> movlw;
+  std::optional<WordAddress> movlw;
 };
 
 class Reader {
@@ -63,7 +63,7 @@ class Reader {
 
   void Step(const Instruction& instruction) {
     const OpcodeRow& row = instruction.Row();
-    const auto address = static_cast<std::uint32_t>(instruction.Address());
+    const WordAddress address(static_cast<std::uint32_t>(instruction.Address()));
     if (&row == &kMovlw) {
       w_ = Known{static_cast<std::uint8_t>(*instruction.ValueOf(OperandKind::Literal)), address};
       return;
@@ -77,7 +77,7 @@ class Reader {
     }
     if (instruction.FlowOf() == Flow::Returns && afterPush_) {
       // The return goes where the pushed address was changed to: a call through a pointer.
-      if (const auto target = WordAddress(Register(kTosu), Register(kTosh), Register(kTosl))) {
+      if (const auto target = WordOf(Register(kTosu), Register(kTosh), Register(kTosl))) {
         loads.codeTargets.push_back(*target);
       }
       return;
@@ -100,20 +100,20 @@ class Reader {
     if (!keepsW) w_.reset();
   }
 
-  // The word address that the bytes `upper`, `high` and `low` of a byte
-  // address make, when the high and low bytes are known and it is even; an
-  // upper byte not known reads as 0.
-  static std::optional<std::uint32_t> WordAddress(const std::optional<Known>& upper, const std::optional<Known>& high,
-                                                  const std::optional<Known>& low) {
+  // The word that the bytes `upper`, `high` and `low` of a byte address
+  // make, when the high and low bytes are known and it is even; an upper
+  // byte not known reads as 0.
+  static std::optional<WordAddress> WordOf(const std::optional<Known>& upper, const std::optional<Known>& high,
+                                           const std::optional<Known>& low) {
     if (!high || !low) return std::nullopt;
-    const std::uint32_t byte = (upper ? upper->value : 0u) << 16 | high->value << 8 | low->value;
-    if (byte % 2 != 0) return std::nullopt;
-    return byte / 2;
+    const ByteAddress byte((upper ? upper->value : 0u) << 16 | high->value << 8 | low->value);
+    if (byte.Value() % 2 != 0) return std::nullopt;
+    return WordAddressOf(byte);
   }
 
   // A write of `low` to PCL jumps to PCLATU:PCLATH:low.
   void Jump(const Known& low) {
-    if (const auto target = WordAddress(Register(kPclatu), Register(kPclath), low)) {
+    if (const auto target = WordOf(Register(kPclatu), Register(kPclath), low)) {
       loads.codeTargets.push_back(*target);
     }
   }
@@ -123,8 +123,8 @@ class Reader {
     const std::optional<Known>& upper = Register(kTblptru);
     const std::optional<Known>& high = Register(kTblptrh);
     const std::optional<Known>& low = Register(kTblptrl);
-    const std::optional<std::uint32_t> table = upper ? WordAddress(upper, high, low) : std::nullopt;
-    if (!table || *table >= kProgramWords) return;
+    const std::optional<WordAddress> table = upper ? WordOf(upper, high, low) : std::nullopt;
+    if (!table || *table >= kProgramWordsEnd) return;
     loads.tables.push_back(*table);
     const std::array<std::pair<const std::optional<Known>*, AddressByte>, 3> bytes = {
         {{&upper, AddressByte::Upper}, {&high, AddressByte::High}, {&low, AddressByte::Low}}};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/program.h"
+#include "model/word_set.h"
 
 namespace p18dis {
 
@@ -19,13 +20,13 @@ inline constexpr std::uint32_t kPcl = 0xFF9;
 inline constexpr std::uint32_t kSmallestAccessSplit = 0x60;
 
 struct ConstantLoads {
-  std::vector<std::uint32_t> codeTargets;  // word addresses that the program jumps or calls to
-  std::vector<std::uint32_t> tables;       // word addresses that a table pointer is loaded with
+  std::vector<WordAddress> codeTargets;    // where the program jumps or calls to
+  std::vector<WordAddress> tables;         // what a table pointer is loaded with
   std::vector<AddressLoad> addressLoads;   // the MOVLW of each byte of a table's address, found together
 };
 
 // Reads the items the flow reaches, in address order; straight-line code
-// ends at a word address of `targets` (something branches there), at a gap
+// ends at a word of `targets` (something branches there), at a gap
 // and after any instruction that does not simply fall through.
 ConstantLoads ReadConstantLoads(const std::vector<ProgramItem>& items, const WordSet& targets);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/runs.h"
+#include "model/text_bytes.h"
 
 namespace p18dis {
 namespace {
@@ -136,9 +137,26 @@ class Stretch {
   Buffers& buffers_;
 };
 
+// The loads of the tables' addresses that may be written with their
+// labels: one table and byte to a MOVLW, by item.
+std::vector<AddressLoad> LoadsOfTables(std::vector<AddressLoad> loads, const WordSet& tables) {
+  std::erase_if(loads, [&](const AddressLoad& load) { return !tables.Contains(load.table); });
+  std::sort(loads.begin(), loads.end());
+  loads.erase(std::unique(loads.begin(), loads.end()), loads.end());
+  // A MOVLW whose constant serves two tables or two bytes keeps its number.
+  std::vector<AddressLoad> kept;
+  for (std::size_t i = 0; i < loads.size(); ++i) {
+    const bool shared =
+        (i > 0 && loads[i - 1].item == loads[i].item) || (i + 1 < loads.size() && loads[i + 1].item == loads[i].item);
+    if (!shared) kept.push_back(loads[i]);
+  }
+  return kept;
+}
+
 }  // namespace
 
-std::vector<std::uint32_t> ReadTheData(std::vector<ProgramItem>& items, const std::vector<std::uint32_t>& tables) {
+void ReadTheData(Program& program, const ConstantLoads& loads) {
+  std::vector<ProgramItem>& items = program.items;
   // Stretches of unreached items, each ending at a gap or where a routine's flow ends.
   Buffers buffers;
   for (std::size_t first = 0; first < items.size();) {
@@ -156,19 +174,16 @@ std::vector<std::uint32_t> ReadTheData(std::vector<ProgramItem>& items, const st
   }
 
   // A table runs from its address up to code the flow reaches.
-  std::vector<std::uint32_t> starts;
-  for (const std::uint32_t table : tables) {
+  for (const WordAddress table : loads.tables) {
     auto item = std::lower_bound(items.begin(), items.end(), table,
-                                 [](const ProgramItem& i, std::uint32_t address) { return i.Address() < address; });
+                                 [](const ProgramItem& i, WordAddress address) { return i.Address() < address; });
     if (item == items.end() || item->Address() != table || item->reached) continue;
-    starts.push_back(table);
+    program.dataLabelled.Insert(table);
     for (auto at = item; at != items.end() && !at->reached && (at == item || (at - 1)->FollowedBy(*at)); ++at) {
       if (at->IsInstruction() || at->dataReason == DataReason::NoInstruction) at->dataReason = DataReason::Table;
     }
   }
-  std::sort(starts.begin(), starts.end());
-  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-  return starts;
+  program.addressLoads = LoadsOfTables(loads.addressLoads, program.dataLabelled);
 }
 
 }  // namespace p18dis

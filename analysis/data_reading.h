@@ -4,10 +4,9 @@
 // The rest stays instructions: code called through a pointer, or dead.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <vector>
+#include <cstddef>
 
+#include "analysis/constant_loads.h"
 #include "model/program.h"
 
 namespace p18dis {
@@ -17,27 +16,10 @@ inline constexpr std::size_t kShortestText = 4;
 // A stretch that reads as a whole routine is data only for text at least this long.
 inline constexpr std::size_t kShortestTextInARoutine = 8;
 
-// Gives the unreached items of `items` (in address order) that are plainly
-// data their reason; `tables` are the word addresses the code loads into
-// the table pointer. Returns those of them that start a table.
-std::vector<std::uint32_t> ReadTheData(std::vector<ProgramItem>& items, const std::vector<std::uint32_t>& tables);
-
-// Whether `byte` is a printable ASCII character, the space to the tilde.
-constexpr bool IsPrintable(std::uint32_t byte) { return byte >= 0x20 && byte <= 0x7E; }
-
-// Whether each byte reads as a character of text: a printable one, a tab
-// or a line break. Looked up, as every byte no flow reaches is asked.
-inline constexpr std::array<bool, 256> kTextBytes = [] {
-  std::array<bool, 256> text{};
-  for (std::size_t byte = 0; byte < text.size(); ++byte) text[byte] = IsPrintable(static_cast<std::uint32_t>(byte));
-  for (const char control : {'\t', '\n', '\r'}) text[static_cast<std::size_t>(control)] = true;
-  return text;
-}();
-constexpr bool IsTextByte(std::uint8_t byte) { return kTextBytes[byte]; }
-
-// Whether `word` is a character of UTF-16 text: a character, then a zero byte.
-constexpr bool IsUtf16Character(std::uint16_t word) {
-  return (word >> 8) == 0 && IsTextByte(static_cast<std::uint8_t>(word & 0xFF));
-}
+// Gives the unreached items that are plainly data their reason; `loads`
+// are the constants the reached code loads. Marks the start of each table
+// in `program.dataLabelled`, and keeps in `program.addressLoads` the loads
+// of their addresses that the source may write with their labels.
+void ReadTheData(Program& program, const ConstantLoads& loads);
 
 }  // namespace p18dis

@@ -6,19 +6,22 @@
 namespace p18dis {
 namespace {
 
+// The vectors' places from the start of the program, in words.
+constexpr std::pair<std::uint32_t, Vector> kVectors[] = {
+    {0x0, Vector::Reset}, {0x4, Vector::HighPriority}, {0xC, Vector::LowPriority}};
+
 class FlowReader {
  public:
-  explicit FlowReader(std::vector<ProgramItem>& items) : items_(items) {}
+  explicit FlowReader(Program& program) : program_(program), items_(program.items) {}
 
   ConstantLoads Read(const WordSet& targets) {
     if (items_.empty()) return {};
-    const std::uint32_t base = VectorBase(items_);
-    for (const std::uint32_t vector : kVectors) Reach(Find(base + vector), true);
+    for (const VectorEntry& vector : program_.vectors) Reach(Find(vector.address.Value()), true);
     for (;;) {
       Drain();
       // Code the reached code calls through constants leads to more code, which may load more.
       ConstantLoads loads = ReadConstantLoads(items_, targets);
-      for (const std::uint32_t target : loads.codeTargets) Reach(Find(target), true);
+      for (const WordAddress target : loads.codeTargets) Reach(Find(target.Value()), true);
       if (pending_.empty()) return loads;
     }
   }
@@ -27,14 +30,15 @@ class FlowReader {
   // The index of the item that starts at word address `address`.
   std::optional<std::size_t> Find(std::int64_t address) const {
     // Most images hold their program memory whole, a word an item, from their first address on.
-    const std::int64_t guess = address - items_.front().Address();
+    const std::int64_t guess = address - items_.front().Address().Value();
     if (guess >= 0 && guess < static_cast<std::int64_t>(items_.size()) &&
-        items_[static_cast<std::size_t>(guess)].Address() == address) {
+        items_[static_cast<std::size_t>(guess)].Address().Value() == address) {
       return static_cast<std::size_t>(guess);
     }
-    const auto at = std::lower_bound(items_.begin(), items_.end(), address,
-                                     [](const ProgramItem& item, std::int64_t a) { return item.Address() < a; });
-    if (at == items_.end() || at->Address() != address) return std::nullopt;
+    const auto at = std::lower_bound(items_.begin(), items_.end(), address, [](const ProgramItem& item, std::int64_t a) {
+      return item.Address().Value() < a;
+    });
+    if (at == items_.end() || at->Address().Value() != address) return std::nullopt;
     return static_cast<std::size_t>(at - items_.begin());
   }
 
@@ -67,7 +71,7 @@ class FlowReader {
     const ProgramItem& item = items_[index];
     // Data the CPU cannot run as an instruction ends the flow; a word that
     // is no instruction of the table but runs as a NOP does not.
-    if (item.dataReason && item.dataReason != DataReason::NoInstruction) return;
+    if (!item.Runs()) return;
     const Instruction& instruction = item.instruction;
     const std::optional<std::int32_t> target = instruction.Target();
     switch (instruction.FlowOf()) {
@@ -91,7 +95,7 @@ class FlowReader {
       case Flow::Resets:
       case Flow::Undefined: break;
     }
-    if (!item.dataReason && RegisterWritten(instruction, kSmallestAccessSplit) == kPcl) ReachJumpTable(index);
+    if (item.IsInstruction() && RegisterWritten(instruction, kSmallestAccessSplit) == kPcl) ReachJumpTable(index);
   }
 
   // A computed jump: the entries of the table that follows are code, each
@@ -103,24 +107,26 @@ class FlowReader {
       const bool jumps = instruction.FlowOf() == Flow::Jumps;
       const bool returnsLiteral =
           instruction.FlowOf() == Flow::Returns && instruction.ValueOf(OperandKind::Character).has_value();
-      if (item.dataReason || !(jumps || returnsLiteral)) return;
+      if (!item.IsInstruction() || !(jumps || returnsLiteral)) return;
       items_[*entry].tableEntry = true;
       Reach(entry);
     }
   }
 
+  Program& program_;
   std::vector<ProgramItem>& items_;
   std::vector<std::size_t> pending_;
 };
 
 }  // namespace
 
-std::uint32_t VectorBase(const std::vector<ProgramItem>& items) {
-  return items.empty() || items.front().Address() == 0 ? 0 : items.front().Address();
+void FindTheVectors(Program& program) {
+  const std::vector<ProgramItem>& items = program.items;
+  const WordAddress base = items.empty() || items.front().Address() == WordAddress(0) ? WordAddress(0)
+                                                                                       : items.front().Address();
+  for (const auto& [offset, vector] : kVectors) program.vectors.push_back({base + offset, vector});
 }
 
-ConstantLoads ReadTheFlow(std::vector<ProgramItem>& items, const WordSet& targets) {
-  return FlowReader(items).Read(targets);
-}
+ConstantLoads ReadTheFlow(Program& program, const WordSet& targets) { return FlowReader(program).Read(targets); }
 
 }  // namespace p18dis

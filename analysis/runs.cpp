@@ -7,11 +7,6 @@
 namespace p18dis {
 namespace {
 
-// Data that the program does not run as an instruction.
-bool IsData(const ProgramItem& item) {
-  return !item.IsInstruction() && !(item.reached && item.size == 1 && item.dataReason == DataReason::NoInstruction);
-}
-
 bool EndsRun(const std::vector<ProgramItem>& items, std::size_t index) {
   if (!EndsTheFlow(items, index)) return false;
   if (index + 1 == items.size()) return true;
@@ -30,10 +25,10 @@ bool EndsRun(const std::vector<ProgramItem>& items, std::size_t index) {
 void OrderByTarget(std::vector<Reference>& references) {
   constexpr std::uint32_t kDigitBits = 10;
   constexpr std::uint32_t kDigits = 1u << kDigitBits;
-  static_assert(kProgramWords <= kDigits * kDigits, "two digits hold every word address");
+  static_assert(kProgramWordsEnd.Value() <= kDigits * kDigits, "two digits hold every word address");
   std::vector<Reference> ordered(references.size());
   for (const std::uint32_t shift : {0u, kDigitBits}) {
-    const auto digit = [&](const Reference& reference) { return reference.target >> shift & (kDigits - 1); };
+    const auto digit = [&](const Reference& reference) { return reference.target.Value() >> shift & (kDigits - 1); };
     std::array<std::uint32_t, kDigits> next{};
     for (const Reference& reference : references) ++next[digit(reference)];
     std::exclusive_scan(next.begin(), next.end(), next.begin(), 0u);
@@ -50,7 +45,7 @@ void MarkRuns(std::vector<ProgramItem>& items) {
     item.endsRun = EndsRun(items, i);
     const ProgramItem* previous = i == 0 ? nullptr : &items[i - 1];
     item.startsRun = !previous || item.entry || !previous->FollowedBy(item) || previous->endsRun ||
-                     IsData(*previous) != IsData(item);
+                     previous->Runs() != item.Runs();
   }
 }
 
@@ -60,11 +55,11 @@ void NameTheReferrers(Program& program, const std::vector<Jump>& jumps) {
     if (item.entry) program.labelled.Insert(item.Address());
   }
   program.references.reserve(jumps.size());
-  std::uint32_t runStart = 0;
-  std::optional<std::uint32_t> lastLabel;
+  WordAddress runStart;
+  std::optional<WordAddress> lastLabel;
   auto jump = jumps.begin();
   for (std::size_t i = 0; i < items.size() && jump != jumps.end(); ++i) {
-    const std::uint32_t address = items[i].Address();
+    const WordAddress address = items[i].Address();
     if (items[i].startsRun) {
       runStart = address;
       lastLabel.reset();

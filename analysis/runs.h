@@ -25,10 +25,10 @@ inline bool EndsTheFlow(const std::vector<ProgramItem>& items, std::size_t index
 // after a gap, a run's end or data, or at a routine's entry.
 void MarkRuns(std::vector<ProgramItem>& items);
 
-// An instruction, item `item` of the program, that branches, calls or jumps to word address `target`.
+// An instruction, item `item` of the program, that branches, calls or jumps to `target`.
 struct Jump {
   std::uint32_t item;
-  std::uint32_t target;
+  WordAddress target;
 };
 
 // Fills `program.references` (by target, then referrer) from `jumps` (by

@@ -14,7 +14,7 @@
 #include "hex/memory_image.h"
 #include "parts/part_lookup.h"
 #include "listing/part_spelling.h"
-#include "model/program.h"
+#include "analysis/analyse.h"
 #include "source/write_source.h"
 
 namespace p18dis::bench {
@@ -89,7 +89,7 @@ void BM_SourcePhases(benchmark::State& run) {
     const MemoryImage image = ReadMemoryImage(input);
     const Program program = Analyse(image, part);
     CountingSink sink;
-    WriteSource(image, program, {"full.hex", {part, PartReason::Default}}, sink);
+    WriteSource(program, {"full.hex", PartReason::Default}, sink);
     sink.Flush();
     benchmark::DoNotOptimize(sink.bytes);
   }

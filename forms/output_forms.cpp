@@ -6,7 +6,7 @@
 #include "listing/list_hex_file.h"
 #include "hex/memory_image.h"
 #include "listing/part_spelling.h"
-#include "model/program.h"
+#include "analysis/analyse.h"
 #include "source/write_source.h"
 
 namespace p18dis {
@@ -24,8 +24,7 @@ std::size_t WriteSourceForm(ByteSource& input, const FormRequest& request, LineS
   std::size_t records = 0;
   const MemoryImage image = ReadMemoryImage(input, &records);
   const PartChoice choice = ChoosePart(request.part, request.inputName);
-  const Program program = Analyse(image, choice.part);
-  WriteSource(image, program, {request.inputName, choice}, output);
+  WriteSource(Analyse(image, choice.part), {request.inputName, choice.reason}, output);
   return records;
 }
 

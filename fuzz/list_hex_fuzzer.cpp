@@ -18,7 +18,7 @@
 #include "hex/memory_image.h"
 #include "parts/part.h"
 #include "parts/part_lookup.h"
-#include "model/program.h"
+#include "analysis/analyse.h"
 #include "hex/record_check.h"
 #include "source/write_source.h"
 #include "support/label_check.h"
@@ -147,7 +147,7 @@ void CheckSource(std::string_view bytes) {
   }
   p18dis::TextSink sink("\n", kSinkCapacity);
   const p18dis::Part part = PartFor(bytes);
-  p18dis::WriteSource(image, p18dis::Analyse(image, part), {"fuzz.hex", {part, p18dis::PartReason::Asked}}, sink);
+  p18dis::WriteSource(p18dis::Analyse(image, part), {"fuzz.hex", p18dis::PartReason::Asked}, sink);
   const std::string problem = p18dis::testing::LabelProblem(sink.Take());
   if (!problem.empty()) Broken("labels named are labels defined", problem);
 }

@@ -1,43 +1,26 @@
-// The program model: the program memory of an image analysed once, in
-// address order, for every output form to write from: each stretch an
-// instruction or data (and why), the labels with the addresses that refer
-// to them, and the symbols its instructions use.
+// The program model: a memory image analysed once, for every output form to
+// write from without reading the image again. Program memory as items in
+// address order, each an instruction or data (and why), the labels with the
+// addresses that refer to them, the symbols its instructions use; and the
+// rest of the image: its part, vectors, configuration, the bytes beyond
+// program memory and what the records wrote twice.
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <span>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "decoder/instruction.h"
-#include "decoder/operand_symbols.h"
 #include "hex/memory_image.h"
+#include "model/address.h"
+#include "model/used_symbols.h"
+#include "model/word_set.h"
+#include "parts/memory_regions.h"
 #include "parts/part.h"
 
 namespace p18dis {
-
-// Program memory ends here: byte addresses from 200000h on hold the ID
-// locations, the configuration and the rest.
-inline constexpr std::uint32_t kProgramMemoryEnd = 0x200000;
-// Word addresses of program memory run below this.
-inline constexpr std::uint32_t kProgramWords = kProgramMemoryEnd / 2;
-
-// A set of word addresses of program memory, a bit each: asked of nearly
-// every item, so kept plain.
-class WordSet {
- public:
-  WordSet() : bits_(kProgramWords / 64) {}
-
-  bool Contains(std::uint32_t word) const { return (bits_[word / 64] >> (word % 64) & 1) != 0; }
-  void Insert(std::uint32_t word) { bits_[word / 64] |= std::uint64_t{1} << (word % 64); }
-  void Clear() { std::fill(bits_.begin(), bits_.end(), 0); }
-
- private:
-  std::vector<std::uint64_t> bits_;
-};
 
 // Why a stretch of program memory is data rather than an instruction.
 enum class DataReason : std::uint8_t {
@@ -52,6 +35,13 @@ enum class DataReason : std::uint8_t {
   Text,    // printable characters, one to a byte or in UTF-16
   Erased,  // FFFFh, as erased memory reads
   Table,   // where a table pointer's address is loaded, up to code the flow reaches
+};
+
+// What an item is to every pass and writer: decided here alone.
+enum class ItemKind : std::uint8_t {
+  Instruction,  // an instruction, written as one
+  RunWord,      // a word that encodes no instruction, but which the program runs (the flow reaches it)
+  Data,
 };
 
 struct ProgramItem {
@@ -77,19 +67,29 @@ struct ProgramItem {
   bool endsRun : 1 = false;
   std::optional<DataReason> dataReason;  // none for an instruction
 
-  std::uint32_t Address() const { return static_cast<std::uint32_t>(instruction.Address()); }
+  WordAddress Address() const { return WordAddress(static_cast<std::uint32_t>(instruction.Address())); }
+  // The address of the word after it.
+  WordAddress End() const { return Address() + size; }
   bool IsInstruction() const { return !dataReason; }
+  ItemKind Kind() const {
+    if (!dataReason) return ItemKind::Instruction;
+    // The CPU runs a word that is no instruction as it can: F000h..FFFFh as NOPs.
+    if (reached && *dataReason == DataReason::NoInstruction) return ItemKind::RunWord;
+    return ItemKind::Data;
+  }
+  // Whether the program runs it.
+  bool Runs() const { return Kind() != ItemKind::Data; }
   // Whether `next` stands right after this item, with no gap between.
-  bool FollowedBy(const ProgramItem& next) const { return Address() + size == next.Address(); }
+  bool FollowedBy(const ProgramItem& next) const { return End() == next.Address(); }
 };
 
 // An instruction at `referrer` that branches, calls or jumps to `target`,
 // where an item starts. Comments name the referrer by the label at or
 // before it, `namedBy`.
 struct Reference {
-  std::uint32_t target;
-  std::uint32_t referrer;
-  std::uint32_t namedBy = 0;
+  WordAddress target;
+  WordAddress referrer;
+  WordAddress namedBy;
 
   auto operator<=>(const Reference&) const = default;
 };
@@ -97,73 +97,82 @@ struct Reference {
 // Which byte of an address a MOVLW loads into a table pointer.
 enum class AddressByte : std::uint8_t { Upper, High, Low };
 
-// A MOVLW at word address `item` that loads byte `byte` of the table at word address `table`.
+// A MOVLW at `item` that loads byte `byte` of the table at `table`.
 struct AddressLoad {
-  std::uint32_t item;
-  std::uint32_t table;
+  WordAddress item;
+  WordAddress table;
   AddressByte byte;
 
   auto operator<=>(const AddressLoad&) const = default;
 };
 
-// The names the instructions use, each with its value: those of the part,
-// but for any that would clash with another of the file's names. Found by
-// address in one step, as every operand of the source asks.
-class UsedSymbols {
- public:
-  std::vector<const OperandSymbol*> operands;  // in the order of kOperandSymbols
+// The vectors of the reset and the two interrupts.
+enum class Vector : std::uint8_t { Reset, HighPriority, LowPriority };
 
-  void NameRegister(std::uint32_t dataAddress, std::string_view name);
-  void NameBit(std::uint32_t dataAddress, std::uint32_t bit, std::string_view name);
+struct VectorEntry {
+  WordAddress address;
+  Vector vector;
+};
 
-  std::optional<std::string_view> Register(std::uint32_t dataAddress) const {
-    if (dataAddress >= registerNames_.size() || registerNames_[dataAddress].empty()) return std::nullopt;
-    return registerNames_[dataAddress];
+// The configuration bytes the image holds, over the part's whole range,
+// and whether the part's CONFIG settings give every one of them back.
+struct Configuration {
+  std::uint32_t first = 0;  // byte addresses of the part's range
+  std::uint32_t last = 0;
+  std::vector<std::optional<std::uint8_t>> bytes;  // from `first` on
+  bool asSettings = false;
+
+  std::optional<std::uint8_t> At(std::uint32_t address) const {
+    if (address < first || address > last) return std::nullopt;
+    return bytes[address - first];
   }
-  std::optional<std::string_view> Bit(std::uint32_t dataAddress, std::uint32_t bit) const {
-    const std::size_t place = std::size_t{dataAddress} * kBitsPerRegister + bit;
-    if (place >= bitNameAt_.size() || bitNameAt_[place] == kNoBitName) return std::nullopt;
-    return bitNames_[bitNameAt_[place]];
+  bool Defined() const {
+    for (const auto& byte : bytes) {
+      if (byte) return true;
+    }
+    return false;
   }
-  // The registers named, by data address.
-  std::map<std::uint32_t, std::string_view> Registers() const;
-  // Each bit name once, with its number.
-  std::map<std::string_view, std::uint32_t> BitNumbers() const;
+};
 
-  static constexpr std::uint32_t kDataAddresses = 0x1000;
-  static constexpr std::uint32_t kBitsPerRegister = 8;
+// Bytes in a row that the image defines beyond program memory, all in one region.
+struct ByteRun {
+  const MemoryRegion* region;
+  std::uint32_t first;  // byte address
+  std::vector<std::uint8_t> bytes;
 
- private:
-  std::vector<std::string_view> registerNames_ = std::vector<std::string_view>(kDataAddresses);
-  // Bits named are few beside the bits there are: each place holds the index of its name.
-  static constexpr std::uint16_t kNoBitName = 0xFFFF;
-  std::vector<std::uint16_t> bitNameAt_ = std::vector<std::uint16_t>(kDataAddresses * kBitsPerRegister, kNoBitName);
-  std::vector<std::string_view> bitNames_;
+  std::uint32_t Last() const { return first + static_cast<std::uint32_t>(bytes.size()) - 1; }
 };
 
 struct Program {
+  explicit Program(Part part) : part(std::move(part)) {}
+
+  Part part;  // the part it is analysed for
+
   std::vector<ProgramItem> items;     // in address order
   std::vector<Reference> references;  // by target, then referrer
   UsedSymbols symbols;
-  // By word address of program memory: a label stands there, as a
-  // reference's target, a routine's entry, or the start of a run of code
-  // that comments name referrers by.
+  // A label stands there, as a reference's target, a routine's entry, or
+  // the start of a run of code that comments name referrers by.
   WordSet labelled;
   WordSet dataLabelled;                   // the start of a table whose address is loaded
   std::vector<AddressLoad> addressLoads;  // by item
+  // The words whose first byte the image defines: a target there lies
+  // within the image, though no item starts there.
+  WordSet definedWords;
+  std::vector<VectorEntry> vectors;  // in address order
 
-  // Whether a label stands at word address `target`.
-  bool Labelled(std::int64_t target) const { return Holds(labelled, target); }
-  bool DataLabelled(std::int64_t target) const { return Holds(dataLabelled, target); }
+  // The configuration turns the extended instruction set on (XINST).
+  bool extendedInstructions = false;
+  Configuration configuration;
+  // Beyond program memory, in address order, the configuration apart; it
+  // stands before run `configurationPlace` (runs.size() after them all).
+  std::vector<ByteRun> otherBytes;
+  std::size_t configurationPlace = 0;
+  // The byte addresses that more than one record wrote, merged.
+  std::vector<AddressRange> overlaps;
 
- private:
-  static bool Holds(const WordSet& set, std::int64_t target) {
-    return target >= 0 && target < kProgramWords && set.Contains(static_cast<std::uint32_t>(target));
-  }
+  bool Labelled(WordAddress word) const { return labelled.Contains(word); }
+  bool DataLabelled(WordAddress word) const { return dataLabelled.Contains(word); }
 };
-
-// Analyses the program memory of `image`, but for the part's configuration
-// where the part keeps it there.
-Program Analyse(const MemoryImage& image, const Part& part);
 
 }  // namespace p18dis

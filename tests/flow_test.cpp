@@ -1,5 +1,7 @@
 #include "analysis/flow.h"
 
+#include "analysis/analyse.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -39,8 +41,8 @@ TEST_P(FlowTest, ReachesWhatRunsFromTheVectors) {
   const Program program = Analyse(image, *Part::WithDeviceData("18F452"));
   std::vector<std::uint32_t> reached, entries;
   for (const ProgramItem& item : program.items) {
-    if (item.reached) reached.push_back(item.Address());
-    if (item.entry) entries.push_back(item.Address());
+    if (item.reached) reached.push_back(item.Address().Value());
+    if (item.entry) entries.push_back(item.Address().Value());
   }
   EXPECT_EQ(reached, GetParam().reached);
   EXPECT_EQ(entries, GetParam().entries);

@@ -13,7 +13,7 @@
 #include "hex/memory_image.h"
 #include "parts/part_lookup.h"
 #include "listing/part_spelling.h"
-#include "model/program.h"
+#include "analysis/analyse.h"
 #include "source/write_source.h"
 #include "support/test_support.h"
 
@@ -52,7 +52,7 @@ std::vector<std::string> SourceFor(const Part& part, const std::vector<std::uint
   MemoryByteSource input(hex);
   const MemoryImage image = ReadMemoryImage(input);
   TextSink sink;
-  WriteSource(image, Analyse(image, part), {"fw.hex", {part, PartReason::Asked}}, sink);
+  WriteSource(Analyse(image, part), {"fw.hex", PartReason::Asked}, sink);
   return testing::TakeLines(sink);
 }
 
@@ -185,7 +185,7 @@ TEST_P(ConfigurationTest, SettingsWhereGpasmGivesTheBytesBack) {
   for (std::size_t i = 0; i < c.bytes.size(); ++i) image.Put(c.first + static_cast<std::uint32_t>(i), c.bytes[i]);
   TextSink sink;
   const Part part = Named(c.part);
-  WriteSource(image, Analyse(image, part), {"fw.hex", {part, PartReason::Asked}}, sink);
+  WriteSource(Analyse(image, part), {"fw.hex", PartReason::Asked}, sink);
   const std::vector<std::string> lines = testing::TakeLines(sink);
   auto line = std::find(lines.begin(), lines.end(), "; Configuration");
   ASSERT_NE(line, lines.end());
@@ -296,7 +296,7 @@ TEST(PartTest, ExtendedInstructionSetIsNamedInTheHeader) {
     image.Put(0x300006, config4l);
     TextSink sink;
     const Part part = Named("18F4550");
-    WriteSource(image, Analyse(image, part), {"fw.hex", {part, PartReason::Asked}}, sink);
+    WriteSource(Analyse(image, part), {"fw.hex", PartReason::Asked}, sink);
     const std::string text = sink.Take();
     return text.substr(0, text.find("\tLIST"));
   };

@@ -1,7 +1,10 @@
 #include "model/program.h"
 
+#include "analysis/analyse.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -29,9 +32,20 @@ struct Seen {
 
 std::vector<Seen> ItemsOf(const Program& program) {
   std::vector<Seen> seen;
-  for (const ProgramItem& item : program.items) seen.push_back({item.Address(), item.size, item.dataReason});
+  for (const ProgramItem& item : program.items) seen.push_back({item.Address().Value(), item.size, item.dataReason});
   return seen;
 }
+
+// Each reference as its target, referrer and the label that names it.
+std::vector<std::array<std::uint32_t, 3>> ReferencesOf(const Program& program) {
+  std::vector<std::array<std::uint32_t, 3>> references;
+  for (const Reference& reference : program.references) {
+    references.push_back({reference.target.Value(), reference.referrer.Value(), reference.namedBy.Value()});
+  }
+  return references;
+}
+
+using References = std::vector<std::array<std::uint32_t, 3>>;
 
 TEST(ProgramTest, CutsProgramMemoryIntoInstructionsAndDataInAddressOrder) {
   MemoryImage image;
@@ -66,14 +80,15 @@ TEST(ProgramTest, RefersOnlyToTheStartsOfItems) {
   const Program program = Analyse(image, *Part::WithDeviceData("18F452"));
   // Each referrer is named by the label at or before it in its run: there
   // the run's start, which a GOTO or BRA before it ends.
-  EXPECT_EQ(program.references,
-            (std::vector<Reference>{{0x10, 0x12, 0x12}, {0x10, 0x22, 0x22}, {0x20, 0x10, 0x10}, {0x20, 0x20, 0x20}}));
-  EXPECT_TRUE(program.Labelled(0x10));
-  EXPECT_TRUE(program.Labelled(0x20));
-  EXPECT_FALSE(program.Labelled(0x11));
-  EXPECT_FALSE(program.Labelled(0x0F));
-  EXPECT_FALSE(program.Labelled(-1));
-  EXPECT_FALSE(program.Labelled(kProgramMemoryEnd));
+  EXPECT_EQ(ReferencesOf(program),
+            (References{{0x10, 0x12, 0x12}, {0x10, 0x22, 0x22}, {0x20, 0x10, 0x10}, {0x20, 0x20, 0x20}}));
+  EXPECT_TRUE(program.Labelled(WordAddress(0x10)));
+  EXPECT_TRUE(program.Labelled(WordAddress(0x20)));
+  EXPECT_FALSE(program.Labelled(WordAddress(0x11)));
+  EXPECT_FALSE(program.Labelled(WordAddress(0x0F)));
+  // A target outside program memory carries no label.
+  EXPECT_FALSE(program.labelled.ContainsTarget(-1));
+  EXPECT_FALSE(program.labelled.ContainsTarget(kProgramWordsEnd.Value()));
 }
 
 // References go by target, then by referrer, whatever the order of the targets' bits.
@@ -86,9 +101,8 @@ TEST(ProgramTest, OrdersReferencesByTargetThenReferrer) {
   PutWords(image, 0x400, {0x0012, 0x0012});
   PutWords(image, 0x1400, {0x0012});
   const Program program = Analyse(image, *Part::WithDeviceData("18F452"));
-  EXPECT_EQ(
-      program.references,
-      (std::vector<Reference>{{0x400, 0x30, 0x30}, {0x401, 0x20, 0x20}, {0x1400, 0x10, 0x10}, {0x1400, 0x40, 0x40}}));
+  EXPECT_EQ(ReferencesOf(program),
+            (References{{0x400, 0x30, 0x30}, {0x401, 0x20, 0x20}, {0x1400, 0x10, 0x10}, {0x1400, 0x40, 0x40}}));
 }
 
 struct TextCase {
@@ -111,8 +125,9 @@ TEST_P(TextRunTest, FindsTextFourCharactersLongInEitherByte) {
   for (const std::uint16_t word : c.words) PutWords(image, address++, {word});
   const Program program = Analyse(image, *Part::WithDeviceData("18F452"));
   for (const ProgramItem& item : program.items) {
-    if (item.Address() < 0x100) continue;
-    EXPECT_EQ(item.dataReason == DataReason::Text, item.Address() < 0x100 + c.textWords) << item.Address();
+    const std::uint32_t address = item.Address().Value();
+    if (address < 0x100) continue;
+    EXPECT_EQ(item.dataReason == DataReason::Text, address < 0x100 + c.textWords) << address;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "source/write_source.h"
 
+#include "analysis/analyse.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +30,7 @@ void PutWords(MemoryImage& image, std::uint32_t address, std::initializer_list<s
 Lines SourceOf(const MemoryImage& image, const std::string& name = "firmware.hex") {
   TextSink sink;
   const Part part = *Part::WithDeviceData("18F452");
-  WriteSource(image, Analyse(image, part), {name, {part, PartReason::Asked}}, sink);
+  WriteSource(Analyse(image, part), {name, PartReason::Asked}, sink);
   return testing::TakeLines(sink);
 }
 
@@ -214,7 +216,7 @@ TEST(SourceTextTest, WhatNoFlowReachesIsDataWhereItPlainlyIs) {
   const MemoryImage image = CodeAndData();
   const Program program = Analyse(image, *Part::WithDeviceData("18F452"));
   std::map<std::uint32_t, std::optional<DataReason>> reasons;
-  for (const ProgramItem& item : program.items) reasons[item.Address()] = item.dataReason;
+  for (const ProgramItem& item : program.items) reasons[item.Address().Value()] = item.dataReason;
   EXPECT_EQ(reasons[0x10], std::nullopt);
   EXPECT_EQ(reasons[0x20], DataReason::Text);
   EXPECT_EQ(reasons[0x24], DataReason::Text);
@@ -223,7 +225,7 @@ TEST(SourceTextTest, WhatNoFlowReachesIsDataWhereItPlainlyIs) {
   EXPECT_EQ(reasons[0x41], std::nullopt);  // a routine called through a pointer, or dead
   EXPECT_EQ(reasons[0x48], DataReason::Text);
   EXPECT_EQ(reasons[0x4C], std::nullopt);
-  EXPECT_TRUE(program.DataLabelled(0x20));
+  EXPECT_TRUE(program.DataLabelled(WordAddress(0x20)));
 
   const Lines lines = ProgramMemory(SourceOf(image));
   for (const char* line :

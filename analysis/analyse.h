@@ -1,0 +1,13 @@
+// The analyses of a memory image, run in order into one program model.
+#pragma once
+
+#include "hex/memory_image.h"
+#include "model/program.h"
+#include "parts/part.h"
+
+namespace p18dis {
+
+// Analyses `image` as a program for `part`.
+Program Analyse(const MemoryImage& image, const Part& part);
+
+}  // namespace p18dis

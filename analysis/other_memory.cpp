@@ -1,0 +1,95 @@
+#include "analysis/other_memory.h"
+
+#include <algorithm>
+
+namespace p18dis {
+namespace {
+
+// Whether CONFIG settings give back every byte of the configuration: the
+// image defines every byte that has settings, each setting holds one of its
+// options, and every other bit is as gpasm writes it.
+bool AsSettings(const Configuration& configuration, const Part& part) {
+  bool anySettings = false;
+  for (const ConfigurationByte& byte : part.ConfigurationBytes()) {
+    if (byte.settings.empty()) continue;
+    anySettings = true;
+    const auto value = configuration.At(byte.address);
+    if (!value || ((*value ^ byte.gpasmValue) & byte.UnsetBits()) != 0) return false;
+    for (const ConfigurationSetting& setting : byte.settings) {
+      if (!setting.OptionOf(*value)) return false;
+    }
+  }
+  return anySettings;
+}
+
+// Whether the configuration turns the extended instruction set on.
+bool SetsExtendedInstructions(const Configuration& configuration, const Part& part) {
+  for (const ConfigurationByte& byte : part.ConfigurationBytes()) {
+    const auto value = configuration.At(byte.address);
+    for (const ConfigurationSetting& setting : byte.settings) {
+      if (setting.name != kExtendedInstructionSetting || !value) continue;
+      const ConfigurationOption* option = setting.OptionOf(*value);
+      if (option && option->name == "ON") return true;
+    }
+  }
+  return false;
+}
+
+Configuration ConfigurationOf(const MemoryImage& image, const Part& part) {
+  Configuration configuration;
+  configuration.first = part.ConfigurationFirst();
+  configuration.last = part.ConfigurationLast();
+  for (std::uint32_t address = configuration.first;; ++address) {
+    configuration.bytes.push_back(image.At(address));
+    if (address == configuration.last) break;
+  }
+  configuration.asSettings = AsSettings(configuration, part);
+  return configuration;
+}
+
+// The bytes `first` to `last`, which the image defines, from an even
+// address (where gpasm starts DB), and in a region of words to the end of a
+// whole word; a byte added that the image lacks reads as erased (FFh).
+ByteRun RunOf(const MemoryImage& image, const MemoryRegion& region, std::uint32_t first, std::uint32_t last) {
+  ByteRun run{&region, first & ~1u, {}};
+  const std::uint32_t stop = region.width == RegionWidth::Words ? last | 1u : last;
+  for (std::uint32_t address = run.first;; ++address) {
+    run.bytes.push_back(image.At(address).value_or(0xFF));
+    if (address == stop) break;
+  }
+  return run;
+}
+
+}  // namespace
+
+void ReadTheOtherMemory(const MemoryImage& image, Program& program) {
+  Configuration& configuration = program.configuration;
+  configuration = ConfigurationOf(image, program.part);
+  program.extendedInstructions = SetsExtendedInstructions(configuration, program.part);
+  program.overlaps = image.Overlaps();
+
+  // The configuration stands in its place among the other regions, or
+  // first where it lies in program memory.
+  bool placed = configuration.first < kProgramMemoryEnd.Value();
+  program.configurationPlace = 0;
+  std::vector<ByteRun>& runs = program.otherBytes;
+  for (auto first = image.NextDefined(kProgramMemoryEnd.Value()); first;) {
+    if (!placed && *first >= configuration.first) {
+      placed = true;
+      if (*first <= configuration.last) {
+        program.configurationPlace = runs.size();
+        first = configuration.last == 0xFFFFFFFF ? std::nullopt : image.NextDefined(configuration.last + 1);
+        continue;
+      }
+    }
+    const MemoryRegion& region = RegionOf(*first);
+    const std::uint32_t end = placed ? region.last : std::min(region.last, configuration.first - 1);
+    std::uint32_t last = *first;
+    while (last < end && image.At(last + 1)) ++last;
+    runs.push_back(RunOf(image, region, *first, last));
+    first = last == 0xFFFFFFFF ? std::nullopt : image.NextDefined(last + 1);
+  }
+  if (!placed) program.configurationPlace = runs.size();
+}
+
+}  // namespace p18dis

@@ -1,0 +1,52 @@
+#include "source/code_lines.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "decoder/instruction_text.h"
+#include "decoder/text_format.h"
+
+namespace p18dis {
+namespace {
+
+// gpasm's operators for the bytes of an address, in the order of AddressByte.
+constexpr std::array<std::string_view, 3> kAddressByteOperators = {"UPPER", "HIGH", "LOW"};
+
+}  // namespace
+
+CodeLines::CodeLines(const Program& program) : program_(program), spelling_(program) {
+  for (const OpcodeRow& row : OpcodeRows()) mnemonics_.push_back(ShortText::Of(row.mnemonic));
+}
+
+char* CodeLines::WriteInstruction(char* out, const Instruction& instruction) {
+  out = WriteOperandsKept(mnemonics_[instruction.RowIndex()].WriteTo(out), instruction);
+  const std::optional<std::int32_t> target = instruction.Target();
+  if (!target || program_.labelled.ContainsTarget(*target)) return out;
+  out = WriteLabel(WriteText(out, "\t; to "), static_cast<std::uint32_t>(*target));
+  if (*target < 0) return WriteText(out, ", below address 0");
+  if (program_.definedWords.ContainsTarget(*target)) return WriteText(out, ", within an instruction");
+  return WriteText(out, ", outside the image");
+}
+
+char* CodeLines::WriteAddressLoad(char* out, const Instruction& instruction, const AddressLoad& load) {
+  out = WriteMnemonic(out, instruction.Row());
+  out = WriteText(out, kAddressByteOperators[static_cast<std::size_t>(load.byte)]);
+  *out++ = '(';
+  out = WriteDataLabel(out, load.table.Value());
+  *out++ = ')';
+  return out;
+}
+
+char* CodeLines::WriteOperandsKept(char* out, const Instruction& instruction) {
+  KeptText* kept = operandTexts_.PlaceOf(instruction);
+  if (!kept || kept->text.length == KeptText::kTooLong) return WriteOperandsText(out, instruction, spelling_);
+  if (kept->text.length != KeptText::kUnwritten) return kept->text.WriteTo(out);
+  char* end = WriteOperandsText(out, instruction, spelling_);
+  const std::string_view text(out, static_cast<std::size_t>(end - out));
+  if (ShortText::Fits(text)) kept->text = ShortText::Of(text);
+  else kept->text.length = KeptText::kTooLong;
+  return end;
+}
+
+}  // namespace p18dis

@@ -1,0 +1,82 @@
+#include "source/header_writer.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "decoder/text_format.h"
+
+namespace p18dis {
+namespace {
+
+// A file name as a comment shows it: no control character may end the comment.
+std::string Printable(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return shown;
+}
+
+std::string WhyThisPart(const std::string& name, PartReason reason) {
+  switch (reason) {
+    case PartReason::Asked: return "Written for the " + name + ", as asked.";
+    case PartReason::FileName: return "Written for the " + name + ", which the file name names.";
+    case PartReason::Default: return "Written for the " + name + ": no part was asked for, and the file name names none.";
+  }
+  return {};
+}
+
+std::string AddressText(std::uint32_t address) { return HexText(static_cast<std::int32_t>(address), 6) + "h"; }
+
+void Define(SourceLines& lines, std::string_view name, const std::string& value) {
+  lines.Add(std::string(name) + "\tEQU\t" + value);
+}
+
+}  // namespace
+
+void WriteHeader(const Program& program, const SourceOptions& options, SourceLines& lines) {
+  const Part& part = program.part;
+  lines.Add("; " + Printable(options.inputName) +
+            " as assembler source, made by p18dis " P18DIS_VERSION " from its memory image;");
+  if (part.HasDeviceData()) {
+    lines.Add("; gpasm assembles it back to the same bytes.");
+  } else {
+    lines.Add("; gputils has no device data for " + part.Name() + ", so registers and bits are");
+    lines.Add("; written as numbers, and gpasm cannot assemble it for this part.");
+  }
+  lines.Add("; " + WhyThisPart(part.Name(), options.partReason));
+  if (program.extendedInstructions) {
+    lines.Add("; The configuration turns the extended instruction set on (XINST): an operand");
+    lines.Add("; with A and a file address up to 5Fh addresses [FSR2+f], not the access bank.");
+  }
+  if (!program.overlaps.empty()) {
+    lines.Add("; Addresses that more than one record wrote; the later record won:");
+    for (const AddressRange& range : program.overlaps) {
+      lines.Add(";   " + AddressText(range.first) + (range.last != range.first ? "-" + AddressText(range.last) : ""));
+    }
+  }
+  lines.Add("");
+  lines.Add("\tLIST\tP=" + part.Name());
+  lines.Add("; The ID locations, configuration, device ID and EEPROM data lie beyond the");
+  lines.Add("; program memory, where gpasm warns of every byte; they belong there.");
+  lines.Add("\tERRORLEVEL\t-220");
+  lines.Add("; gpasm notes each special function register as outside bank 0, though the");
+  lines.Add("; access bank (operand A) reaches it.");
+  lines.Add("\tERRORLEVEL\t-302");
+  lines.Add("");
+}
+
+void WriteSymbols(const Program& program, SourceLines& lines) {
+  const UsedSymbols& used = program.symbols;
+  lines.Add("; Operands, registers and bits");
+  for (const OperandSymbol& symbol : kOperandSymbols) {
+    if (symbol.alwaysDefined || std::ranges::find(used.operands, &symbol) != used.operands.end()) {
+      Define(lines, symbol.name, std::to_string(symbol.value));
+    }
+  }
+  for (const auto& [address, name] : used.Registers()) Define(lines, name, QuotedHexText(address, 3));
+  for (const auto& [name, bit] : used.BitNumbers()) Define(lines, name, std::to_string(bit));
+}
+
+}  // namespace p18dis

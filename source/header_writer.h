@@ -1,0 +1,15 @@
+// The head of a source: what it is made from and for which part, what the
+// image does that a reader should know, the directives gpasm needs, and
+// every name the instructions use, so that no include file is needed.
+#pragma once
+
+#include "model/program.h"
+#include "source/source_lines.h"
+#include "source/write_source.h"
+
+namespace p18dis {
+
+void WriteHeader(const Program& program, const SourceOptions& options, SourceLines& lines);
+void WriteSymbols(const Program& program, SourceLines& lines);
+
+}  // namespace p18dis

@@ -1,0 +1,12 @@
+// The bytes beyond program memory in a source, region by region, run by
+// run, with the configuration in its place among them.
+#pragma once
+
+#include "model/program.h"
+#include "source/source_lines.h"
+
+namespace p18dis {
+
+void WriteOtherMemory(const Program& program, SourceLines& lines);
+
+}  // namespace p18dis

@@ -1,0 +1,85 @@
+#include "source/program_memory_writer.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+
+#include "decoder/text_format.h"
+#include "source/code_lines.h"
+#include "source/data_lines.h"
+#include "source/routine_notes.h"
+
+namespace p18dis {
+namespace {
+
+// Room enough for any line of program memory: a label, an instruction of
+// two words or the directive of a data item, and the note or comment after
+// it; or a line of data, each byte in its longest form.
+constexpr std::size_t kLineRoom = std::max<std::size_t>(4 * kLongestText, 64 + 8 * kDataBytesPerLine);
+
+// Walks a list in address order beside the items: what stands at each
+// item's address, `key` telling an entry's address.
+template <typename Entry, WordAddress Entry::*key>
+class Beside {
+ public:
+  explicit Beside(std::span<const Entry> entries) : rest_(entries) {}
+
+  std::span<const Entry> At(WordAddress address) {
+    while (!rest_.empty() && rest_.front().*key < address) rest_ = rest_.subspan(1);
+    std::size_t count = 0;
+    while (count < rest_.size() && rest_[count].*key == address) ++count;
+    return rest_.first(count);
+  }
+
+ private:
+  std::span<const Entry> rest_;
+};
+
+}  // namespace
+
+void WriteProgramMemory(const Program& program, SourceLines& lines) {
+  const std::vector<ProgramItem>& items = program.items;
+  CodeLines code(program);
+  RoutineNotes notes(program);
+  Beside<Reference, &Reference::target> references(program.references);
+  Beside<AddressLoad, &AddressLoad::item> loads(program.addressLoads);
+  std::optional<WordAddress> next;  // the word that follows the last item
+  for (std::size_t i = 0; i < items.size();) {
+    const ProgramItem& item = items[i];
+    const WordAddress address = item.Address();
+    if (!next) {
+      lines.Add("");
+      lines.Add("; Program memory");
+    }
+    if (next != address) lines.Add(Org(ByteAddressOf(address).Value()));
+    notes.WriteBefore(i, references.At(address), lines);
+
+    std::size_t end = i + 1;
+    char* out = lines.Begin(kLineRoom);
+    if (program.DataLabelled(address)) {
+      out = WriteDataLabel(out, address.Value());
+      if (program.Labelled(address)) {
+        lines.End(out);
+        out = lines.Begin(kLineRoom);
+      }
+    }
+    if (program.Labelled(address)) out = WriteLabel(out, address.Value());
+    *out++ = '\t';
+    const std::span<const AddressLoad> load = loads.At(address);
+    if (item.IsInstruction()) {
+      out = load.empty() ? code.WriteInstruction(out, item.instruction)
+                         : CodeLines::WriteAddressLoad(out, item.instruction, load.front());
+    } else if (IsWrittenInRuns(*item.dataReason)) {
+      end = RunOfData(program, i);
+      out = WriteDataRun(out, program, i, end);
+    } else {
+      out = WriteData(out, item);
+    }
+    lines.End(out);
+    next = items[end - 1].End();
+    if (items[end - 1].endsRun) lines.Add("");
+    i = end;
+  }
+}
+
+}  // namespace p18dis

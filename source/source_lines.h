@@ -1,0 +1,47 @@
+// The lines of a source as its writers add them: a sink that knows whether
+// the last line is empty, so that a blank line parts what follows from what
+// went before once and only once, and what every writer's lines share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "decoder/text_format.h"
+#include "listing/line_sink.h"
+
+namespace p18dis {
+
+class SourceLines {
+ public:
+  explicit SourceLines(LineSink& sink) : sink_(sink) {}
+
+  void Add(std::string_view line) {
+    sink_.AddLine(line);
+    blank_ = line.empty();
+  }
+  // Room for a line of at most `room` bytes, which End adds.
+  char* Begin(std::size_t room) {
+    start_ = sink_.BeginLine(room);
+    return start_;
+  }
+  void End(char* end) {
+    sink_.EndLine(end);
+    blank_ = end == start_;
+  }
+  // A blank line, unless the last line is one.
+  void Part() {
+    if (!blank_) Add("");
+  }
+
+ private:
+  LineSink& sink_;
+  char* start_ = nullptr;
+  bool blank_ = false;
+};
+
+// "\tORG\tH'000800'": where the lines that follow place their bytes.
+inline std::string Org(std::uint32_t byteAddress) { return "\tORG\t" + QuotedHexText(byteAddress, 6); }
+
+}  // namespace p18dis
