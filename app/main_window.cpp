@@ -254,9 +254,11 @@ void TForm1::CreateMenus() {
     QAction* action = File1->addAction(QCoreApplication::translate("OutputForm", form.exportCaption.data()));
     ConnectCommand(action, this, [this, &form] { ExportClick(form); });
     exports_.push_back(action);
+    if (form.kind == p18dis::FormKind::Source) {
+      ExportSource1 = action;
+      ExportSource1->setObjectName(QStringLiteral("ExportSource1"));
+    }
   }
-  ExportSource1 = exports_.front();
-  ExportSource1->setObjectName(QStringLiteral("ExportSource1"));
   Reload1 = AddCommand(File1, "Reload1", tr("Reload"), &TForm1::ReloadClick, QKeySequence(Qt::Key_F5));
   RecentFiles1 = File1->addMenu(tr("Recent Files"));
   RecentFiles1->setObjectName(QStringLiteral("RecentFiles1"));

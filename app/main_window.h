@@ -59,7 +59,7 @@ class TForm1 : public QMainWindow {
   QMenu* File1;
   QAction* Open1;
   QAction* SaveAs;
-  QAction* ExportSource1;  // the first of the exports, the source
+  QAction* ExportSource1;  // the export of the source
   QAction* Reload1;
   QMenu* RecentFiles1;
   QAction* Save1;

@@ -33,12 +33,21 @@ namespace p18dis {
 namespace {
 
 constexpr const char* kProgram = "p18dis-list";
-constexpr const char* kUsage =
-    "Usage: p18dis-list [--processor NAME] [-o OUT] FILE.hex\n"
-    "       p18dis-list --source [--processor NAME] [-o OUT] FILE.hex\n"
-    "       p18dis-list --verify FILE.hex\n";
 // Where the text of an option's help starts.
 constexpr std::size_t kHelpColumn = 20;
+
+// A usage line for each form of the table, with the options it takes.
+std::string Usage() {
+  std::string usage;
+  for (const OutputForm& form : OutputForms()) {
+    usage += std::string(usage.empty() ? "Usage: " : "       ") + kProgram;
+    if (!form.option.empty()) usage += " " + std::string(form.option);
+    if (form.namesPart) usage += " [--processor NAME]";
+    if (form.WritesLines()) usage += " [-o OUT]";
+    usage += " FILE.hex\n";
+  }
+  return usage;
+}
 
 // The help, with a paragraph for each form of the table.
 std::string Help() {
@@ -73,15 +82,9 @@ std::string Help() {
                 "the file name names, else 18F452");
   help += entry("-h, --help", "show this help and exit");
   help += entry("    --version", "show the version and exit");
-  help +=
-      "\n"
-      "When the file cannot be read or holds a malformed field, the lines listed\n"
-      "before the failure go to standard output (to OUT itself when OUT is a device\n"
-      "or a pipe), the message to standard error as FILE:LINE: MESSAGE (FILE:\n"
-      "MESSAGE for a file that cannot be read), and the exit status is 1.\n"
-      "--source writes nothing when a record is bad, and the exit status is 1.\n"
-      "--verify exits with status 1 when a record is bad. Wrong usage gives exit\n"
-      "status 2.\n";
+  help += "\n";
+  for (const OutputForm& form : OutputForms()) help += std::string(form.onFailure) + "\n";
+  help += "Wrong usage gives exit status 2.\n";
   return help;
 }
 
@@ -110,16 +113,16 @@ int Printed() {
 }
 
 int UsageError() {
-  std::fputs(kUsage, stderr);
+  std::fputs(Usage().c_str(), stderr);
   std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
   return 2;
 }
 
 // Why the command line cannot have both forms, which it asks for in this order.
 std::string FormClash(const OutputForm& first, const OutputForm& second) {
-  const OutputForm& quiet = second.writesLines ? first : second;
+  const OutputForm& quiet = second.WritesLines() ? first : second;
   const OutputForm& other = &quiet == &first ? second : first;
-  if (!quiet.writesLines)
+  if (!quiet.WritesLines())
     return std::string(quiet.option) + " writes nothing, so it takes no " + std::string(other.option);
   return std::string(first.option) + " and " + std::string(second.option) + " are two forms; ask for one";
 }
@@ -204,7 +207,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     Report(FormClash(*options.form, *form));
     return UsageError();
   }
-  if (options.output && !options.form->writesLines) {
+  if (options.output && !options.form->WritesLines()) {
     Report(std::string(options.form->option) + " lists nothing, so it takes no output file");
     return UsageError();
   }
@@ -292,7 +295,7 @@ Written WriteInto(const Options& options, LineWriter& writer) {
   }
   writer.Flush();
   // Nothing written for a reason of the file's own, which the user should not have to guess.
-  if (records == 0 && options.form->writesLines) Report(InputName(options.input) + ": no data records");
+  if (records == 0 && options.form->WritesLines()) Report(InputName(options.input) + ": no data records");
   return written;
 }
 

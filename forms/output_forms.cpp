@@ -33,17 +33,23 @@ std::size_t Verify(ByteSource& input, const FormRequest&, LineSink&, const Fault
 }
 
 constexpr std::array kForms = std::to_array<OutputForm>({
-    {"", "", "", true, true, WriteListing},
+    {"", "",
+     "When the file cannot be read or holds a malformed field, the lines listed\n"
+     "before the failure go to standard output (to OUT itself when OUT is a device\n"
+     "or a pipe), the message to standard error as FILE:LINE: MESSAGE (FILE:\n"
+     "MESSAGE for a file that cannot be read), and the exit status is 1.",
+     "", FormKind::Listing, true, WriteListing},
     {"--source",
      "write assembler source instead of the listing: the whole\n"
      "memory image, in address order, which gpasm assembles\n"
      "back to the same bytes; every record must be sound",
-     "Export Source...", true, true, WriteSourceForm},
+     "--source writes nothing when a record is bad, and the exit status is 1.", "Export Source...",
+     FormKind::Source, true, WriteSourceForm},
     {"--verify",
      "list nothing; check each data record's length against its\n"
      "byte count and its checksum, and report every bad record\n"
      "on standard error",
-     "", false, false, Verify},
+     "--verify exits with status 1 when a record is bad.", "", FormKind::Report, false, Verify},
 });
 
 }  // namespace

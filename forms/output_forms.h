@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -25,14 +26,23 @@ struct FormRequest {
 
 using FaultReport = std::function<void(const RecordFault&)>;
 
+// What a form is to those who offer it.
+enum class FormKind : std::uint8_t {
+  Listing,  // the listing, line for line as the window shows it
+  Source,   // assembler source of the whole image, which gpasm assembles back
+  Report,   // a report on the input alone: no lines, no output file
+};
+
 struct OutputForm {
   std::string_view option;  // the command-line option that asks for it; empty for the default form
   // What it writes, for --help: lines of at most 58 characters.
   std::string_view help;
+  // What it does with input it cannot take whole, for the end of --help:
+  // one paragraph, its lines at most 78 characters.
+  std::string_view onFailure;
   // The caption of the window's File entry that exports it, or empty.
   std::string_view exportCaption;
-  // False for a form that only reports: it takes no output file.
-  bool writesLines;
+  FormKind kind;
   // It writes for a part that --processor names; the listing does so too,
   // but only when one is named.
   bool namesPart;
@@ -41,6 +51,9 @@ struct OutputForm {
   // many data records the text holds. Raises ListingError when the input
   // cannot be read or the form cannot be made.
   std::size_t (*write)(ByteSource& input, const FormRequest& request, LineSink& output, const FaultReport& report);
+
+  // False for a form that only reports: it takes no output file.
+  bool WritesLines() const { return kind != FormKind::Report; }
 };
 
 // Every form, the default one (the listing) first.

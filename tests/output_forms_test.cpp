@@ -39,14 +39,16 @@ TEST(OutputFormsTest, TheDefaultComesFirstAndEveryOtherHasAnOptionOfItsOwn) {
   const auto forms = OutputForms();
   ASSERT_FALSE(forms.empty());
   EXPECT_TRUE(forms.front().option.empty());
-  EXPECT_TRUE(forms.front().writesLines);
+  EXPECT_TRUE(forms.front().WritesLines());
+  EXPECT_EQ(forms.front().kind, FormKind::Listing);
   std::set<std::string_view> options;
   for (const OutputForm& form : forms.subspan(1)) {
     EXPECT_TRUE(form.option.starts_with("--")) << form.option;
     EXPECT_TRUE(options.insert(form.option).second) << form.option;
     EXPECT_FALSE(form.help.empty()) << form.option;
     // The window saves what an export writes.
-    EXPECT_TRUE(form.exportCaption.empty() || form.writesLines) << form.option;
+    EXPECT_TRUE(form.exportCaption.empty() || form.WritesLines()) << form.option;
+    EXPECT_FALSE(form.onFailure.empty()) << form.option;
   }
 }
 
