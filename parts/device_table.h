@@ -1,6 +1,6 @@
 // The device table: what gputils' device data says of every PIC18 part it
 // describes, gathered at build time into rows that share their names. The
-// rows are generated (see device_table_generator.cpp); this header is their
+// rows are generated (see tools/device_table_generator.cpp); this header is their
 // layout.
 #pragma once
 
@@ -29,7 +29,6 @@ struct BitRow {
 struct OptionRow {
   NameId name;
   std::uint8_t value;
-  bool isDefault;
 };
 
 // A setting of a configuration byte (FOSC) and the values it takes.
@@ -42,7 +41,6 @@ struct SettingRow {
 
 struct ConfigurationByteRow {
   std::uint32_t address;
-  std::uint8_t mask;        // the bits the part implements
   std::uint8_t gpasmValue;  // what gpasm writes when CONFIG sets nothing in the byte
   std::uint16_t firstSetting;
   std::uint8_t settings;
@@ -51,9 +49,6 @@ struct ConfigurationByteRow {
 struct DeviceRow {
   NameId name;  // as 18F4550
   std::uint16_t accessSplit;
-  std::uint32_t programBytes;
-  std::uint32_t idFirst;  // the ID locations, or both 0
-  std::uint32_t idLast;
   std::uint32_t configurationFirst;  // the configuration's byte addresses, or both 0
   std::uint32_t configurationLast;
   std::uint32_t firstRegister;

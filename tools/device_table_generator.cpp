@@ -3,6 +3,9 @@
 // installs for each PIC18 part. Run by the build:
 //
 //   p18dis-device-table GPASM_S_OUTPUT HEADER_DIRECTORY OUTPUT_CPP
+//
+// It builds the rows as the table's own types and writes each column by
+// name, so that a column added to or taken from the table cannot be missed.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -19,13 +23,13 @@
 #include <vector>
 
 #include "decoder/register_names.h"
+#include "parts/device_table.h"
 
 namespace {
 
 struct Option {
   std::string name;
   unsigned value = 0;
-  bool isDefault = false;
 };
 
 struct Setting {
@@ -35,7 +39,6 @@ struct Setting {
 
 struct ConfigurationByte {
   unsigned address = 0;
-  unsigned mask = 0;
   unsigned gpasmValue = 0;
   std::vector<Setting> settings;
 };
@@ -43,9 +46,6 @@ struct ConfigurationByte {
 // What `gpasm -s` says of a part's memory, as the table keeps it.
 struct MemoryFacts {
   unsigned accessSplit = 0;
-  unsigned programBytes = 0;
-  unsigned idFirst = 0;
-  unsigned idLast = 0;
   unsigned configurationFirst = 0;
   unsigned configurationLast = 0;
 };
@@ -111,10 +111,6 @@ std::vector<Entry> ReadEntries(const std::string& fileName) {
       entry.partClass = value;
     } else if (key == "Access Split") {
       entry.memory.accessSplit = Number(value);
-    } else if (key == "Program Size") {
-      entry.memory.programBytes = Number(value.substr(0, value.find(' ')));
-    } else if (key == "Idlocs Range") {
-      std::tie(entry.memory.idFirst, entry.memory.idLast) = Range(value);
     } else if (key == "Config Range") {
       std::tie(entry.memory.configurationFirst, entry.memory.configurationLast) = Range(value);
     } else if (key == "Header File") {
@@ -128,7 +124,6 @@ std::vector<Entry> ReadEntries(const std::string& fileName) {
         const std::string name = Trim(std::string_view(field).substr(0, equals));
         const unsigned number = Number(Trim(std::string_view(field).substr(equals + 1)));
         if (name == "address") byte.address = number;
-        if (name == "mask") byte.mask = number;
         if (name == "default") byte.gpasmValue = number;
       }
       entry.configuration.push_back(byte);
@@ -144,7 +139,6 @@ std::vector<Entry> ReadEntries(const std::string& fileName) {
       option.name = Trim(std::string_view(value).substr(0, equals));
       const std::string rest = Trim(std::string_view(value).substr(equals + 1));
       option.value = Number(rest.substr(0, rest.find(' ')));
-      option.isDefault = rest.find("(default)") != std::string::npos;
       entry.configuration.back().settings.back().options.push_back(option);
     }
   }
@@ -213,68 +207,111 @@ std::string Preferred(const std::vector<std::string>& names, std::optional<std::
   return names.front();
 }
 
-// Writes rows, sharing whole runs of rows that repeat.
+// Each row as C++ with designated initializers, so that the compiler
+// checks every column against device_table.h.
+using namespace p18dis::device_table;
+
+std::string Text(const RegisterRow& r) {
+  return "{.address = " + std::to_string(r.address) + ", .name = " + std::to_string(r.name) +
+         ", .bits = " + std::to_string(r.bits) + "}";
+}
+std::string Text(const BitRow& r) {
+  std::string text = "{.names = {";
+  for (std::size_t bit = 0; bit < r.names.size(); ++bit) text += (bit ? ", " : "") + std::to_string(r.names[bit]);
+  return text + "}}";
+}
+std::string Text(const OptionRow& r) {
+  return "{.name = " + std::to_string(r.name) + ", .value = " + std::to_string(r.value) + "}";
+}
+std::string Text(const SettingRow& r) {
+  return "{.name = " + std::to_string(r.name) + ", .mask = " + std::to_string(r.mask) +
+         ", .firstOption = " + std::to_string(r.firstOption) + ", .options = " + std::to_string(r.options) + "}";
+}
+std::string Text(const ConfigurationByteRow& r) {
+  return "{.address = " + std::to_string(r.address) + ", .gpasmValue = " + std::to_string(r.gpasmValue) +
+         ", .firstSetting = " + std::to_string(r.firstSetting) + ", .settings = " + std::to_string(r.settings) + "}";
+}
+std::string Text(const DeviceRow& r) {
+  return "{.name = " + std::to_string(r.name) + ", .accessSplit = " + std::to_string(r.accessSplit) +
+         ", .configurationFirst = " + std::to_string(r.configurationFirst) +
+         ", .configurationLast = " + std::to_string(r.configurationLast) +
+         ", .firstRegister = " + std::to_string(r.firstRegister) + ", .registers = " + std::to_string(r.registers) +
+         ", .firstConfigurationByte = " + std::to_string(r.firstConfigurationByte) +
+         ", .configurationBytes = " + std::to_string(r.configurationBytes) + "}";
+}
+std::string Text(std::uint16_t number) { return std::to_string(number); }
+std::string Text(std::uint32_t number) { return std::to_string(number); }
+
+template <typename Number, typename Value>
+Number Narrow(Value value) {
+  if (value > std::numeric_limits<Number>::max()) Fail("a number too large for the table: " + std::to_string(value));
+  return static_cast<Number>(value);
+}
+
+// Rows of one table, sharing whole runs of rows that repeat.
 template <typename Row>
 class SharedRows {
  public:
+  // Where `run` starts among the rows.
   std::uint32_t Add(const std::vector<Row>& run) {
-    const auto [found, added] = starts_.emplace(run, static_cast<std::uint32_t>(rows_.size()));
+    std::string key;
+    for (const Row& row : run) key += Text(row) + '\n';
+    const auto [found, added] = starts_.emplace(key, static_cast<std::uint32_t>(rows_.size()));
     if (added) rows_.insert(rows_.end(), run.begin(), run.end());
     return found->second;
   }
   const std::vector<Row>& Rows() const { return rows_; }
 
  private:
-  std::map<std::vector<Row>, std::uint32_t> starts_;
+  std::map<std::string, std::uint32_t> starts_;
   std::vector<Row> rows_;
 };
 
 class Generator {
  public:
   void AddDevice(const Entry& entry, const HeaderFacts& header) {
-    Device device;
-    device.name = Name(DisplayName(entry));
-    device.memory = entry.memory;
-    std::vector<std::array<unsigned, 3>> registers;
+    std::vector<RegisterRow> registers;
     for (const auto& [address, names] : header.registerNames) {
-      unsigned bits = 0xFFFF;
+      std::uint16_t bits = kNoBits;
       if (const auto found = header.bitNames.find(address); found != header.bitNames.end()) {
-        std::array<unsigned, 8> row{};
+        BitRow row{};
         for (unsigned bit = 0; bit < 8; ++bit) {
           const auto& bitNames = found->second[bit];
-          row[bit] = bitNames.empty() ? 0xFFFF : Name(Preferred(bitNames, p18dis::NamedBit(address, bit)));
+          row.names[bit] = bitNames.empty() ? kNoName : Name(Preferred(bitNames, p18dis::NamedBit(address, bit)));
         }
-        bits = bitRows_.Add({row});
+        bits = Narrow<std::uint16_t>(bitRows_.Add({row}));
       }
-      registers.push_back({address, Name(Preferred(names, p18dis::NamedRegister(address))), bits});
+      registers.push_back(
+          {Narrow<std::uint16_t>(address), Name(Preferred(names, p18dis::NamedRegister(address))), bits});
     }
-    device.firstRegister = registerRows_.Add(registers);
-    device.registers = static_cast<unsigned>(registers.size());
-    std::vector<std::array<unsigned, 5>> bytes;
+    std::vector<ConfigurationByteRow> bytes;
     for (const ConfigurationByte& byte : entry.configuration) {
-      std::vector<std::array<unsigned, 4>> settings;
+      std::vector<SettingRow> settings;
       for (const Setting& setting : byte.settings) {
-        std::vector<std::array<unsigned, 3>> options;
+        std::vector<OptionRow> options;
         unsigned mask = 0;
         for (const Option& option : setting.options) {
-          options.push_back({Name(option.name), option.value, option.isDefault ? 1u : 0u});
+          options.push_back({Name(option.name), Narrow<std::uint8_t>(option.value)});
           mask |= option.value;
         }
-        settings.push_back({Name(setting.name), mask, optionRows_.Add(options), static_cast<unsigned>(options.size())});
+        settings.push_back({Name(setting.name), Narrow<std::uint8_t>(mask), Narrow<std::uint16_t>(optionRows_.Add(options)),
+                            Narrow<std::uint16_t>(options.size())});
       }
-      bytes.push_back({byte.address, byte.mask, byte.gpasmValue, settingRows_.Add(settings),
-                       static_cast<unsigned>(settings.size())});
+      bytes.push_back({byte.address, Narrow<std::uint8_t>(byte.gpasmValue),
+                       Narrow<std::uint16_t>(settingRows_.Add(settings)), Narrow<std::uint8_t>(settings.size())});
     }
-    device.firstConfigurationByte = configurationRows_.Add(bytes);
-    device.configurationBytes = static_cast<unsigned>(bytes.size());
-    devices_.emplace(DisplayName(entry), device);
+    const MemoryFacts& memory = entry.memory;
+    devices_.emplace(DisplayName(entry),
+                     DeviceRow{Name(DisplayName(entry)), Narrow<std::uint16_t>(memory.accessSplit),
+                               memory.configurationFirst, memory.configurationLast, registerRows_.Add(registers),
+                               Narrow<std::uint16_t>(registers.size()), configurationRows_.Add(bytes),
+                               Narrow<std::uint8_t>(bytes.size())});
   }
 
   void AddOtherClass(const Entry& entry) { otherClass_.push_back(Name(DisplayName(entry))); }
   void AddWithoutData(const Entry& entry) { withoutData_.push_back(Name(DisplayName(entry))); }
 
   void Write(std::ostream& out) {
-    if (nameOrder_.size() >= 0xFFFF) Fail("too many names for 16-bit name numbers");
     out << "// Generated by p18dis-device-table from gputils' device data; do not edit.\n"
            "#include \"parts/device_table.h\"\n\n"
            "namespace p18dis::device_table {\nnamespace {\n\n";
@@ -288,91 +325,64 @@ class Generator {
     }
     starts.push_back(at);
     out << "    ;\n";
-    WriteArray(out, "std::uint32_t", "kNameStarts", starts, [](std::ostream& o, std::uint32_t s) { o << s; });
-    WriteArray(out, "RegisterRow", "kRegisters", registerRows_.Rows(),
-               [](std::ostream& o, const std::array<unsigned, 3>& r) {
-                 o << '{' << r[0] << ',' << r[1] << ',' << r[2] << '}';
-               });
-    WriteArray(out, "BitRow", "kBits", bitRows_.Rows(), [](std::ostream& o, const std::array<unsigned, 8>& r) {
-      o << "{{";
-      for (unsigned bit = 0; bit < 8; ++bit) o << (bit ? "," : "") << r[bit];
-      o << "}}";
-    });
-    WriteArray(out, "OptionRow", "kOptions", optionRows_.Rows(), [](std::ostream& o, const std::array<unsigned, 3>& r) {
-      o << '{' << r[0] << ',' << r[1] << ',' << (r[2] ? "true" : "false") << '}';
-    });
-    WriteArray(out, "SettingRow", "kSettings", settingRows_.Rows(),
-               [](std::ostream& o, const std::array<unsigned, 4>& r) {
-                 o << '{' << r[0] << ',' << r[1] << ',' << r[2] << ',' << r[3] << '}';
-               });
-    WriteArray(out, "ConfigurationByteRow", "kConfigurationBytes", configurationRows_.Rows(),
-               [](std::ostream& o, const std::array<unsigned, 5>& r) {
-                 o << '{' << r[0] << ',' << r[1] << ',' << r[2] << ',' << r[3] << ',' << r[4] << '}';
-               });
-    std::vector<Device> devices;
+    WriteArray(out, "std::uint32_t", "kNameStarts", starts);
+    WriteArray(out, "RegisterRow", "kRegisters", registerRows_.Rows());
+    WriteArray(out, "BitRow", "kBits", bitRows_.Rows());
+    WriteArray(out, "OptionRow", "kOptions", optionRows_.Rows());
+    WriteArray(out, "SettingRow", "kSettings", settingRows_.Rows());
+    WriteArray(out, "ConfigurationByteRow", "kConfigurationBytes", configurationRows_.Rows());
+    std::vector<DeviceRow> devices;
     for (const auto& [name, device] : devices_) devices.push_back(device);
-    WriteArray(out, "DeviceRow", "kDevices", devices, [](std::ostream& o, const Device& d) {
-      const MemoryFacts& m = d.memory;
-      o << '{' << d.name << ',' << m.accessSplit << ',' << m.programBytes << ',' << m.idFirst << ',' << m.idLast << ','
-        << m.configurationFirst << ',' << m.configurationLast << ',' << d.firstRegister << ',' << d.registers << ','
-        << d.firstConfigurationByte << ',' << d.configurationBytes << '}';
-    });
-    WriteArray(out, "NameId", "kOtherClassParts", otherClass_, [](std::ostream& o, unsigned n) { o << n; });
-    WriteArray(out, "NameId", "kPartsWithoutData", withoutData_, [](std::ostream& o, unsigned n) { o << n; });
+    WriteArray(out, "DeviceRow", "kDevices", devices);
+    WriteArray(out, "NameId", "kOtherClassParts", otherClass_);
+    WriteArray(out, "NameId", "kPartsWithoutData", withoutData_);
     out << "}  // namespace\n\n"
            "const Table& Devices() {\n"
-           "  static constexpr Table kTable{{kNames, sizeof kNames - 1}, kNameStarts, kRegisters, kBits, kOptions,\n"
-           "                                kSettings, kConfigurationBytes, kDevices, kOtherClassParts,\n"
-           "                                kPartsWithoutData};\n"
+           "  static constexpr Table kTable{.names = {kNames, sizeof kNames - 1},\n"
+           "                                .nameStarts = kNameStarts,\n"
+           "                                .registers = kRegisters,\n"
+           "                                .bits = kBits,\n"
+           "                                .options = kOptions,\n"
+           "                                .settings = kSettings,\n"
+           "                                .configurationBytes = kConfigurationBytes,\n"
+           "                                .devices = kDevices,\n"
+           "                                .otherClassParts = kOtherClassParts,\n"
+           "                                .partsWithoutData = kPartsWithoutData};\n"
            "  return kTable;\n"
            "}\n\n"
            "}  // namespace p18dis::device_table\n";
   }
 
  private:
-  struct Device {
-    unsigned name = 0;
-    MemoryFacts memory;
-    unsigned firstRegister = 0;
-    unsigned registers = 0;
-    unsigned firstConfigurationByte = 0;
-    unsigned configurationBytes = 0;
-  };
-
   // The name as parts are written: 18F4550, from gpasm's "18f4550".
   static std::string DisplayName(const Entry& entry) { return Upper(entry.names.back()); }
 
-  unsigned Name(const std::string& name) {
-    const auto [found, added] = nameIds_.emplace(name, static_cast<unsigned>(nameOrder_.size()));
+  NameId Name(const std::string& name) {
+    const auto [found, added] = nameIds_.emplace(name, Narrow<NameId>(nameOrder_.size()));
     if (added) nameOrder_.push_back(name);
+    if (found->second == kNoName) Fail("too many names for 16-bit name numbers");
     return found->second;
   }
 
-  template <typename Rows, typename Writer>
-  static void WriteArray(std::ostream& out, const char* type, const char* name, const Rows& rows, Writer write) {
-    out << "constexpr " << type << ' ' << name << "[] = {";
-    std::size_t count = 0;
-    for (const auto& row : rows) {
-      out << (count % 8 == 0 ? "\n    " : " ");
-      write(out, row);
-      out << ',';
-      ++count;
-    }
+  template <typename Row>
+  static void WriteArray(std::ostream& out, const char* type, const char* name, const std::vector<Row>& rows) {
+    out << "constexpr " << type << ' ' << name << "[] = {\n";
+    for (const Row& row : rows) out << "    " << Text(row) << ",\n";
     // An empty array cannot be declared; a table that needs none keeps one unused row.
-    if (count == 0) out << "\n    {}";
-    out << "\n};\n\n";
+    if (rows.empty()) out << "    {}\n";
+    out << "};\n\n";
   }
 
-  std::map<std::string, unsigned> nameIds_;
+  std::map<std::string, NameId> nameIds_;
   std::vector<std::string> nameOrder_;
-  SharedRows<std::array<unsigned, 3>> registerRows_;
-  SharedRows<std::array<unsigned, 8>> bitRows_;
-  SharedRows<std::array<unsigned, 3>> optionRows_;
-  SharedRows<std::array<unsigned, 4>> settingRows_;
-  SharedRows<std::array<unsigned, 5>> configurationRows_;
-  std::map<std::string, Device> devices_;  // by name, as the table is searched
-  std::vector<unsigned> otherClass_;
-  std::vector<unsigned> withoutData_;
+  SharedRows<RegisterRow> registerRows_;
+  SharedRows<BitRow> bitRows_;
+  SharedRows<OptionRow> optionRows_;
+  SharedRows<SettingRow> settingRows_;
+  SharedRows<ConfigurationByteRow> configurationRows_;
+  std::map<std::string, DeviceRow> devices_;  // by name, as the table is searched
+  std::vector<NameId> otherClass_;
+  std::vector<NameId> withoutData_;
 };
 
 }  // namespace
