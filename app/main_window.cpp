@@ -6,13 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
@@ -20,7 +17,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QWindow>
 #include <algorithm>
 #include <string>
 
@@ -29,36 +25,19 @@
 #include "app/error_display.h"
 #include "app/file_dialog.h"
 #include "app/file_drop.h"
+#include "app/file_watch.h"
 #include "app/find_bar.h"
 #include "app/form_export.h"
 #include "app/label_navigator.h"
+#include "app/listing_pump.h"
 #include "app/part_dialog.h"
 #include "app/reload_bar.h"
 #include "app/same_file.h"
 #include "app/save_listing.h"
-#include "hex/file_byte_source.h"
-#include "listing/line_sink.h"
-#include "listing/list_hex_file.h"
+#include "app/screen_fit.h"
 #include "hex/listing_error.h"
 #include "forms/output_forms.h"
 #include "parts/part_lookup.h"
-
-// A byte source that counts the bytes it hands on: how far a listing has come.
-class CountingSource : public p18dis::ByteSource {
- public:
-  explicit CountingSource(p18dis::ByteSource& source) : source_(source) {}
-
-  std::size_t Read(char* buffer, std::size_t capacity) override {
-    const std::size_t count = source_.Read(buffer, capacity);
-    counted_ += count;
-    return count;
-  }
-  std::uint64_t Counted() const { return counted_; }
-
- private:
-  p18dis::ByteSource& source_;
-  std::uint64_t counted_ = 0;
-};
 
 namespace {
 
@@ -68,38 +47,6 @@ constexpr int kDesignedFontPixels = 13;
 constexpr int kSmallestFontPixels = 6;
 constexpr int kLargestFontPixels = 72;
 const QString kFontPixelsKey = QStringLiteral("fontPixels");
-
-// How often a listing lets the window paint and answer, and how long it
-// runs before it shows its progress.
-constexpr qint64 kEventsEveryMs = 50;
-constexpr qint64 kProgressAfterMs = 300;
-
-// Raised between buffers when the user cancels a listing.
-struct ListingCancelled {};
-
-// Appends the listing's lines to the view a buffer at a time, so that the
-// first lines show at once; between buffers `between` keeps the window going.
-class ViewListing : public p18dis::LineSink {
- public:
-  ViewListing(QPlainTextEdit* view, std::function<void()> between)
-      : LineSink("\n"), view_(view), between_(std::move(between)) {}
-
- private:
-  void Drain(std::string_view lines) override {
-    // Each buffer's last line break would open an empty line at the end: it goes before the next buffer's text.
-    lines.remove_suffix(1);
-    QTextCursor end(view_->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText((first_ ? QString() : QStringLiteral("\n")) +
-                   QString::fromLatin1(lines.data(), static_cast<qsizetype>(lines.size())));
-    first_ = false;
-    between_();
-  }
-
-  QPlainTextEdit* view_;
-  std::function<void()> between_;
-  bool first_ = true;
-};
 
 class BusyCursor {
  public:
@@ -132,16 +79,15 @@ QString Native(const QString& fileName) { return QDir::toNativeSeparators(fileNa
 
 TForm1::TForm1(p18dis::DecoderState& state, QWidget* parent)
     : QMainWindow(parent),
-      state_(state),
-      watcher_(new QFileSystemWatcher(this)),
       fontPixels_(std::clamp(QSettings().value(kFontPixelsKey, kDesignedFontPixels).toInt(), kSmallestFontPixels,
                              kLargestFontPixels)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(BaseCaption());
   setBackgroundRole(QPalette::Button);
-  move(kPosition);
-  resize(kOuterSize);
+  fit_ = std::make_unique<ScreenFit>(this, kPosition, kOuterSize);
   CreateView();
+  pump_ = new ListingPump(this, Memo1, state);
+  watch_ = new FileWatch(this);
   const auto dialog = [this](const char* name, QFileDialog::AcceptMode mode, const QString& folderKey) {
     auto* dialog = new FileDialog(this, mode, folderKey);
     dialog->setObjectName(QLatin1String(name));
@@ -152,11 +98,12 @@ TForm1::TForm1(p18dis::DecoderState& state, QWidget* parent)
   ExportDialog1 = dialog("ExportDialog1", QFileDialog::AcceptSave, QStringLiteral("exportFolder"));
   CreateMenus();
   CreateShortcuts();
+  ConnectTheHelpers();
   SetCurrentFile({});
 
   auto* drop = new FileDrop(
       [this](const QString& file) {
-        RunCommand(this, [this, file] { RunWhenIdle([this, file] { ListFile(file); }); });
+        RunCommand(this, [this, file] { pump_->RunWhenIdle([this, file] { ListFile(file); }); });
       },
       this);
   setAcceptDrops(true);
@@ -164,16 +111,28 @@ TForm1::TForm1(p18dis::DecoderState& state, QWidget* parent)
   Memo1->viewport()->installEventFilter(drop);
   Memo1->viewport()->installEventFilter(this);  // Ctrl+wheel zooms
 
-  // A rebuilt firmware file is offered for listing again, never listed
-  // behind the user's back. Its folder is watched too: a file deleted and
-  // made again (make clean, then make) is a new file to watch.
-  connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
-    if (path == watchedFile_) NoticeChangeOnDisk(true);
-  });
-  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& path) {
-    if (!watchedFile_.isEmpty() && path == QFileInfo(watchedFile_).absolutePath()) NoticeChangeOnDisk(false);
-  });
   connect(reloadBar_, &ReloadBar::reloadRequested, this, [this] { RunCommand(this, [this] { ReloadClick(); }); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::ConnectTheHelpers() {
+  // A rebuilt firmware file is offered for listing again, never listed
+  // behind the user's back.
+  connect(watch_, &FileWatch::changed, this, [this] { reloadBar_->ShowChanged(currentFile_); });
+  connect(watch_, &FileWatch::deleted, this, [this] { reloadBar_->ShowDeleted(currentFile_); });
+  // What Save As and the exports would write is not whole while a listing runs.
+  connect(pump_, &ListingPump::started, this, [this] {
+    SaveAs->setEnabled(false);
+    for (QAction* action : exports_) action->setEnabled(false);
+  });
+  connect(pump_, &ListingPump::finished, this, [this] {
+    SaveAs->setEnabled(true);
+    Memo1->document()->setUndoRedoEnabled(true);
+  });
+  connect(pump_, &ListingPump::progressed, this, [this](const QString& name, int percent) {
+    setWindowTitle(tr("%1: listing, %2% (Escape ends it) - %3").arg(name).arg(percent).arg(BaseCaption()));
+  });
 }
 
 void TForm1::CreateView() {
@@ -290,7 +249,7 @@ void TForm1::ShowRecentFiles() {
     entry->setToolTip(Native(files[i]));
     const QString file = files[i];
     connect(entry, &QAction::triggered, this,
-            [this, file] { RunCommand(this, [this, file] { RunWhenIdle([this, file] { OpenRecent(file); }); }); });
+            [this, file] { RunCommand(this, [this, file] { pump_->RunWhenIdle([this, file] { OpenRecent(file); }); }); });
   }
   if (files.isEmpty()) RecentFiles1->addAction(tr("No files listed yet"))->setEnabled(false);
 }
@@ -306,55 +265,24 @@ void TForm1::OpenRecent(const QString& fileName) {
 
 void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (sized_) return;
-  sized_ = true;
-  FitTheScreen();
+  fit_->Shown();
 }
 
 bool TForm1::event(QEvent* event) {
   const bool handled = QMainWindow::event(event);
-  // A window manager frames the window after it is shown, by the time it
-  // first exposes or activates it: fitted again, once, to that frame.
-  const QWindow* window = windowHandle();
-  const QEvent::Type type = event->type();
-  if (!fitted_ && window &&
-      (type == QEvent::ActivationChange || type == QEvent::UpdateRequest || type == QEvent::Paint) &&
-      !window->frameMargins().isNull()) {
-    fitted_ = true;
-    FitTheScreen();
-  }
+  // Events come while the window is made, before it is fitted.
+  if (fit_) fit_->Handled(event);
   return handled;
 }
 
-void TForm1::FitTheScreen() {
-  const QWindow* window = windowHandle();
-  const QScreen* shownOn = window ? window->screen() : QGuiApplication::primaryScreen();
-  if (!shownOn) return;
-  // The designed size and place are those of the outer frame; where they
-  // do not fit, the window is shrunk and moved into the free area.
-  const QRect free = shownOn->availableGeometry();
-  const QSize outer = kOuterSize.boundedTo(free.size());
-  // Once framed, the window stays where the window manager put the frame:
-  // moved again, it would be moved by the frame's height twice over.
-  if (!fitted_) {
-    move(std::clamp(kPosition.x(), free.left(), free.right() + 1 - outer.width()),
-         std::clamp(kPosition.y(), free.top(), free.bottom() + 1 - outer.height()));
-  }
-  resize(outer.shrunkBy(window ? window->frameMargins() : QMargins()));
-}
+bool TForm1::listing() const { return pump_->Running(); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  cancelRequested_ = true;
+  pump_->Cancel();
   QMainWindow::closeEvent(event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  // Escape ends a listing under way, wherever the focus is in the window.
-  if (listing_ && event->type() == QEvent::KeyPress && QApplication::activeWindow() == this &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-    cancelRequested_ = true;
-    return true;
-  }
   if (watched == Memo1->viewport() && event->type() == QEvent::Wheel) {
     const auto* wheel = static_cast<QWheelEvent*>(event);
     if (wheel->modifiers() & Qt::ControlModifier) {
@@ -373,56 +301,6 @@ void TForm1::Zoom(int steps) {
 
 void TForm1::ZoomReset() { Zoom(kDesignedFontPixels - fontPixels_); }
 
-void TForm1::RunWhenIdle(std::function<void()> command) {
-  if (!listing_) {
-    command();
-    return;
-  }
-  cancelRequested_ = true;
-  deferred_ = std::move(command);
-}
-
-void TForm1::BeginListing(const QString& fileName, CountingSource& counted) {
-  listing_ = true;
-  cancelRequested_ = false;
-  listingName_ = QFileInfo(fileName).fileName();
-  counted_ = &counted;
-  listingSize_ = QFileInfo(fileName).size();
-  listingClock_.start();
-  sinceEvents_.invalidate();
-  // What Save As and the exports would write is not whole yet.
-  SaveAs->setEnabled(false);
-  for (QAction* action : exports_) action->setEnabled(false);
-  qApp->installEventFilter(this);
-}
-
-void TForm1::EndListing() {
-  listing_ = false;
-  counted_ = nullptr;
-  qApp->removeEventFilter(this);
-  SaveAs->setEnabled(true);
-  Memo1->document()->setUndoRedoEnabled(true);
-  if (deferred_) {
-    QTimer::singleShot(0, this, [this, command = std::exchange(deferred_, nullptr)] { RunCommand(this, command); });
-  }
-}
-
-void TForm1::KeepResponsive() {
-  if (!listing_) return;
-  if (!sinceEvents_.isValid() || sinceEvents_.elapsed() >= kEventsEveryMs) {
-    if (listingClock_.elapsed() >= kProgressAfterMs && listingSize_ > 0) {
-      const auto percent = static_cast<int>(100 * static_cast<qint64>(counted_->Counted()) / listingSize_);
-      setWindowTitle(tr("%1: listing, %2% (Escape ends it) - %3")
-                         .arg(listingName_)
-                         .arg(std::min(percent, 100))
-                         .arg(BaseCaption()));
-    }
-    QCoreApplication::processEvents();
-    sinceEvents_.start();
-  }
-  if (cancelRequested_) throw ListingCancelled{};
-}
-
 void TForm1::ListFile(QString fileName) {
   // The view is cleared first, also when the listing fails: then it shows
   // the lines listed before the failure, or none.
@@ -432,29 +310,18 @@ void TForm1::ListFile(QString fileName) {
   // The listing is no edit to undo, and undo would keep a second copy of it.
   Memo1->document()->setUndoRedoEnabled(false);
   Memo1->clear();
-  ViewListing lines(Memo1, [this] { KeepResponsive(); });
-  std::size_t records = 0;
-  bool cancelled = false;
+  ListingPump::Outcome outcome;
   try {
-    p18dis::FileByteSource file(QFile::encodeName(fileName).toStdString());
-    CountingSource counted(file);
-    BeginListing(fileName, counted);
-    records = p18dis::ListHexText(counted, lines, state_);
-    lines.Flush();
-    file.Close();
-  } catch (const ListingCancelled&) {
-    // Ended as the end of the file would end it, with the lines so far.
-    cancelled = true;
+    outcome = pump_->List(fileName);
   } catch (const p18dis::ListingError& failure) {
-    EndListing();
-    lines.Flush();
     // A malformed field leaves the lines before it: those of this file.
     SetCurrentFile(failure.line() != 0 ? fileName : QString());
     throw FailureIn(fileName, failure);
   }
-  EndListing();
   SetCurrentFile(fileName);
-  if (records == 0 && !cancelled) Memo1->setPlaceholderText(tr("No data records in %1").arg(listingName_));
+  if (outcome.records == 0 && !outcome.cancelled) {
+    Memo1->setPlaceholderText(tr("No data records in %1").arg(QFileInfo(fileName).fileName()));
+  }
 }
 
 void TForm1::ListAtStart(const QString& fileName) {
@@ -462,12 +329,8 @@ void TForm1::ListAtStart(const QString& fileName) {
 }
 
 void TForm1::SetCurrentFile(const QString& fileName) {
-  if (!watchedFile_.isEmpty()) {
-    watcher_->removePath(watchedFile_);
-    watcher_->removePath(QFileInfo(watchedFile_).absolutePath());
-  }
   currentFile_ = fileName;
-  watchedFile_ = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+  watch_->Watch(fileName);
   reloadBar_->hide();
   for (QAction* action : exports_) action->setEnabled(!fileName.isEmpty());
   Reload1->setEnabled(!fileName.isEmpty());
@@ -477,20 +340,6 @@ void TForm1::SetCurrentFile(const QString& fileName) {
   }
   setWindowTitle(tr("%1 - %2").arg(QFileInfo(fileName).fileName(), BaseCaption()));
   recent_.Add(fileName);
-  watcher_->addPath(watchedFile_);
-  watcher_->addPath(QFileInfo(watchedFile_).absolutePath());
-}
-
-void TForm1::NoticeChangeOnDisk(bool fileItself) {
-  if (!QFileInfo::exists(watchedFile_)) {
-    reloadBar_->ShowDeleted(currentFile_);
-    return;
-  }
-  // A file replaced or made again is a new file, no longer watched.
-  const bool madeAgain = !watcher_->files().contains(watchedFile_);
-  if (madeAgain) watcher_->addPath(watchedFile_);
-  // Other files of the folder are none of the window's business.
-  if (fileItself || madeAgain) reloadBar_->ShowChanged(currentFile_);
 }
 
 void TForm1::RefuseTheListedFile(const QString& target) const {
@@ -500,7 +349,7 @@ void TForm1::RefuseTheListedFile(const QString& target) const {
 }
 
 void TForm1::Open1Click() {
-  RunWhenIdle([this] {
+  pump_->RunWhenIdle([this] {
     if (const auto fileName =
             OpenDialog1->Choose(tr("HEX files (*.hex)|*.HEX|Text files (*.txt)|*.TXT|All files (*.*)|*.*"))) {
       ListFile(*fileName);
@@ -545,7 +394,7 @@ void TForm1::ExportClick(const p18dis::OutputForm& form) {
 }
 
 void TForm1::ReloadClick() {
-  RunWhenIdle([this] {
+  pump_->RunWhenIdle([this] {
     if (currentFile_.isEmpty()) return;
     // A copy: listing again changes the current file.
     const QString fileName = currentFile_;
@@ -566,7 +415,7 @@ void TForm1::ReloadClick() {
 }
 
 void TForm1::Exit1Click() {
-  cancelRequested_ = true;
+  pump_->Cancel();
   QCoreApplication::quit();
 }
 

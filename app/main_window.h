@@ -3,9 +3,8 @@
 // a recent file, show the keys and the About box and exit.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
-#include <functional>
+#include <memory>
 
 #include "app/recent_files.h"
 #include "decoder/decoder_state.h"
@@ -14,17 +13,18 @@ namespace p18dis {
 struct OutputForm;
 }
 
-class CountingSource;
 class DocumentText;
 class FileDialog;
+class FileWatch;
 class FindBar;
 class LabelNavigator;
+class ListingPump;
 class QAction;
-class QFileSystemWatcher;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class ReloadBar;
+class ScreenFit;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -32,6 +32,7 @@ class TForm1 : public QMainWindow {
  public:
   // `state` is the program's one decoder state, handed to every listing.
   explicit TForm1(p18dis::DecoderState& state, QWidget* parent = nullptr);
+  ~TForm1() override;
 
   // Clears the view and shows the listing of `fileName` as it is read, the
   // window answering all the while; a failure is raised after the lines
@@ -74,7 +75,7 @@ class TForm1 : public QMainWindow {
   // The file listed last, or empty before any.
   const QString& currentFile() const { return currentFile_; }
   // Whether a listing is under way.
-  bool listing() const { return listing_; }
+  bool listing() const;
 
   // The view's font grows or shrinks by `steps` pixels; the size is kept
   // in the settings for the next run.
@@ -93,45 +94,24 @@ class TForm1 : public QMainWindow {
   void CreateShortcuts();
   QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, void (TForm1::*handler)(),
                       const QKeySequence& keys = {});
+  void ConnectTheHelpers();
   void ShowRecentFiles();
   void OpenRecent(const QString& fileName);
   // Makes `fileName` the file the window shows, or no file when it is empty.
   void SetCurrentFile(const QString& fileName);
-  void NoticeChangeOnDisk(bool fileItself);
   // Refuses to write over the HEX file being listed, with the box that says why.
   void RefuseTheListedFile(const QString& target) const;
-  // Puts the window, with its frame, within the screen's free area.
-  void FitTheScreen();
   void SetViewFont(int pixels);
 
-  // Runs `command` now, or once the listing under way has been cancelled.
-  void RunWhenIdle(std::function<void()> command);
-  void BeginListing(const QString& fileName, CountingSource& counted);
-  void EndListing();
-  // Between buffers of a listing: paints, answers input and shows progress
-  // now and then; raises a cancel when the user asked for one.
-  void KeepResponsive();
-
-  p18dis::DecoderState& state_;
   DocumentText* text_;
   FindBar* findBar_;
   LabelNavigator* navigator_;
   ReloadBar* reloadBar_;
-  QFileSystemWatcher* watcher_;
+  ListingPump* pump_;
+  FileWatch* watch_;
+  std::unique_ptr<ScreenFit> fit_;
   QList<QAction*> exports_;  // an entry for each form that the window exports
   RecentFiles recent_;
   QString currentFile_;
-  QString watchedFile_;  // the current file's absolute path, and its folder, are watched
-  bool sized_ = false;
-  bool fitted_ = false;  // to the frame the window manager gave the window
   int fontPixels_;
-
-  bool listing_ = false;
-  bool cancelRequested_ = false;
-  std::function<void()> deferred_;  // a command that waits for the listing to end
-  QString listingName_;
-  const CountingSource* counted_ = nullptr;
-  qint64 listingSize_ = 0;
-  QElapsedTimer listingClock_;
-  QElapsedTimer sinceEvents_;
 };
