@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "bench/hex_images.h"
+#include "analysis/analyse.h"
 #include "hex/byte_source.h"
 #include "hex/memory_image.h"
 #include "parts/part.h"
 #include "parts/part_lookup.h"
+#include "source/write_source.h"
 #include "support/label_check.h"
 #include "support/test_support.h"
 
@@ -48,6 +50,14 @@ bool IsInstruction(const std::string& line) {
   return !mnemonic.empty() && std::find(std::begin(directives), std::end(directives), mnemonic) == std::end(directives);
 }
 
+// HEX records that put `bytes` from byte address `address` on, an extended
+// linear address record first.
+std::string RecordsAt(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
+  return testing::HexRecord(0, 4,
+                            {static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16)}) +
+         testing::HexRecord(static_cast<std::uint16_t>(address), 0, bytes);
+}
+
 // Sources the lister made, assembled in a scratch directory.
 class SourceRoundTrip : public ::testing::Test {
  protected:
@@ -66,13 +76,19 @@ class SourceRoundTrip : public ::testing::Test {
     const auto source = RunProgram(command);
     EXPECT_EQ(source.status, 0) << source.err;
     EXPECT_EQ(source.err, "");
-    std::ofstream(directory_.path() / "round.asm", std::ios::binary) << source.out;
-    const auto assembled = RunProgram({"gpasm", "round.asm"}, directory_.path());
-    EXPECT_EQ(assembled.status, 0) << hex;
-    EXPECT_EQ(assembled.out + assembled.err, "") << hex;
-    ExpectSameImage(ReadBytes(hex), ReadBytes(directory_.path() / "round.hex"), hex);
-    ExpectEveryLabelReferredTo(source.out, hex);
+    ExpectAssembledBack(source.out, ReadBytes(hex), hex);
     return source.out;
+  }
+
+  // Checks that gpasm assembles `source` without a word into the image of
+  // `original` (HEX text), and that every label is referred to.
+  void ExpectAssembledBack(const std::string& source, const std::string& original, const std::string& name) {
+    std::ofstream(directory_.path() / "round.asm", std::ios::binary) << source;
+    const auto assembled = RunProgram({"gpasm", "round.asm"}, directory_.path());
+    EXPECT_EQ(assembled.status, 0) << name;
+    EXPECT_EQ(assembled.out + assembled.err, "") << name;
+    ExpectSameImage(original, ReadBytes(directory_.path() / "round.hex"), name);
+    ExpectEveryLabelReferredTo(source, name);
   }
 
   std::string RoundTripText(const std::string& text, const std::vector<std::string>& options = {}) {
@@ -169,56 +185,58 @@ TEST_P(GeneratedRoundTrip, MixedImage) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedRoundTrip, ::testing::Range(1, 9));
 
-// HEX records that put `bytes` from byte address `address` on, an extended
-// linear address record first.
-std::string RecordsAt(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
-  return testing::HexRecord(0, 4,
-                            {static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16)}) +
-         testing::HexRecord(static_cast<std::uint16_t>(address), 0, bytes);
+// Every bit of every register the access bank reaches, MOVFF from every
+// special function register, and the configuration as gpasm writes it by
+// default: for every part, the names the source takes from its header
+// clash with nothing, the settings are written as CONFIG, and gpasm takes
+// them all. The source is made in process: the part's test is gpasm's.
+class EveryPartRoundTrip : public SourceRoundTrip, public ::testing::WithParamInterface<std::string_view> {
+ protected:
+  // The program, before its end-of-file record.
+  static const std::string& Program() {
+    static const std::string program = [] {
+      std::vector<std::uint16_t> words;
+      for (std::uint16_t file = 0; file <= 0xFF; ++file) {
+        for (std::uint16_t bit = 0; bit < 8; ++bit) words.push_back(static_cast<std::uint16_t>(0x8000 | bit << 9 | file));
+      }
+      for (std::uint16_t address = 0xE00; address <= 0xFFF; ++address) {
+        words.push_back(static_cast<std::uint16_t>(0xC000 | address));
+        words.push_back(0xF000);
+      }
+      const std::string text = bench::Collect([&](const bench::TextOutput& output) { bench::WordsImage(words, output); });
+      return text.substr(0, text.rfind(":00000001FF"));
+    }();
+    return program;
+  }
+};
+
+TEST_P(EveryPartRoundTrip, NamesItsRegistersAndBits) {
+  const Part part = *Part::WithDeviceData(GetParam());
+  std::string image = Program();
+  for (const ConfigurationByte& byte : part.ConfigurationBytes()) image += RecordsAt(byte.address, {byte.gpasmValue});
+  image += ":00000001FF\n";
+  TextSink sink;
+  WriteSource(Analyse(ImageOf(image), part), {"every.hex", PartReason::Asked}, sink);
+  const std::string source = sink.Take();
+  ExpectAssembledBack(source, image, std::string(GetParam()));
+  // Some parts' defaults hold a value that none of a setting's options names (OSC 0Fh on the 18F8680).
+  const bool asSettings = !part.ConfigurationBytes().empty() &&
+                          std::ranges::all_of(part.ConfigurationBytes(), [](const ConfigurationByte& byte) {
+                            return std::ranges::all_of(byte.settings, [&](const ConfigurationSetting& setting) {
+                              return setting.OptionOf(byte.gpasmValue) != nullptr;
+                            });
+                          });
+  EXPECT_EQ(source.find("\tCONFIG\t") != std::string::npos, asSettings);
+  // What the part names is written by name.
+  for (std::uint32_t address = 0xF00 + 0x60; address <= 0xFFF; ++address) {
+    const auto name = part.RegisterName(address);
+    if (!name || part.FileAddress(address - 0xF00, 0) != address) continue;
+    EXPECT_NE(source.find("\tBSF\t" + std::string(*name) + ","), std::string::npos) << *name;
+  }
 }
 
-// Every part, every bit of every register the access bank reaches, MOVFF
-// from every special function register, and the configuration as gpasm
-// writes it by default: the names the source takes from each part's header
-// clash with nothing, the settings are written as CONFIG, and gpasm takes
-// them all.
-TEST_F(SourceRoundTrip, EveryPartNamesItsRegistersAndBits) {
-  std::vector<std::uint16_t> words;
-  for (std::uint16_t file = 0; file <= 0xFF; ++file) {
-    for (std::uint16_t bit = 0; bit < 8; ++bit) words.push_back(static_cast<std::uint16_t>(0x8000 | bit << 9 | file));
-  }
-  for (std::uint16_t address = 0xE00; address <= 0xFFF; ++address) {
-    words.push_back(static_cast<std::uint16_t>(0xC000 | address));
-    words.push_back(0xF000);
-  }
-  const std::string program =
-      bench::Collect([&](const bench::TextOutput& output) { bench::WordsImage(words, output); });
-  // The configuration goes before the end-of-file record.
-  const std::size_t end = program.rfind(":00000001FF");
-  ASSERT_NE(end, std::string::npos);
-  for (const std::string_view part : KnownParts()) {
-    SCOPED_TRACE(part);
-    const Part named = *Part::WithDeviceData(part);
-    std::string image = program.substr(0, end);
-    for (const ConfigurationByte& byte : named.ConfigurationBytes())
-      image += RecordsAt(byte.address, {byte.gpasmValue});
-    const std::string source = RoundTripText(image + program.substr(end), {"--processor", std::string(part)});
-    // Some parts' defaults hold a value that none of a setting's options names (OSC 0Fh on the 18F8680).
-    const bool asSettings = !named.ConfigurationBytes().empty() &&
-                            std::ranges::all_of(named.ConfigurationBytes(), [](const ConfigurationByte& byte) {
-                              return std::ranges::all_of(byte.settings, [&](const ConfigurationSetting& setting) {
-                                return setting.OptionOf(byte.gpasmValue) != nullptr;
-                              });
-                            });
-    EXPECT_EQ(source.find("\tCONFIG\t") != std::string::npos, asSettings);
-    // What the part names is written by name.
-    for (std::uint32_t address = 0xF00 + 0x60; address <= 0xFFF; ++address) {
-      const auto name = named.RegisterName(address);
-      if (!name || named.FileAddress(address - 0xF00, 0) != address) continue;
-      EXPECT_NE(source.find("\tBSF\t" + std::string(*name) + ","), std::string::npos) << *name;
-    }
-  }
-}
+INSTANTIATE_TEST_SUITE_P(KnownParts, EveryPartRoundTrip, ::testing::ValuesIn(KnownParts()),
+                         [](const auto& info) { return std::string(info.param); });
 
 // Every word as a first word, in a row: each one-word instruction, and each
 // two-word one with whatever follows it.

@@ -16,7 +16,10 @@ class LongListingTest : public QObject {
   Q_OBJECT
 
  private:
-  static constexpr int kLines = 400'000;
+  // The listing hands the view its lines 64 KB at a time, some 2,300 of
+  // these: a few buffers' worth outlasts the first, after which the window
+  // first answers.
+  static constexpr int kLines = 8'192;
 
   p18dis::testing::WindowUnderTest form_;
   std::unique_ptr<ScratchDirectory> directory_;

@@ -63,6 +63,21 @@ wait_for_window() {
   fail "no window named '$1'"
 }
 active_name() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
+# Waits up to ten seconds until `"$@"` succeeds; false if it never does.
+poll() {
+  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+  return 1
+}
+# The same, failing with the message $1.
+wait_until() {
+  local what=$1
+  shift
+  poll "$@" || fail "$what"
+}
+is_active() { [[ "$(active_name)" == "$1" ]]; }
+# Waits until the window named exactly $1 takes the keys.
+wait_active() { wait_until "the window '$1' never took the keys (active: '$(active_name)')" is_active "$1"; }
+only_shown() { [[ "$(shown_windows | tr '\n' '|')" == "$1|" ]]; }
 # The windows of p18dis that are on screen, by name.
 shown_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | while read -r id; do xdotool getwindowname "$id"; done; }
 
@@ -72,49 +87,39 @@ app_pid=$!
 pids+=("$app_pid")
 main=$(wait_for_window "first.hex - $caption")
 xdotool windowactivate --sync "$main"
-sleep 0.3
+wait_active "first.hex - $caption"
 
 # 2. Open by typing the path into the dialog, then Return.
 xdotool key ctrl+o
-wait_for_window "Open" >/dev/null
-sleep 0.3
+wait_active "Open"
 xdotool type --delay 15 "$work/second.hex"
-sleep 0.5
 xdotool key Return
-wait_for_window "second.hex - $caption" >/dev/null
-sleep 0.5
+wait_active "second.hex - $caption"
 
 # 3. No window of the dialog stays: not the dialog, not its completer's popup.
-shown=$(shown_windows | sort | tr '\n' '|')
-[[ "$shown" == "second.hex - $caption|" ]] || fail "windows on screen after Open: $shown"
+wait_until "windows on screen after Open" only_shown "second.hex - $caption"
 
 # 4. F12 on the GOTO line jumps to its target; a mark typed there shows where the caret went.
+# The window takes the keys in the order they come.
 xdotool key ctrl+Home
 xdotool key F12
-sleep 0.2
 xdotool type '#'
 # 5. Alt+Left comes back to the GOTO line.
 xdotool key alt+Left
-sleep 0.2
 xdotool type '@'
 # 6. Find the first RETURN, close the bar with Escape, and type over the match.
 xdotool key ctrl+Home ctrl+f
-sleep 0.3
 xdotool type 'RETURN'
 xdotool key Return
-sleep 0.2
 xdotool key Escape
-sleep 0.2
 xdotool type '!'
 
 # 7. Save As writes the view's text as the user left it.
 xdotool key ctrl+shift+s
-wait_for_window "Save As" >/dev/null
-sleep 0.3
+wait_active "Save As"
 xdotool type --delay 15 "$work/walk.asm"
 xdotool key Return
-for _ in $(seq 200); do [[ -s "$work/walk.asm" ]] && break; sleep 0.05; done
-[[ -s "$work/walk.asm" ]] || fail "Save As wrote nothing"
+wait_until "Save As wrote nothing" test -s "$work/walk.asm"
 "$list" "$work/second.hex" |
   sed -e 's/^L_0010\t/#&/' -e 's/^L_0000\t/@&/' -e '0,/\tRETURN\t/s//\t!\t/' -e 's/$/\r/' >"$work/expected.asm"
 cmp -s "$work/walk.asm" "$work/expected.asm" || {
@@ -124,83 +129,74 @@ cmp -s "$work/walk.asm" "$work/expected.asm" || {
 
 # 8. A missing file gives the error box, titled with the program's name.
 xdotool key ctrl+o
-wait_for_window "Open" >/dev/null
-sleep 0.3
+wait_active "Open"
 xdotool type --delay 15 "$work/missing.hex"
 xdotool key Return
-box=$(wait_for_window "p18dis")
-[[ "$(active_name)" == "p18dis" ]] || fail "the error box is not the active window"
+wait_for_window "p18dis" >/dev/null
+wait_active "p18dis"
 xdotool key Return
-for _ in $(seq 100); do [[ "$(shown_windows)" == "$caption" ]] && break; sleep 0.05; done
-[[ "$(shown_windows)" == "$caption" ]] || fail "after the error box: $(shown_windows | tr '\n' '|')"
+wait_until "after the error box" only_shown "$caption"
 
 # 9. Save As onto the HEX file being listed is refused; the file stays as it was.
 xdotool key ctrl+o
-wait_for_window "Open" >/dev/null
-sleep 0.3
+wait_active "Open"
 xdotool type --delay 15 "$work/second.hex"
 xdotool key Return
-wait_for_window "second.hex - $caption" >/dev/null
+wait_active "second.hex - $caption"
 xdotool key ctrl+shift+s
-wait_for_window "Save As" >/dev/null
-sleep 0.3
+wait_active "Save As"
 xdotool type --delay 15 "$work/second.hex"
 xdotool key Return
-wait_for_window "p18dis" >/dev/null
+wait_active "p18dis"
 xdotool key Return
+wait_active "second.hex - $caption"
 cmp -s "$work/second.hex" "$example" || fail "Save As wrote over the HEX file being listed"
 
 # 10. Export Source asks for the part and completes what is typed; onto an
 # existing file it asks first, and Escape keeps the file.
 cp "$work/walk.asm" "$work/kept.asm"
 xdotool key alt+f Down Down Return
-wait_for_window "Export Source" >/dev/null
-sleep 0.3
+wait_active "Export Source"
 xdotool key ctrl+a
 xdotool type --delay 15 "18f455"
-sleep 0.5
 xdotool key Down Return
-sleep 0.3
 xdotool key Return
-wait_for_window "Save As" >/dev/null
-sleep 0.3
+wait_active "Save As"
 xdotool type --delay 15 "$work/walk.asm"
 xdotool key Return
-wait_for_window "Export" >/dev/null
+wait_active "Export"
 xdotool key Escape
-for _ in $(seq 100); do [[ "$(shown_windows)" == "second.hex - $caption" ]] && break; sleep 0.05; done
+wait_until "after Escape on the question" only_shown "second.hex - $caption"
 cmp -s "$work/walk.asm" "$work/kept.asm" || fail "Export Source replaced a file without asking"
 
 # 10b. The part chosen last is offered again, and the source is written for it.
+wait_active "second.hex - $caption"
 xdotool key alt+f Down Down Return
-wait_for_window "Export Source" >/dev/null
-sleep 0.3
+wait_active "Export Source"
 xdotool key Return
-wait_for_window "Save As" >/dev/null
-sleep 0.3
+wait_active "Save As"
 xdotool type --delay 15 "$work/part.asm"
 xdotool key Return
-for _ in $(seq 100); do [[ -s "$work/part.asm" ]] && break; sleep 0.05; done
+wait_until "Export Source wrote nothing" test -s "$work/part.asm"
+wait_active "second.hex - $caption"
 grep -q $'^\tLIST\tP=18F4550\r$' "$work/part.asm" || fail "Export Source did not take the part completed: $(grep LIST "$work/part.asm")"
 
 # 11. Reload of a file that was deleted keeps the listing and the caption.
 rm "$work/second.hex"
-sleep 0.5
 xdotool key F5
-wait_for_window "p18dis" >/dev/null
+wait_active "p18dis"
 xdotool key Return
-for _ in $(seq 100); do [[ "$(shown_windows)" == "second.hex - $caption" ]] && break; sleep 0.05; done
-[[ "$(shown_windows)" == "second.hex - $caption" ]] || fail "after Reload of a deleted file: $(shown_windows | tr '\n' '|')"
+wait_until "after Reload of a deleted file" only_shown "second.hex - $caption"
 
 # 12. A long listing shows its progress in the caption, and Escape ends it where it stands.
 "$(dirname "$app")/p18dis-gen-hex" lines 1000000 "$work/long.hex"
+wait_active "second.hex - $caption"
 xdotool key ctrl+o
-wait_for_window "Open" >/dev/null
-sleep 0.3
+wait_active "Open"
 xdotool type --delay 15 "$work/long.hex"
 xdotool key Return
-for _ in $(seq 400); do shown_windows | grep -q "^long.hex: listing, " && break; sleep 0.02; done
-shown_windows | grep -q "^long.hex: listing, " || fail "no progress in the caption: $(shown_windows | tr '\n' '|')"
+listing_shown() { shown_windows | grep -q "^long.hex: listing, "; }
+wait_until "no progress in the caption" listing_shown
 xdotool key Escape
 wait_for_window "long.hex - $caption" >/dev/null
 
@@ -215,13 +211,18 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 [[ -n "$scaled" ]] || fail "no window at scale 2"
-sleep 1  # the window manager frames it, and the window fits itself to the frame
-# The frame's extents, as the window manager states them: left, right, top, bottom.
-IFS=', ' read -r l r t b < <(xprop -id "$scaled" _NET_FRAME_EXTENTS | sed 's/.*= //')
-eval "$(xdotool getwindowgeometry --shell "$scaled")"
-left=$((X - l)) top=$((Y - t)) right=$((X + WIDTH + r)) bottom=$((Y + HEIGHT + b))
-(( left >= 0 && top >= 0 && right <= 1280 && bottom <= 1024 )) ||
-  fail "at scale 2 the window's frame spans $left,$top to $right,$bottom on a 1280x1024 screen"
+# The window manager frames it, and the window fits itself to the frame:
+# its extents, as the window manager states them, left, right, top, bottom.
+frame=""
+framed_within() {
+  local l r t b X Y WIDTH HEIGHT
+  IFS=', ' read -r l r t b < <(xprop -id "$scaled" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p')
+  [[ -n "$b" ]] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$scaled")"
+  frame="$((X - l)),$((Y - t)) to $((X + WIDTH + r)),$((Y + HEIGHT + b))"
+  (( X - l >= 0 && Y - t >= 0 && X + WIDTH + r <= 1280 && Y + HEIGHT + b <= 1024 ))
+}
+poll framed_within || fail "at scale 2 the window's frame spans $frame on a 1280x1024 screen"
 kill "$scaled_pid"
 xdotool windowactivate --sync "$main"
 
