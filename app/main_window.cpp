@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
-#include <string>
+#include <memory>
 
 #include "app/access_letters.h"
 #include "app/document_text.h"

@@ -11,7 +11,6 @@
 #include <map>
 #include <optional>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "hex/byte_source.h"

@@ -1,6 +1,5 @@
 #include "listing/list_hex_file.h"
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 

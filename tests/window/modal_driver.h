@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace p18dis::testing {
