@@ -40,12 +40,13 @@ Program Analyse(const MemoryImage& image, const Part& part) {
   ReadTheOtherMemory(image, program);
   FindTheVectors(program);
 
-  WordSet targets;
-  std::vector<Jump> jumps = FindTheJumps(program, targets);
-  const ConstantLoads loads = ReadTheFlow(program, targets);
+  // Straight-line code ends where something branches to; those places are
+  // labelled once what becomes data no longer refers to them.
+  std::vector<Jump> jumps = FindTheJumps(program, program.labelled);
+  const ConstantLoads loads = ReadTheFlow(program, program.labelled);
   ReadTheData(program, loads);
-  // What became data refers to nothing.
   std::erase_if(jumps, [&](const Jump& jump) { return !program.items[jump.item].IsInstruction(); });
+  program.labelled.Clear();
   for (const Jump& jump : jumps) program.labelled.Insert(jump.target);
 
   NameTheSymbols(program);

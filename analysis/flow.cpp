@@ -27,20 +27,7 @@ class FlowReader {
   }
 
  private:
-  // The index of the item that starts at word address `address`.
-  std::optional<std::size_t> Find(std::int64_t address) const {
-    // Most images hold their program memory whole, a word an item, from their first address on.
-    const std::int64_t guess = address - items_.front().Address().Value();
-    if (guess >= 0 && guess < static_cast<std::int64_t>(items_.size()) &&
-        items_[static_cast<std::size_t>(guess)].Address().Value() == address) {
-      return static_cast<std::size_t>(guess);
-    }
-    const auto at = std::lower_bound(items_.begin(), items_.end(), address, [](const ProgramItem& item, std::int64_t a) {
-      return item.Address().Value() < a;
-    });
-    if (at == items_.end() || at->Address().Value() != address) return std::nullopt;
-    return static_cast<std::size_t>(at - items_.begin());
-  }
+  std::optional<std::size_t> Find(std::int64_t address) const { return program_.IndexAt(address); }
 
   // The item that directly follows item `index`, if one does.
   std::optional<std::size_t> Next(std::optional<std::size_t> index) const {

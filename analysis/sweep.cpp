@@ -52,11 +52,6 @@ class Sweeper {
       AddItemAt(WordAddressOf(ByteAddress(*next)));
       next = image_.NextDefined(ByteAddressOf(program_.items.back().End()).Value());
     }
-    // Parts that keep their configuration at the top of program memory: a
-    // target there lies within the image too.
-    for (std::uint32_t byte = reservedFirst_; byte < kProgramMemoryEnd.Value() && byte <= reservedLast_; byte += 2) {
-      if (image_.At(byte)) program_.definedWords.Insert(WordAddressOf(ByteAddress(byte)));
-    }
   }
 
  private:
@@ -107,7 +102,6 @@ class Sweeper {
       return {0xFFFF, false, false};
     }
     const MemoryImage::WordBytes word = image_.WordAt(byte);
-    if ((word.defined & 1) != 0) program_.definedWords.Insert(address);
     return {word.value, (word.defined & 1) != 0, (word.defined & 2) != 0};
   }
 

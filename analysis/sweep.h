@@ -8,7 +8,7 @@
 
 namespace p18dis {
 
-// Fills `program.items` and `program.definedWords` from the program memory
+// Fills `program.items` from the program memory
 // of `image`, but for the part's configuration where the part keeps it there.
 void Sweep(const MemoryImage& image, Program& program);
 

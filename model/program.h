@@ -156,9 +156,6 @@ struct Program {
   WordSet labelled;
   WordSet dataLabelled;                   // the start of a table whose address is loaded
   std::vector<AddressLoad> addressLoads;  // by item
-  // The words whose first byte the image defines: a target there lies
-  // within the image, though no item starts there.
-  WordSet definedWords;
   std::vector<VectorEntry> vectors;  // in address order
 
   // The configuration turns the extended instruction set on (XINST).
@@ -173,6 +170,15 @@ struct Program {
 
   bool Labelled(WordAddress word) const { return labelled.Contains(word); }
   bool DataLabelled(WordAddress word) const { return dataLabelled.Contains(word); }
+
+  // The index of the item that starts at `start`, a word address that a
+  // decoded target may put anywhere.
+  std::optional<std::size_t> IndexAt(std::int64_t start) const;
+  // The item whose words hold `word`, if one does.
+  const ProgramItem* ItemHolding(WordAddress word) const;
+  // Whether the image defines the first byte of `word`, in an item or in
+  // the configuration that some parts keep at the top of program memory.
+  bool Defines(WordAddress word) const;
 };
 
 }  // namespace p18dis

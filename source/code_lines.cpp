@@ -25,7 +25,8 @@ char* CodeLines::WriteInstruction(char* out, const Instruction& instruction) {
   if (!target || program_.labelled.ContainsTarget(*target)) return out;
   out = WriteLabel(WriteText(out, "\t; to "), static_cast<std::uint32_t>(*target));
   if (*target < 0) return WriteText(out, ", below address 0");
-  if (program_.definedWords.ContainsTarget(*target)) return WriteText(out, ", within an instruction");
+  const std::optional<WordAddress> word = ProgramWord(*target);
+  if (word && program_.Defines(*word)) return WriteText(out, ", within an instruction");
   return WriteText(out, ", outside the image");
 }
 
