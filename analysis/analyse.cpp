@@ -2,12 +2,17 @@
 
 #include <vector>
 
+#include "analysis/address_tables.h"
+#include "analysis/banks.h"
 #include "analysis/data_reading.h"
+#include "analysis/descriptors.h"
 #include "analysis/flow.h"
 #include "analysis/other_memory.h"
+#include "analysis/probable_code.h"
 #include "analysis/runs.h"
 #include "analysis/sweep.h"
 #include "analysis/symbols.h"
+#include "analysis/viability.h"
 
 namespace p18dis {
 namespace {
@@ -32,23 +37,44 @@ std::vector<Jump> FindTheJumps(const Program& program, WordSet& targets) {
   return jumps;
 }
 
+// The even addresses stored as pointers: where code may start.
+std::vector<WordAddress> CodePointers(const ConstantLoads& loads) {
+  std::vector<WordAddress> pointed;
+  for (const LoadedAddress& pointer : loads.pointers) {
+    if (pointer.address.Value() % 2 == 0) pointed.push_back(WordAddressOf(pointer.address));
+  }
+  return pointed;
+}
+
 }  // namespace
 
 Program Analyse(const MemoryImage& image, const Part& part) {
   Program program(part);
   Sweep(image, program);
   ReadTheOtherMemory(image, program);
-  FindTheVectors(program);
 
   // Straight-line code ends where something branches to; those places are
   // labelled once what becomes data no longer refers to them.
   std::vector<Jump> jumps = FindTheJumps(program, program.labelled);
-  const ConstantLoads loads = ReadTheFlow(program, program.labelled);
-  ReadTheData(program, loads);
-  std::erase_if(jumps, [&](const Jump& jump) { return !program.items[jump.item].IsInstruction(); });
+  const ConstantLoads reachedLoads = ReadTheFlow(program, program.labelled);
+  // What no flow reaches: what is surely data first, then what reads as
+  // code, then the rest as data.
+  FindUsbDescriptors(program);
+  for (const LoadedAddress& table : reachedLoads.tables) {
+    const ProgramItem* item = program.ItemHolding(WordAddressOf(table.address));
+    if (item && !item->IsCode()) program.dataLabelled.Insert(WordAddressOf(table.address));
+  }
+  const std::vector<WordAddress> tableTargets = FindAddressTables(program, ViableCode(program));
+  FindProbableCode(program, ViableCode(program), tableTargets, CodePointers(reachedLoads));
+  ReadTheData(program);
+  program.dataLabelled.Clear();
+  LabelTheLoadedData(program, ReadConstantLoads(program.items, program.labelled));
+
+  std::erase_if(jumps, [&](const Jump& jump) { return !program.items[jump.item].Runs(); });
   program.labelled.Clear();
   for (const Jump& jump : jumps) program.labelled.Insert(jump.target);
 
+  TrackTheBanks(program);
   NameTheSymbols(program);
   MarkRuns(program.items);
   NameTheReferrers(program, jumps);

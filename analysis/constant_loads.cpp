@@ -1,5 +1,6 @@
 #include "analysis/constant_loads.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -16,18 +17,36 @@ constexpr std::uint32_t kTosl = 0xFFD;
 constexpr std::uint32_t kTosh = 0xFFE;
 constexpr std::uint32_t kTosu = 0xFFF;
 constexpr std::uint32_t kFirstTracked = kTblptrl;
+// Writing these pushes onto a software stack: POSTINC0, POSTINC1, POSTINC2.
+constexpr std::array<std::uint32_t, 3> kPushes = {0xFEE, 0xFE6, 0xFDE};
 
 // The instructions whose effect on W and the registers matters, by their encodings.
 const OpcodeRow& kMovlw = FindOpcode(0x0E00);
+const OpcodeRow& kAddlw = FindOpcode(0x0F00);
+const OpcodeRow& kAddwf = FindOpcode(0x2400);
+const OpcodeRow& kAddwfc = FindOpcode(0x2000);
 const OpcodeRow& kMovwf = FindOpcode(0x6E00);
 const OpcodeRow& kClrf = FindOpcode(0x6A00);
 const OpcodeRow& kPush = FindOpcode(0x0005);
-const OpcodeRow& kDaw = FindOpcode(0x0007);
 
-// A byte known to straight-line code, and the MOVLW that loaded it, if one did.
+bool ReadsTable(const Instruction& instruction) {
+  const std::uint16_t word = instruction.Word(0);
+  return word >= 0x0008 && word <= 0x000B;  // TBLRD*, TBLRD*+, TBLRD*-, TBLRD+*
+}
+
+// A byte known to straight-line code, and the MOVLW that loaded it, if one
+// did; `indexed` when an unknown index has been added to it.
 struct Known {
   std::uint8_t value;
   std::optional<WordAddress> movlw;
+  bool indexed = false;
+};
+
+// A constant stored into RAM, or pushed, by straight-line code.
+struct Stored {
+  std::uint32_t place;  // the data address, or a push's register
+  bool push;
+  Known value;
 };
 
 class Reader {
@@ -37,7 +56,8 @@ class Reader {
   void Read(const std::vector<ProgramItem>& items) {
     const ProgramItem* previous = nullptr;
     for (const ProgramItem& item : items) {
-      if (!item.reached) {
+      if (!item.IsCode()) {
+        if (previous) Forget();
         previous = nullptr;
         continue;
       }
@@ -48,15 +68,20 @@ class Reader {
       if (item.IsInstruction()) Step(item.instruction);
       previous = &item;
     }
+    Forget();
   }
 
   ConstantLoads loads;
 
  private:
+  // Straight-line code ends: what it loaded is read, and forgotten.
   void Forget() {
+    RecordTable();
+    RecordPointers();
     w_.reset();
     registers_.fill(std::nullopt);
     afterPush_ = false;
+    stored_.clear();
   }
 
   std::optional<Known>& Register(std::uint32_t address) { return registers_[address - kFirstTracked]; }
@@ -66,6 +91,13 @@ class Reader {
     const WordAddress address(static_cast<std::uint32_t>(instruction.Address()));
     if (&row == &kMovlw) {
       w_ = Known{static_cast<std::uint8_t>(*instruction.ValueOf(OperandKind::Literal)), address};
+      return;
+    }
+    if (&row == &kAddlw) {
+      const auto literal = static_cast<std::uint8_t>(*instruction.ValueOf(OperandKind::Literal));
+      // An unknown index plus a table's base; or a sum of constants, which no one MOVLW loaded.
+      w_ = w_ ? Known{static_cast<std::uint8_t>(w_->value + literal), std::nullopt, w_->indexed}
+              : Known{literal, address, true};
       return;
     }
     if (&row == &kPush) {
@@ -82,22 +114,49 @@ class Reader {
       }
       return;
     }
+    if (ReadsTable(instruction)) RecordTable();
     const std::optional<std::uint32_t> written = RegisterWritten(instruction, kSmallestAccessSplit);
+    const bool adds = &row == &kAddwf || &row == &kAddwfc;
     if (written && *written >= kFirstTracked) {
-      std::optional<Known> value;
-      if (&row == &kMovwf && w_) value = Known{w_->value, w_->movlw};
-      if (&row == &kClrf) value = Known{0, std::nullopt};
-      if (*written == kPcl) {
-        if (w_ && &row == &kMovwf) Jump(*w_);
-      } else {
-        Register(*written) = value;
-      }
-      if (*written == kTblptrl || *written == kTblptrh || *written == kTblptru) Table();
+      Write(*written, row, adds);
+    } else if (&row == &kMovwf && w_) {
+      Store(instruction, written);
     }
-    // W keeps its constant across instructions that write a register rather
-    // than W, and across those without operands but DAW.
-    const bool keepsW = row.writes == FileWrite::Always || (instruction.OperandCount() == 0 && &row != &kDaw);
-    if (!keepsW) w_.reset();
+    if (WritesW(instruction, kSmallestAccessSplit)) {
+      // The base of a table plus an index in the file register.
+      w_ = adds && w_ ? std::optional(Known{w_->value, w_->movlw, true}) : std::nullopt;
+    }
+  }
+
+  // A write of tracked register `written` by an instruction of `row`.
+  void Write(std::uint32_t written, const OpcodeRow& row, bool adds) {
+    std::optional<Known>& target = Register(written);
+    if (written == kPcl) {
+      if (w_ && &row == &kMovwf) Jump(*w_);
+      return;
+    }
+    if (written == kTblptrl || written == kTblptrh || written == kTblptru) tableWritten_ = true;
+    if (&row == &kMovwf) {
+      target = w_;
+    } else if (&row == &kClrf) {
+      target = Known{0, std::nullopt};
+    } else if (adds && target) {
+      target->indexed = true;  // the carry of an index added to the low byte
+    } else {
+      target.reset();
+    }
+  }
+
+  // A MOVWF of a known W into RAM or onto a software stack; `written` is
+  // its data address through the access bank.
+  void Store(const Instruction& instruction, std::optional<std::uint32_t> written) {
+    if (!written) {
+      // A banked operand's bank is not known here: its file address tells the byte's neighbours.
+      stored_.push_back({0x10000 | static_cast<std::uint32_t>(*instruction.ValueOf(OperandKind::File)), false, *w_});
+      return;
+    }
+    const bool push = std::ranges::find(kPushes, *written) != kPushes.end();
+    if (push || *written < 0xF00) stored_.push_back({*written, push, *w_});
   }
 
   // The word that the bytes `upper`, `high` and `low` of a byte address
@@ -118,25 +177,63 @@ class Reader {
     }
   }
 
-  // Once all three bytes of the table pointer are known, its address is a table's.
-  void Table() {
-    const std::optional<Known>& upper = Register(kTblptru);
-    const std::optional<Known>& high = Register(kTblptrh);
-    const std::optional<Known>& low = Register(kTblptrl);
-    const std::optional<WordAddress> table = upper ? WordOf(upper, high, low) : std::nullopt;
-    if (!table || *table >= kProgramWordsEnd) return;
-    loads.tables.push_back(*table);
-    const std::array<std::pair<const std::optional<Known>*, AddressByte>, 3> bytes = {
-        {{&upper, AddressByte::Upper}, {&high, AddressByte::High}, {&low, AddressByte::Low}}};
-    for (const auto& [known, part] : bytes) {
-      if ((*known)->movlw) loads.addressLoads.push_back({*(*known)->movlw, *table, part});
+  // The address of a table in the table pointer, once the code reads
+  // through it or goes elsewhere: its high and low bytes known, its upper
+  // byte known or 0.
+  void RecordTable() {
+    if (!tableWritten_) return;
+    tableWritten_ = false;
+    if (const auto table = AddressOf({Register(kTblptrl), Register(kTblptrh), Register(kTblptru)})) {
+      loads.tables.push_back(*table);
     }
+  }
+
+  // Two or three constants stored at neighbouring addresses, or pushed one
+  // after another, low byte first: the address of something.
+  void RecordPointers() {
+    for (std::size_t low = 0; low < stored_.size(); ++low) {
+      const Stored* high = Neighbour(low, 1);
+      if (!high) continue;
+      const Stored* upper = Neighbour(low, 2);
+      if (const auto pointer = AddressOf({stored_[low].value, high->value,
+                                          upper ? std::optional(upper->value) : std::nullopt})) {
+        loads.pointers.push_back(*pointer);
+      }
+    }
+  }
+
+  // The store `distance` bytes above store `low`: at the next address, or the next push.
+  const Stored* Neighbour(std::size_t low, std::uint32_t distance) const {
+    const Stored& from = stored_[low];
+    if (from.push) {
+      const std::size_t at = low + distance;
+      return at < stored_.size() && stored_[at].push && stored_[at].place == from.place ? &stored_[at] : nullptr;
+    }
+    for (const Stored& other : stored_) {
+      if (!other.push && other.place == from.place + distance) return &other;
+    }
+    return nullptr;
+  }
+
+  // The byte address that low, high and upper bytes make, with the MOVLWs that loaded them.
+  static std::optional<LoadedAddress> AddressOf(const std::array<std::optional<Known>, 3>& bytes) {
+    const auto& [low, high, upper] = bytes;
+    if (!high || !low) return std::nullopt;
+    LoadedAddress loaded{ByteAddress((upper ? upper->value : 0u) << 16 | high->value << 8 | low->value), {}};
+    if (loaded.address >= kProgramMemoryEnd) return std::nullopt;
+    constexpr std::array kBytes = {AddressByte::Low, AddressByte::High, AddressByte::Upper};
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] && bytes[i]->movlw) loaded.loads.push_back({*bytes[i]->movlw, loaded.address, kBytes[i]});
+    }
+    return loaded;
   }
 
   const WordSet& targets_;
   std::optional<Known> w_;
   std::array<std::optional<Known>, kTosu - kFirstTracked + 1> registers_;
   bool afterPush_ = false;
+  bool tableWritten_ = false;  // since the table pointer's address was last recorded
+  std::vector<Stored> stored_;
 };
 
 }  // namespace

@@ -1,8 +1,11 @@
 // What straight-line code loads as constants into the registers of the
-// program counter, the top of the stack and the table pointer: MOVLW k,
-// then MOVWF into PCLATU and PCLATH before a write to PCL, into TOSU, TOSH
-// and TOSL after a PUSH, and into TBLPTRU, TBLPTRH and TBLPTRL. Compilers
-// call through pointers and find their tables so.
+// program counter, the top of the stack and the table pointer, and what it
+// stores as addresses: MOVLW k, then MOVWF into PCLATU and PCLATH before a
+// write to PCL, into TOSU, TOSH and TOSL after a PUSH, into TBLPTRU,
+// TBLPTRH and TBLPTRL (a table's base, perhaps plus an index, before a
+// table read), and into two bytes of RAM in a row or onto a software stack
+// (a pointer, as compilers pass the address of a string). Compilers call
+// through pointers and find their tables so.
 #pragma once
 
 #include <cstdint>
@@ -19,15 +22,21 @@ inline constexpr std::uint32_t kPcl = 0xFF9;
 // of the stack from file address 60h on.
 inline constexpr std::uint32_t kSmallestAccessSplit = 0x60;
 
-struct ConstantLoads {
-  std::vector<WordAddress> codeTargets;    // where the program jumps or calls to
-  std::vector<WordAddress> tables;         // what a table pointer is loaded with
-  std::vector<AddressLoad> addressLoads;   // the MOVLW of each byte of a table's address, found together
+// An address the code loads or stores, with the instructions that load its bytes.
+struct LoadedAddress {
+  ByteAddress address;
+  std::vector<AddressLoad> loads;
 };
 
-// Reads the items the flow reaches, in address order; straight-line code
-// ends at a word of `targets` (something branches there), at a gap
-// and after any instruction that does not simply fall through.
+struct ConstantLoads {
+  std::vector<WordAddress> codeTargets;  // where the program jumps or calls to
+  std::vector<LoadedAddress> tables;     // what a table pointer is loaded with before a read
+  std::vector<LoadedAddress> pointers;   // what is stored as an address, two bytes or three
+};
+
+// Reads the code items, in address order; straight-line code ends at a
+// word of `targets` (something branches there), at a gap and after any
+// instruction that does not simply fall through.
 ConstantLoads ReadConstantLoads(const std::vector<ProgramItem>& items, const WordSet& targets);
 
 }  // namespace p18dis

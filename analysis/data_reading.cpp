@@ -1,8 +1,9 @@
 #include "analysis/data_reading.h"
 
 #include <algorithm>
+#include <span>
 
-#include "analysis/runs.h"
+#include "analysis/stretches.h"
 #include "model/text_bytes.h"
 
 namespace p18dis {
@@ -10,140 +11,77 @@ namespace {
 
 constexpr std::uint16_t kErasedWord = 0xFFFF;
 
-// Runs of text in the bytes of a stretch, found as the words come: one
-// character to a byte, and UTF-16 (a character, then a zero byte) from
-// either byte of a word. Each word comes with its owner, the item that
-// holds it; the items that a run touches are marked in `text`.
+// Marks the items that hold text among the bytes of a stretch: runs of
+// characters one to a byte, and UTF-16 (a character, then a zero byte) from
+// either byte of a word; a run takes the zero bytes that end it.
 class TextFinder {
  public:
-  explicit TextFinder(std::vector<std::uint8_t>& text) : text_(text) {}
+  TextFinder(std::vector<ProgramItem>& items, const StretchBytes& bytes) : items_(items), bytes_(bytes) {}
 
-  // Ends the runs at the end of the stretch; returns the length of the longest.
-  std::size_t Finish() {
-    End(bytes_);
-    End(evenUtf16_);
-    End(oddUtf16_);
-    return longest_;
-  }
-
-  void AddWord(std::uint16_t word, std::uint32_t owner) {
-    const auto low = static_cast<std::uint8_t>(word & 0xFF);
-    const auto high = static_cast<std::uint8_t>(word >> 8);
-    const bool lowCharacter = IsTextByte(low);
-    const bool highCharacter = IsTextByte(high);
-    Step(bytes_, lowCharacter, owner, owner);
-    Step(bytes_, highCharacter, owner, owner);
-    // A character in the high byte is one of UTF-16 when the next word's low byte is zero.
-    Step(oddUtf16_, oddCharacter_ && low == 0, oddCharacterOwner_, owner);
-    Step(evenUtf16_, lowCharacter && high == 0, owner, owner);
-    oddCharacter_ = highCharacter;
-    oddCharacterOwner_ = owner;
-  }
-
- private:
-  struct Run {
-    std::size_t length = 0;
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
-  };
-
-  // Extends `run` by a character whose bytes items `first` to `last` hold, or ends it.
-  void Step(Run& run, bool character, std::uint32_t first, std::uint32_t last) {
-    if (!character) {
-      End(run);
-      return;
+  void Find() {
+    const std::span<const std::uint8_t> bytes = bytes_.Bytes();
+    for (std::size_t at = 0; at < bytes.size();) {
+      std::size_t end = at;
+      while (end < bytes.size() && IsTextByte(bytes[end])) ++end;
+      if (end - at >= kShortestText) Mark(at, WithTerminator(end, 1), DataReason::Text);
+      at = std::max(end, at + 1);
     }
-    if (run.length++ == 0) run.first = first;
-    run.last = last;
-  }
-
-  void End(Run& run) {
-    if (run.length >= kShortestText) {
-      longest_ = std::max(longest_, run.length);
-      for (std::uint32_t owner = run.first; owner <= run.last; ++owner) text_[owner] = 1;
-    }
-    run.length = 0;
-  }
-
-  std::vector<std::uint8_t>& text_;
-  Run bytes_;
-  Run evenUtf16_;              // characters in low bytes, each with a zero high byte
-  Run oddUtf16_;               // characters in high bytes, each with a zero in the next low byte
-  bool oddCharacter_ = false;  // the last high byte is a character
-  std::uint32_t oddCharacterOwner_ = 0;
-  std::size_t longest_ = 0;
-};
-
-// What one stretch after another reads into, kept to save allocating it each time.
-struct Buffers {
-  std::vector<std::uint8_t> text;  // by item, from the stretch's first on
-};
-
-// A stretch of unreached items, from `first` up to `end` (not included).
-class Stretch {
- public:
-  Stretch(std::vector<ProgramItem>& items, std::size_t first, std::size_t end, Buffers& buffers)
-      : items_(items), first_(first), end_(end), buffers_(buffers) {}
-
-  // Marks the items that text runs touch; returns the length of the longest run.
-  std::size_t FindText(std::vector<std::uint8_t>& text) const {
-    TextFinder finder(text);
-    for (std::size_t i = first_; i < end_; ++i) {
-      const ProgramItem& item = items_[i];
-      const auto owner = static_cast<std::uint32_t>(i - first_);
-      for (std::uint32_t word = 0; word < item.size; ++word) finder.AddWord(item.instruction.Word(word), owner);
-    }
-    return finder.Finish();
-  }
-
-  // A routine: instructions alone, ending where the flow would end.
-  bool ReadsAsRoutine() const {
-    for (std::size_t i = first_; i < end_; ++i) {
-      if (!items_[i].IsInstruction()) return false;
-    }
-    return EndsTheFlow(items_, end_ - 1);
-  }
-
-  void MarkData() {
-    std::vector<std::uint8_t>& text = buffers_.text;
-    text.assign(end_ - first_, 0);
-    const std::size_t longest = FindText(text);
-    if (ReadsAsRoutine() && longest < kShortestTextInARoutine) return;
-    // Erased words count in runs of two or more, each seen before it changes.
-    bool previousErased = false;
-    bool erased = IsErased(first_);
-    for (std::size_t i = first_; i < end_; ++i) {
-      const bool nextErased = i + 1 < end_ && IsErased(i + 1);
-      ProgramItem& item = items_[i];
-      if (text[i - first_]) {
-        item.dataReason = DataReason::Text;
-      } else if (erased && (previousErased || nextErased)) {
-        item.dataReason = DataReason::Erased;
+    for (const std::size_t parity : {0u, 1u}) {
+      for (std::size_t at = parity; at + 1 < bytes.size();) {
+        std::size_t end = at;
+        while (end + 1 < bytes.size() && IsTextByte(bytes[end]) && bytes[end + 1] == 0) end += 2;
+        if ((end - at) / 2 >= kShortestText) Mark(at, WithTerminator(end, 2), DataReason::Utf16Text);
+        at = std::max(end, at + 2);
       }
-      previousErased = erased;
-      erased = nextErased;
     }
   }
 
  private:
-  bool IsErased(std::size_t i) const {
-    const ProgramItem& item = items_[i];
-    return item.size == 1 && item.instruction.Word(0) == kErasedWord && item.dataReason == DataReason::NoInstruction;
+  // The end of text that ends at `end`, with the zero character (of
+  // `width` bytes) after it, if one follows.
+  std::size_t WithTerminator(std::size_t end, std::size_t width) const {
+    const std::span<const std::uint8_t> bytes = bytes_.Bytes();
+    if (end + width > bytes.size()) return end;
+    for (std::size_t i = end; i < end + width; ++i) {
+      if (bytes[i] != 0) return end;
+    }
+    return end + width;
+  }
+
+  void Mark(std::size_t first, std::size_t end, DataReason reason) {
+    for (std::size_t at = first; at < end; at += 2) {
+      std::optional<DataReason>& marked = items_[bytes_.ItemOf(at)].dataReason;
+      if (marked != DataReason::Utf16Text) marked = reason;
+    }
+    std::optional<DataReason>& last = items_[bytes_.ItemOf(end - 1)].dataReason;
+    if (last != DataReason::Utf16Text) last = reason;
   }
 
   std::vector<ProgramItem>& items_;
-  std::size_t first_;
-  std::size_t end_;
-  Buffers& buffers_;
+  const StretchBytes& bytes_;
 };
 
-// The loads of the tables' addresses that may be written with their
-// labels: one table and byte to a MOVLW, by item.
-std::vector<AddressLoad> LoadsOfTables(std::vector<AddressLoad> loads, const WordSet& tables) {
-  std::erase_if(loads, [&](const AddressLoad& load) { return !tables.Contains(load.table); });
+// Whether the byte at `address` starts data: the first of its stretch of
+// data, after a string's end, or at a descriptor.
+bool StartsData(const Program& program, ByteAddress address) {
+  const WordAddress word = WordAddressOf(address);
+  const ProgramItem* item = program.ItemHolding(word);
+  if (!item || item->Kind() != ItemKind::Data) return false;
+  const auto noted = std::ranges::lower_bound(program.dataNotes, address, {}, &DataNote::at);
+  if (noted != program.dataNotes.end() && noted->at == address) return true;
+  const std::uint16_t value = item->instruction.Word(word - item->Address());
+  if (address.Value() % 2 != 0) return (value & 0xFF) == 0;
+  const ProgramItem* before = word == WordAddress(0) ? nullptr : program.ItemHolding(word - 1);
+  if (!before || before->Kind() != ItemKind::Data) return true;
+  return (before->instruction.Word(word - 1 - before->Address()) >> 8) == 0;
+}
+
+// The loads of the data's addresses that may be written with their labels:
+// one address and byte to a MOVLW, by item.
+std::vector<AddressLoad> LoadsOfLabelledData(std::vector<AddressLoad> loads) {
   std::sort(loads.begin(), loads.end());
   loads.erase(std::unique(loads.begin(), loads.end()), loads.end());
-  // A MOVLW whose constant serves two tables or two bytes keeps its number.
+  // A MOVLW whose constant serves two addresses or two bytes keeps its number.
   std::vector<AddressLoad> kept;
   for (std::size_t i = 0; i < loads.size(); ++i) {
     const bool shared =
@@ -155,35 +93,37 @@ std::vector<AddressLoad> LoadsOfTables(std::vector<AddressLoad> loads, const Wor
 
 }  // namespace
 
-void ReadTheData(Program& program, const ConstantLoads& loads) {
+void ReadTheData(Program& program) {
   std::vector<ProgramItem>& items = program.items;
-  // Stretches of unreached items, each ending at a gap or where a routine's flow ends.
-  Buffers buffers;
-  for (std::size_t first = 0; first < items.size();) {
-    if (items[first].reached) {
-      ++first;
-      continue;
+  for (const Stretch& stretch : UnsettledStretches(items)) {
+    const StretchBytes bytes(items, stretch);
+    TextFinder(items, bytes).Find();
+    for (std::size_t i = stretch.first; i < stretch.end; ++i) {
+      ProgramItem& item = items[i];
+      if (item.Settled()) continue;
+      const bool erased = item.size == 1 && item.dataReason == DataReason::NoInstruction &&
+                          item.instruction.Word(0) == kErasedWord;
+      // A byte the image lacks stays as the image has it, alone with its reason.
+      const bool partial = item.dataReason == DataReason::OnlyLowByte || item.dataReason == DataReason::OnlyHighByte;
+      if (!partial) item.dataReason = erased ? DataReason::Erased : DataReason::Constant;
     }
-    std::size_t end = first + 1;
-    while (end < items.size() && !items[end].reached && items[end - 1].FollowedBy(items[end]) &&
-           !EndsTheFlow(items, end - 1)) {
-      ++end;
-    }
-    Stretch(items, first, end, buffers).MarkData();
-    first = end;
   }
+}
 
-  // A table runs from its address up to code the flow reaches.
-  for (const WordAddress table : loads.tables) {
-    auto item = std::lower_bound(items.begin(), items.end(), table,
-                                 [](const ProgramItem& i, WordAddress address) { return i.Address() < address; });
-    if (item == items.end() || item->Address() != table || item->reached) continue;
-    program.dataLabelled.Insert(table);
-    for (auto at = item; at != items.end() && !at->reached && (at == item || (at - 1)->FollowedBy(*at)); ++at) {
-      if (at->IsInstruction() || at->dataReason == DataReason::NoInstruction) at->dataReason = DataReason::Table;
-    }
+void LabelTheLoadedData(Program& program, const ConstantLoads& loads) {
+  std::vector<AddressLoad> labelled;
+  const auto label = [&](const LoadedAddress& loaded) {
+    program.dataLabelled.Insert(WordAddressOf(loaded.address));
+    labelled.insert(labelled.end(), loaded.loads.begin(), loaded.loads.end());
+  };
+  for (const LoadedAddress& table : loads.tables) {
+    const ProgramItem* item = program.ItemHolding(WordAddressOf(table.address));
+    if (item && item->Kind() == ItemKind::Data) label(table);
   }
-  program.addressLoads = LoadsOfTables(loads.addressLoads, program.dataLabelled);
+  for (const LoadedAddress& pointer : loads.pointers) {
+    if (StartsData(program, pointer.address)) label(pointer);
+  }
+  program.addressLoads = LoadsOfLabelledData(std::move(labelled));
 }
 
 }  // namespace p18dis

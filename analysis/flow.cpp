@@ -1,7 +1,6 @@
 #include "analysis/flow.h"
 
-#include <algorithm>
-#include <optional>
+#include <utility>
 
 namespace p18dis {
 namespace {
@@ -10,31 +9,53 @@ namespace {
 constexpr std::pair<std::uint32_t, Vector> kVectors[] = {
     {0x0, Vector::Reset}, {0x4, Vector::HighPriority}, {0xC, Vector::LowPriority}};
 
+// The item that directly follows item `index`, if one does.
+std::optional<std::size_t> Next(const std::vector<ProgramItem>& items, std::optional<std::size_t> index) {
+  if (!index || *index + 1 >= items.size()) return std::nullopt;
+  if (!items[*index].FollowedBy(items[*index + 1])) return std::nullopt;
+  return *index + 1;
+}
+
 class FlowReader {
  public:
   explicit FlowReader(Program& program) : program_(program), items_(program.items) {}
 
   ConstantLoads Read(const WordSet& targets) {
     if (items_.empty()) return {};
-    for (const VectorEntry& vector : program_.vectors) Reach(Find(vector.address.Value()), true);
-    for (;;) {
-      Drain();
-      // Code the reached code calls through constants leads to more code, which may load more.
-      ConstantLoads loads = ReadConstantLoads(items_, targets);
-      for (const WordAddress target : loads.codeTargets) Reach(Find(target.Value()), true);
-      if (pending_.empty()) return loads;
+    const WordAddress base = items_.front().Address() == WordAddress(0) ? WordAddress(0) : items_.front().Address();
+    ConstantLoads loads;
+    for (const auto& [offset, vector] : kVectors) {
+      const std::optional<std::size_t> at = program_.IndexAt((base + offset).Value());
+      if (vector != Vector::Reset && !StartsCode(at)) continue;
+      program_.vectors.push_back({base + offset, vector});
+      Reach(at, true);
+      loads = ReadAll(targets);
     }
+    return loads;
   }
 
  private:
-  std::optional<std::size_t> Find(std::int64_t address) const { return program_.IndexAt(address); }
+  // Whether an interrupt vector at item `at` starts code of its own: not
+  // run into by what went before, and instructions up to where its flow
+  // first ends.
+  bool StartsCode(std::optional<std::size_t> at) const {
+    if (!at || items_[*at].reached) return false;
+    for (std::optional<std::size_t> index = at; index; index = Next(items_, index)) {
+      if (!items_[*index].DecodesAsInstruction()) return false;
+      if (EndsTheFlow(items_, *index)) return true;
+    }
+    return true;
+  }
 
-  // The item that directly follows item `index`, if one does.
-  std::optional<std::size_t> Next(std::optional<std::size_t> index) const {
-    if (!index || *index + 1 >= items_.size()) return std::nullopt;
-    const ProgramItem& item = items_[*index];
-    if (!item.FollowedBy(items_[*index + 1])) return std::nullopt;
-    return *index + 1;
+  // Follows the flow to its end; code that the reached code calls through
+  // constants leads to more code, which may load more.
+  ConstantLoads ReadAll(const WordSet& targets) {
+    for (;;) {
+      Drain();
+      ConstantLoads loads = ReadConstantLoads(items_, targets);
+      for (const WordAddress target : loads.codeTargets) Reach(program_.IndexAt(target.Value()), true);
+      if (pending_.empty()) return loads;
+    }
   }
 
   void Drain() {
@@ -59,36 +80,14 @@ class FlowReader {
     // Data the CPU cannot run as an instruction ends the flow; a word that
     // is no instruction of the table but runs as a NOP does not.
     if (!item.Runs()) return;
-    const Instruction& instruction = item.instruction;
-    const std::optional<std::int32_t> target = instruction.Target();
-    switch (instruction.FlowOf()) {
-      case Flow::FallsThrough: Reach(Next(index)); break;
-      case Flow::Skips:
-        Reach(Next(index));
-        Reach(Next(Next(index)));
-        break;
-      case Flow::Branches:
-        Reach(Next(index));
-        if (target) Reach(Find(*target));
-        break;
-      case Flow::Jumps:
-        if (target) Reach(Find(*target));
-        break;
-      case Flow::Calls:
-        if (target) Reach(Find(*target), true);
-        Reach(Next(index));
-        break;
-      case Flow::Returns:
-      case Flow::Resets:
-      case Flow::Undefined: break;
-    }
-    if (item.IsInstruction() && RegisterWritten(instruction, kSmallestAccessSplit) == kPcl) ReachJumpTable(index);
+    for (const Successor& next : SuccessorsOf(program_, index)) Reach(next.index, next.entry);
+    if (item.IsInstruction() && RegisterWritten(item.instruction, kSmallestAccessSplit) == kPcl) ReachJumpTable(index);
   }
 
   // A computed jump: the entries of the table that follows are code, each
   // a jump (BRA, GOTO) or a return of a literal (RETLW).
   void ReachJumpTable(std::size_t index) {
-    for (std::optional<std::size_t> entry = Next(index); entry; entry = Next(entry)) {
+    for (std::optional<std::size_t> entry = Next(items_, index); entry; entry = Next(items_, entry)) {
       const ProgramItem& item = items_[*entry];
       const Instruction& instruction = item.instruction;
       const bool jumps = instruction.FlowOf() == Flow::Jumps;
@@ -107,11 +106,34 @@ class FlowReader {
 
 }  // namespace
 
-void FindTheVectors(Program& program) {
+Successors SuccessorsOf(const Program& program, std::size_t index) {
   const std::vector<ProgramItem>& items = program.items;
-  const WordAddress base = items.empty() || items.front().Address() == WordAddress(0) ? WordAddress(0)
-                                                                                       : items.front().Address();
-  for (const auto& [offset, vector] : kVectors) program.vectors.push_back({base + offset, vector});
+  const ProgramItem& item = items[index];
+  Successors successors;
+  const auto add = [&](std::optional<std::size_t> next, bool entry = false) { successors.Add(next, entry); };
+  const Instruction& instruction = item.instruction;
+  const std::optional<std::int32_t> target = instruction.Target();
+  const auto targetIndex = [&] { return target ? program.IndexAt(*target) : std::nullopt; };
+  switch (instruction.FlowOf()) {
+    case Flow::FallsThrough: add(Next(items, index)); break;
+    case Flow::Skips:
+      add(Next(items, index));
+      add(Next(items, Next(items, index)));
+      break;
+    case Flow::Branches:
+      add(Next(items, index));
+      add(targetIndex());
+      break;
+    case Flow::Jumps: add(targetIndex()); break;
+    case Flow::Calls:
+      add(targetIndex(), true);
+      add(Next(items, index));
+      break;
+    case Flow::Returns:
+    case Flow::Resets:
+    case Flow::Undefined: break;
+  }
+  return successors;
 }
 
 ConstantLoads ReadTheFlow(Program& program, const WordSet& targets) { return FlowReader(program).Read(targets); }

@@ -3,22 +3,61 @@
 // call, jump and skip, and the entries of computed jump tables.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
 #include "analysis/constant_loads.h"
 #include "model/program.h"
 
 namespace p18dis {
 
-// Fills `program.vectors`: the reset and the two interrupts at byte
-// addresses 0, 8h and 18h, from 0, or for an image with nothing at address
-// 0 (an application linked above a bootloader) from its lowest address.
-void FindTheVectors(Program& program);
+// Whether item `index` of `items` is where the flow ends: GOTO, BRA, RESET
+// or a return that no skip before it may pass over. Asked of nearly every
+// item more than once, so inline.
+inline bool EndsTheFlow(const std::vector<ProgramItem>& items, std::size_t index) {
+  const ProgramItem& item = items[index];
+  const Flow flow = item.instruction.FlowOf();
+  if (!item.IsInstruction() || (flow != Flow::Jumps && flow != Flow::Returns && flow != Flow::Resets)) return false;
+  if (index == 0) return true;
+  const ProgramItem& previous = items[index - 1];
+  return !(previous.IsInstruction() && previous.instruction.FlowOf() == Flow::Skips && previous.FollowedBy(item));
+}
+
+// The items where the flow may go after item `index` runs, if it runs,
+// but for the entries of a computed jump's table: the next, the one after
+// a skip, and the target; `entry` for a call's target.
+struct Successor {
+  std::size_t index;
+  bool entry;
+};
+// At most two, kept in place: asked of every item the flow follows.
+class Successors {
+ public:
+  void Add(std::optional<std::size_t> index, bool entry = false) {
+    if (index) at_[count_++] = {*index, entry};
+  }
+  const Successor* begin() const { return at_.data(); }
+  const Successor* end() const { return at_.data() + count_; }
+
+ private:
+  std::array<Successor, 2> at_{};
+  std::size_t count_ = 0;
+};
+Successors SuccessorsOf(const Program& program, std::size_t index);
 
 // Marks `reached` on every item that the flow from the vectors reaches, and
 // `entry` on the vectors, those the flow calls, and those it calls or
 // jumps to through constants loaded in straight-line code; items of a
-// table of jumps or returns after a computed jump are `tableEntry`.
-// `targets` marks the words that instructions branch to. Returns the
-// constants the reached code loads.
+// table of jumps or returns after a computed jump are `tableEntry`. Fills
+// `program.vectors` with the vectors that start code: the reset and the
+// two interrupts at byte addresses 0, 8h and 18h, from 0, or for an image
+// with nothing at address 0 (an application linked above a bootloader)
+// from its lowest address; an interrupt vector that the code before it
+// runs into, or that holds no instructions, is none. `targets` marks the
+// words that instructions branch to. Returns the constants the reached
+// code loads.
 ConstantLoads ReadTheFlow(Program& program, const WordSet& targets);
 
 }  // namespace p18dis

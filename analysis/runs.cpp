@@ -12,11 +12,8 @@ bool EndsRun(const std::vector<ProgramItem>& items, std::size_t index) {
   if (index + 1 == items.size()) return true;
   const ProgramItem& item = items[index];
   const ProgramItem& next = items[index + 1];
-  // Within a table the entries follow one another, all jumps or all returns.
-  const bool table = item.FollowedBy(next) && EndsTheFlow(items, index + 1) &&
-                     next.instruction.FlowOf() == item.instruction.FlowOf() &&
-                     (item.tableEntry || &next.instruction.Row() == &item.instruction.Row());
-  return !table;
+  // Within a table the entries follow one another.
+  return !(item.tableEntry && next.tableEntry && item.FollowedBy(next));
 }
 
 // Orders `references`, which come in the order of their referrers, by
@@ -70,7 +67,7 @@ void NameTheReferrers(Program& program, const std::vector<Jump>& jumps) {
       program.labelled.Insert(runStart);
       lastLabel = runStart;
     }
-    program.references.push_back({jump->target, address, *lastLabel});
+    program.references.push_back({jump->target, address, *lastLabel, items[i].reached});
     ++jump;
   }
   OrderByTarget(program.references);

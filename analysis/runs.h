@@ -1,26 +1,17 @@
 // Runs of code as a reader takes them: a run ends where the flow ends
-// (GOTO, BRA, RETURN, RETFIE, RETLW), but a table of such entries is one
-// run; comments name a referrer by the label at or before it in its run.
+// (GOTO, BRA, RETURN, RETFIE, RETLW, RESET), but the table of jumps or
+// returns after a computed jump is one run; comments name a referrer by the
+// label at or before it in its run.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
+#include "analysis/flow.h"
 #include "model/program.h"
 
 namespace p18dis {
 
-// Whether item `index` of `items` is where the flow ends: GOTO, BRA or a
-// return that no skip before it may pass over. Asked of nearly every item
-// more than once, so inline.
-inline bool EndsTheFlow(const std::vector<ProgramItem>& items, std::size_t index) {
-  const ProgramItem& item = items[index];
-  const Flow flow = item.instruction.FlowOf();
-  if (!item.IsInstruction() || (flow != Flow::Jumps && flow != Flow::Returns)) return false;
-  if (index == 0) return true;
-  const ProgramItem& previous = items[index - 1];
-  return !(previous.IsInstruction() && previous.instruction.FlowOf() == Flow::Skips && previous.FollowedBy(item));
-}
 // Marks on `items` where runs of code end (a blank line follows) and start:
 // after a gap, a run's end or data, or at a routine's entry.
 void MarkRuns(std::vector<ProgramItem>& items);

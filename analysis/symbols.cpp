@@ -13,8 +13,12 @@ namespace {
 // Notes which symbols the instructions use, by value, and names them once all are noted.
 class SymbolCollector {
  public:
-  void Note(const Instruction& instruction, const Part& part) {
-    if (Noted* noted = notedOperands_.PlaceOf(instruction)) {
+  // Notes the symbols of `instruction`, item `item` of `program`.
+  void Note(const Program& program, std::size_t item) {
+    const Instruction& instruction = program.items[item].instruction;
+    // A banked operand names an address by the bank it is in, which its operands alone do not tell.
+    const bool banked = instruction.ValueOf(OperandKind::Access) == 1 && program.BankOf(item);
+    if (Noted* noted = banked ? nullptr : notedOperands_.PlaceOf(instruction)) {
       if (noted->yes) return;
       noted->yes = true;
     }
@@ -25,7 +29,8 @@ class SymbolCollector {
       if (operands[i].kind == OperandKind::File) file = static_cast<std::uint32_t>(operands[i].value);
       if (operands[i].kind == OperandKind::Access) access = static_cast<std::uint32_t>(operands[i].value);
     }
-    const std::optional<std::uint32_t> fileAddress = file ? part.FileAddress(*file, access.value_or(0)) : std::nullopt;
+    const std::optional<std::uint32_t> fileAddress =
+        file ? program.FileAddressAt(item, *file, access.value_or(0)) : std::nullopt;
     for (std::size_t i = 0; i < instruction.OperandCount(); ++i) {
       const Operand operand = operands[i];
       const auto value = static_cast<std::uint32_t>(operand.value);
@@ -105,8 +110,8 @@ class SymbolCollector {
 
 void NameTheSymbols(Program& program) {
   SymbolCollector symbols;
-  for (const ProgramItem& item : program.items) {
-    if (item.IsInstruction()) symbols.Note(item.instruction, program.part);
+  for (std::size_t i = 0; i < program.items.size(); ++i) {
+    if (program.items[i].Kind() == ItemKind::Instruction) symbols.Note(program, i);
   }
   program.symbols = symbols.Named(program.part);
 }

@@ -11,7 +11,8 @@ Instruction::Instruction(const OpcodeRow& row, std::uint16_t first, std::uint16_
 
 std::optional<std::uint32_t> RegisterWritten(const Instruction& instruction, std::uint32_t accessSplit) {
   switch (instruction.Row().writes) {
-    case FileWrite::Never: return std::nullopt;
+    case FileWrite::Never:
+    case FileWrite::W: return std::nullopt;
     case FileWrite::ByDestination:
       if (instruction.ValueOf(OperandKind::Destination) == 0) return std::nullopt;
       break;
@@ -23,6 +24,19 @@ std::optional<std::uint32_t> RegisterWritten(const Instruction& instruction, std
   }
   // MOVFF: the second of its addresses is the destination.
   return static_cast<std::uint32_t>(instruction.OperandAt(instruction.OperandCount() - 1).value);
+}
+
+bool WritesW(const Instruction& instruction, std::uint32_t accessSplit) {
+  constexpr std::uint32_t kWreg = 0xFE8;
+  switch (instruction.Row().writes) {
+    case FileWrite::W: return true;
+    case FileWrite::ByDestination:
+      if (instruction.ValueOf(OperandKind::Destination) == 0) return true;
+      break;
+    case FileWrite::Never:
+    case FileWrite::Always: break;
+  }
+  return RegisterWritten(instruction, accessSplit) == kWreg;
 }
 
 }  // namespace p18dis

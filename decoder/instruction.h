@@ -91,4 +91,8 @@ inline std::optional<std::uint32_t> AccessBankAddress(std::uint32_t file, std::u
 // PCL,W writes W, and a banked operand names no certain address.
 std::optional<std::uint32_t> RegisterWritten(const Instruction& instruction, std::uint32_t accessSplit);
 
+// Whether `instruction` may change W: a literal operation, a destination W,
+// DAW, or a write of WREG through its data address.
+bool WritesW(const Instruction& instruction, std::uint32_t accessSplit);
+
 }  // namespace p18dis

@@ -180,11 +180,12 @@ enum class Flow : std::uint8_t {
   Undefined,     // nowhere known: the word is no instruction
 };
 
-// Whether an instruction writes the file register it names.
+// Whether an instruction writes the file register it names, or W.
 enum class FileWrite : std::uint8_t {
   Never,
   Always,
-  ByDestination,  // when its destination operand is the file register
+  ByDestination,  // when its destination operand is the file register; else W
+  W,              // W alone: a literal operation
 };
 
 struct OpcodeRow {

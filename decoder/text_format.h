@@ -62,12 +62,6 @@ inline char* WriteLabel(char* out, std::uint32_t wordAddress) {
   return WriteLabelDigits(WriteText(out, kLabelPrefix), wordAddress);
 }
 
-// The source's labels of data, tables and strings, apart from those of code: "T_0123".
-inline constexpr std::string_view kDataLabelPrefix = "T_";
-inline char* WriteDataLabel(char* out, std::uint32_t wordAddress) {
-  return WriteLabelDigits(WriteText(out, kDataLabelPrefix), wordAddress);
-}
-
 // Room enough for any one text a writer of the decoder produces. The
 // longest is a word that is no instruction, with its comment (45
 // characters; checked where the comments are known); operands and labels

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,16 +32,29 @@ enum class DataReason : std::uint8_t {
   Incomplete,          // the first word of a two-word instruction whose second the image lacks
   RefusedDestination,  // MOVFF to PCL, TOSL, TOSH or TOSU, which gpasm refuses
   StrayBits,           // LFSR with bits set that gpasm writes as 0
-  // Program memory that no flow from the vectors reaches, and that is plainly data:
-  Text,    // printable characters, one to a byte or in UTF-16
-  Erased,  // FFFFh, as erased memory reads
-  Table,   // where a table pointer's address is loaded, up to code the flow reaches
+  // Program memory that no code runs, read for what it holds:
+  Text,        // printable characters, one to a byte
+  Utf16Text,   // printable characters, each with a zero byte after it
+  Erased,      // FFFFh, as erased memory reads
+  Descriptor,  // USB descriptors
+  Addresses,   // a table of routines' addresses, a word each
+  Constant,    // any other data: tables, fonts, the compiler's constants
 };
+
+// Whether gpasm cannot write `reason`'s words as the instruction the CPU
+// runs them as: they are written as words, the instruction in the comment.
+constexpr bool RunsAsWords(DataReason reason) {
+  return reason == DataReason::NoInstruction || reason == DataReason::RefusedDestination ||
+         reason == DataReason::StrayBits;
+}
+
+// Whether `reason` is what the analysis read data as, rather than why words are no instruction.
+constexpr bool ReadsAsData(DataReason reason) { return reason >= DataReason::Text; }
 
 // What an item is to every pass and writer: decided here alone.
 enum class ItemKind : std::uint8_t {
   Instruction,  // an instruction, written as one
-  RunWord,      // a word that encodes no instruction, but which the program runs (the flow reaches it)
+  RunWord,      // code whose words gpasm cannot write as its instruction
   Data,
 };
 
@@ -55,10 +69,12 @@ struct ProgramItem {
   // their flags share its byte; its bits are all taken, so that a new item
   // writes the byte in one store. Reading it first would fault each fresh
   // page of items in twice.
-  std::uint8_t size : 3;
-  // The program runs it, as far as the flow from the vectors tells; and
-  // calls it, or starts there from a vector.
+  std::uint8_t size : 2;
+  // The program runs it, as far as the flow from the vectors tells; or,
+  // where no such flow reaches, it reads as code all the same.
   bool reached : 1 = false;
+  bool probable : 1 = false;
+  // Code calls it, starts there from a vector, or holds its address.
   bool entry : 1 = false;
   // An entry of a table of jumps or returns, which reads as one run.
   bool tableEntry : 1 = false;
@@ -71,39 +87,57 @@ struct ProgramItem {
   // The address of the word after it.
   WordAddress End() const { return Address() + size; }
   bool IsInstruction() const { return !dataReason; }
+  // Whether its words are an instruction the CPU runs, though gpasm may
+  // not write them as one.
+  bool DecodesAsInstruction() const {
+    return !dataReason || *dataReason == DataReason::RefusedDestination || *dataReason == DataReason::StrayBits;
+  }
+  // Whether it is code: the flow from the vectors reaches it, or it reads as code.
+  bool IsCode() const { return reached || probable; }
   ItemKind Kind() const {
     if (!dataReason) return ItemKind::Instruction;
-    // The CPU runs a word that is no instruction as it can: F000h..FFFFh as NOPs.
-    if (reached && *dataReason == DataReason::NoInstruction) return ItemKind::RunWord;
+    // The CPU runs a word that is no instruction as it can, F000h..FFFFh as
+    // NOPs; and an instruction gpasm would not write.
+    if (IsCode() && RunsAsWords(*dataReason)) return ItemKind::RunWord;
     return ItemKind::Data;
   }
   // Whether the program runs it.
   bool Runs() const { return Kind() != ItemKind::Data; }
+  // Whether the analysis has taken it for code or read it as data.
+  bool Settled() const { return IsCode() || (dataReason && ReadsAsData(*dataReason)); }
   // Whether `next` stands right after this item, with no gap between.
   bool FollowedBy(const ProgramItem& next) const { return End() == next.Address(); }
 };
 
 // An instruction at `referrer` that branches, calls or jumps to `target`,
-// where an item starts. Comments name the referrer by the label at or
-// before it, `namedBy`.
+// where an item starts, or a table that holds its address. Comments name
+// the referrer by the label at or before it, `namedBy`.
 struct Reference {
   WordAddress target;
   WordAddress referrer;
   WordAddress namedBy;
+  bool reached = true;  // the flow from the vectors reaches the referrer
 
   auto operator<=>(const Reference&) const = default;
 };
 
-// Which byte of an address a MOVLW loads into a table pointer.
+// Which byte of an address a MOVLW loads.
 enum class AddressByte : std::uint8_t { Upper, High, Low };
 
-// A MOVLW at `item` that loads byte `byte` of the table at `table`.
+// A MOVLW at `item` that loads byte `byte` of the address `target`, where
+// data starts (or, at an odd address, the byte after its first).
 struct AddressLoad {
   WordAddress item;
-  WordAddress table;
+  ByteAddress target;
   AddressByte byte;
 
   auto operator<=>(const AddressLoad&) const = default;
+};
+
+// What data starts at a byte address, for the comment of its line.
+struct DataNote {
+  ByteAddress at;
+  std::string text;
 };
 
 // The vectors of the reset and the two interrupts.
@@ -154,8 +188,13 @@ struct Program {
   // A label stands there, as a reference's target, a routine's entry, or
   // the start of a run of code that comments name referrers by.
   WordSet labelled;
-  WordSet dataLabelled;                   // the start of a table whose address is loaded
+  WordSet dataLabelled;                   // the start of data whose address the code loads
   std::vector<AddressLoad> addressLoads;  // by item
+  std::vector<DataNote> dataNotes;        // by address
+  // The bank that BSR selects when each item runs (by item), where the
+  // flow makes it certain; kUnknownBank elsewhere.
+  std::vector<std::uint8_t> banks;
+  static constexpr std::uint8_t kUnknownBank = 0xFF;
   std::vector<VectorEntry> vectors;  // in address order
 
   // The configuration turns the extended instruction set on (XINST).
@@ -169,6 +208,19 @@ struct Program {
   std::vector<AddressRange> overlaps;
 
   bool Labelled(WordAddress word) const { return labelled.Contains(word); }
+  std::optional<std::uint32_t> BankOf(std::size_t item) const {
+    if (item >= banks.size() || banks[item] == kUnknownBank) return std::nullopt;
+    return banks[item];
+  }
+  // The data address that file operand `file` with access bit `access` of
+  // item `item` names, where it is certain: through the access bank, or in
+  // the bank BSR selects there.
+  std::optional<std::uint32_t> FileAddressAt(std::size_t item, std::uint32_t file, std::uint32_t access) const {
+    if (access == 0) return part.FileAddress(file, access);
+    const std::optional<std::uint32_t> bank = BankOf(item);
+    if (!bank) return std::nullopt;
+    return *bank << 8 | file;
+  }
   bool DataLabelled(WordAddress word) const { return dataLabelled.Contains(word); }
 
   // The index of the item that starts at `start`, a word address that a

@@ -79,6 +79,9 @@ class Part {
   std::uint32_t ConfigurationLast() const;
   // Whether the part has the extended instruction set, which the XINST setting turns on.
   bool HasExtendedInstructions() const;
+  // The bits of its bank select register, BSR: 4 on the parts gputils
+  // describes, 16 banks of 256 bytes.
+  std::uint32_t BankBits() const { return 4; }
 
  private:
   struct Facts;

@@ -6,6 +6,7 @@
 
 #include "decoder/instruction_text.h"
 #include "decoder/text_format.h"
+#include "source/source_labels.h"
 
 namespace p18dis {
 namespace {
@@ -19,12 +20,19 @@ CodeLines::CodeLines(const Program& program) : program_(program), spelling_(prog
   for (const OpcodeRow& row : OpcodeRows()) mnemonics_.push_back(ShortText::Of(row.mnemonic));
 }
 
-char* CodeLines::WriteInstruction(char* out, const Instruction& instruction) {
-  out = WriteOperandsKept(mnemonics_[instruction.RowIndex()].WriteTo(out), instruction);
+char* CodeLines::WriteInstruction(char* out, std::size_t item) {
+  const Instruction& instruction = program_.items[item].instruction;
+  out = mnemonics_[instruction.RowIndex()].WriteTo(out);
+  // A banked operand of a known bank is spelt by its address there, which its operands alone do not tell.
+  if (instruction.ValueOf(OperandKind::Access) == 1 && program_.BankOf(item)) {
+    out = WriteOperandsText(out, instruction, SourceSpelling(program_, item));
+  } else {
+    out = WriteOperandsKept(out, instruction);
+  }
   const std::optional<std::int32_t> target = instruction.Target();
   if (!target || program_.labelled.ContainsTarget(*target)) return out;
-  out = WriteLabel(WriteText(out, "\t; to "), static_cast<std::uint32_t>(*target));
-  if (*target < 0) return WriteText(out, ", below address 0");
+  if (*target < 0) return WriteText(out, "\t; to below address 0");
+  out = WriteText(WriteHex(WriteText(out, "\t; to "), 2 * static_cast<std::uint32_t>(*target), 4), "h");
   const std::optional<WordAddress> word = ProgramWord(*target);
   if (word && program_.Defines(*word)) return WriteText(out, ", within an instruction");
   return WriteText(out, ", outside the image");
@@ -34,7 +42,8 @@ char* CodeLines::WriteAddressLoad(char* out, const Instruction& instruction, con
   out = WriteMnemonic(out, instruction.Row());
   out = WriteText(out, kAddressByteOperators[static_cast<std::size_t>(load.byte)]);
   *out++ = '(';
-  out = WriteDataLabel(out, load.table.Value());
+  out = WriteDataLabel(out, WordAddressOf(load.target));
+  if (load.target.Value() % 2 != 0) out = WriteText(out, "+1");
   *out++ = ')';
   return out;
 }

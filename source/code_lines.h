@@ -17,9 +17,9 @@ class CodeLines {
   // `program` must outlive the writer.
   explicit CodeLines(const Program& program);
 
-  // The instruction, and where a target no label names lies.
-  char* WriteInstruction(char* out, const Instruction& instruction);
-  // MOVLW UPPER(T_0123): a byte of a table's address.
+  // The instruction of item `item`, and where a target no label names lies.
+  char* WriteInstruction(char* out, std::size_t item);
+  // MOVLW HIGH(T_0122+1): a byte of the address of data.
   static char* WriteAddressLoad(char* out, const Instruction& instruction, const AddressLoad& load);
 
  private:

@@ -1,16 +1,21 @@
 #include "source/data_lines.h"
 
 #include <algorithm>
-#include <array>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "decoder/instruction_text.h"
 #include "decoder/text_format.h"
 #include "model/text_bytes.h"
+#include "source/source_labels.h"
 
 namespace p18dis {
 namespace {
+
+// Rows of these kinds hold at most this many bytes; text holds a string whole, up to kMostRowBytes.
+constexpr std::size_t kBytesPerRow = 16;
+constexpr std::uint16_t kErasedWord = 0xFFFF;
 
 std::string_view Why(DataReason reason) {
   switch (reason) {
@@ -22,14 +27,18 @@ std::string_view Why(DataReason reason) {
     case DataReason::NoSecondWord:
     case DataReason::Incomplete:
     case DataReason::Text:
+    case DataReason::Utf16Text:
     case DataReason::Erased:
-    case DataReason::Table: break;
+    case DataReason::Descriptor:
+    case DataReason::Addresses:
+    case DataReason::Constant: break;
   }
   return {};
 }
 
-// The comment of a data item: the listing's comment for its word, or why it is data.
-char* WriteDataComment(char* out, const ProgramItem& item) {
+// The comment of an item written as words: the instruction the code runs
+// as, or why the words are no instruction.
+char* WriteWordsComment(char* out, const ProgramItem& item) {
   const Instruction& instruction = item.instruction;
   switch (*item.dataReason) {
     case DataReason::NoInstruction:
@@ -51,103 +60,170 @@ char* WriteDataComment(char* out, const ProgramItem& item) {
     case DataReason::StrayBits:
       out = WriteInstructionText(WriteText(out, "; "), instruction, ListingSpelling());
       return WriteText(WriteText(out, ": "), Why(*item.dataReason));
-    // Written in lines of their own kind.
+    // Written in rows of their own kind.
     case DataReason::Text:
+    case DataReason::Utf16Text:
     case DataReason::Erased:
-    case DataReason::Table: break;
+    case DataReason::Descriptor:
+    case DataReason::Addresses:
+    case DataReason::Constant: break;
   }
   return out;
 }
 
-// Whether the words of `item` end a string: a NUL or a line feed.
-bool EndsString(const ProgramItem& item) {
-  for (std::uint32_t word = 0; word < item.size; ++word) {
-    const std::uint16_t value = item.instruction.Word(word);
-    if ((value & 0xFF) == 0 || (value >> 8) == 0 || (value >> 8) == '\n') return true;
+// The bytes of items `first` to `end`, low byte first.
+std::vector<std::uint8_t> BytesOf(const Program& program, std::size_t first, std::size_t end) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = first; i < end; ++i) {
+    const ProgramItem& item = program.items[i];
+    for (std::uint32_t word = 0; word < item.size; ++word) {
+      bytes.push_back(static_cast<std::uint8_t>(item.instruction.Word(word) & 0xFF));
+      bytes.push_back(static_cast<std::uint8_t>(item.instruction.Word(word) >> 8));
+    }
   }
-  return false;
+  return bytes;
+}
+
+// Whether `byte` ends a string: its NUL, or a line feed.
+bool EndsString(std::uint8_t byte) { return byte == 0 || byte == '\n'; }
+
+// Whether a row of `reason` ends before item `next`, which follows item `last`.
+bool RowBreaksBefore(const Program& program, DataReason reason, const ProgramItem& last, const ProgramItem& next) {
+  const std::uint16_t lastWord = last.instruction.Word(last.size - 1);
+  const std::uint16_t nextWord = next.instruction.Word(0);
+  switch (reason) {
+    case DataReason::Text:
+      // A string is kept whole: a row ends where one ends, or before the
+      // word that holds the end of one and the start of the next.
+      return EndsString(static_cast<std::uint8_t>(lastWord >> 8)) ||
+             (EndsString(static_cast<std::uint8_t>(nextWord & 0xFF)) && IsTextByte(static_cast<std::uint8_t>(nextWord >> 8)));
+    case DataReason::Utf16Text:
+      // Likewise, at the zero character.
+      return lastWord == 0 || ((nextWord & 0xFF) == 0 && (lastWord >> 8) == 0);
+    case DataReason::Descriptor: {
+      // A descriptor starts a row, in the word that holds its first byte.
+      const ByteAddress start = ByteAddressOf(next.Address());
+      const auto note = std::ranges::lower_bound(program.dataNotes, start, {}, &DataNote::at);
+      return note != program.dataNotes.end() && note->at <= start + 1;
+    }
+    default: return false;
+  }
+}
+
+std::size_t MostBytes(DataReason reason) {
+  return reason == DataReason::Text || reason == DataReason::Utf16Text ? kMostRowBytes : kBytesPerRow;
 }
 
 // A character of text as a comment shows it: a control as a dot.
 char Shown(std::uint8_t byte) { return IsPrintable(byte) ? static_cast<char>(byte) : '.'; }
 
-// Bytes as DB: characters in quotes, the rest (the quote and the backslash
+// Bytes as DB, characters in quotes, the rest (the quote and the backslash
 // too) as numbers.
-char* WriteQuotedBytes(char* out, std::span<const std::uint16_t> words) {
+char* WriteQuotedBytes(char* out, std::span<const std::uint8_t> bytes) {
   out = WriteText(out, "DB\t");
   bool quoted = false;
-  bool firstByte = true;
-  for (const std::uint16_t word : words) {
-    for (const std::uint8_t byte : {static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)}) {
-      const bool quotable = IsPrintable(byte) && byte != '"' && byte != '\\';
-      if (quotable && !quoted) {
-        if (!firstByte) out = WriteText(out, ", ");
-        *out++ = '"';
-        quoted = true;
-      } else if (!quotable) {
-        if (quoted) *out++ = '"';
-        if (!firstByte) out = WriteText(out, ", ");
-        quoted = false;
-      }
-      if (quotable) *out++ = static_cast<char>(byte);
-      else out = WriteQuotedHex(out, byte, 2);
-      firstByte = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::uint8_t byte = bytes[i];
+    const bool quotable = IsPrintable(byte) && byte != '"' && byte != '\\';
+    if (quotable && !quoted) {
+      if (i != 0) out = WriteText(out, ", ");
+      *out++ = '"';
+      quoted = true;
+    } else if (!quotable) {
+      if (quoted) *out++ = '"';
+      if (i != 0) out = WriteText(out, ", ");
+      quoted = false;
     }
+    if (quotable) *out++ = static_cast<char>(byte);
+    else out = WriteQuotedHex(out, byte, 2);
   }
   if (quoted) *out++ = '"';
   return out;
 }
 
+char* WriteBytes(char* out, std::span<const std::uint8_t> bytes) {
+  out = WriteText(out, "DB\t");
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i != 0) *out++ = ',';
+    out = WriteQuotedHex(out, bytes[i], 2);
+  }
+  return out;
+}
+
+char* WriteWordsOf(char* out, std::span<const std::uint8_t> bytes) {
+  out = WriteText(out, "DW\t");
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    if (i != 0) *out++ = ',';
+    out = WriteQuotedHex(out, static_cast<std::uint32_t>(bytes[i] | bytes[i + 1] << 8), 4);
+  }
+  return out;
+}
+
+// UTF-16 text: words where each is a character, else bytes; the text in the comment.
+char* WriteUtf16(char* out, std::span<const std::uint8_t> bytes) {
+  bool aligned = true;
+  std::string text;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) aligned = aligned && IsUtf16Character(static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8));
+  for (std::size_t i = aligned ? 0 : 1; i < bytes.size(); i += 2) {
+    if (bytes[i] != 0) text += Shown(bytes[i]);
+  }
+  out = aligned ? WriteWordsOf(out, bytes) : WriteBytes(out, bytes);
+  out = WriteText(out, "\t; UTF-16 \"");
+  out = WriteText(out, text);
+  *out++ = '"';
+  return out;
+}
+
+// The note of the descriptor that starts in the row's first word.
+char* WriteDescriptorNote(char* out, const Program& program, WordAddress word) {
+  const ByteAddress start = ByteAddressOf(word);
+  const auto note = std::ranges::lower_bound(program.dataNotes, start, {}, &DataNote::at);
+  if (note == program.dataNotes.end() || note->at > start + 1) return out;
+  out = WriteText(WriteText(out, "\t; "), note->text);
+  if (note->at != start) out = WriteText(WriteHex(WriteText(out, ", from "), note->at.Value(), 4), "h");
+  return out;
+}
+
 }  // namespace
 
-std::size_t RunOfData(const Program& program, std::size_t first) {
+std::size_t RowEnd(const Program& program, std::size_t first) {
   const std::vector<ProgramItem>& items = program.items;
-  const ProgramItem& start = items[first];
-  const bool bytesOfText =
-      start.dataReason == DataReason::Text && !IsUtf16Character(start.instruction.Word(0));
-  std::size_t bytes = 2 * start.size;
+  const DataReason reason = *items[first].dataReason;
+  std::size_t bytes = 2 * items[first].size;
   std::size_t end = first + 1;
-  while (end < items.size() && items[end].dataReason == start.dataReason && items[end - 1].FollowedBy(items[end]) &&
+  while (end < items.size() && items[end].dataReason == reason && items[end - 1].FollowedBy(items[end]) &&
          !program.Labelled(items[end].Address()) && !program.DataLabelled(items[end].Address()) &&
-         bytes + 2 * items[end].size <= kDataBytesPerLine && !(bytesOfText && EndsString(items[end - 1]))) {
+         bytes + 2 * items[end].size <= MostBytes(reason) && !RowBreaksBefore(program, reason, items[end - 1], items[end])) {
     bytes += 2 * items[end].size;
     ++end;
   }
   return end;
 }
 
-char* WriteDataRun(char* out, const Program& program, std::size_t first, std::size_t end) {
-  const std::vector<ProgramItem>& items = program.items;
-  std::array<std::uint16_t, kDataBytesPerLine / 2> line;
-  std::size_t count = 0;
-  for (std::size_t i = first; i < end; ++i) {
-    for (std::uint32_t word = 0; word < items[i].size; ++word) line[count++] = items[i].instruction.Word(word);
+char* WriteRow(char* out, const Program& program, std::size_t first, std::size_t end) {
+  const std::vector<std::uint8_t> bytes = BytesOf(program, first, end);
+  switch (*program.items[first].dataReason) {
+    case DataReason::Text: return WriteQuotedBytes(out, bytes);
+    case DataReason::Utf16Text: return WriteUtf16(out, bytes);
+    case DataReason::Erased: return WriteText(WriteWordsOf(out, bytes), "\t; erased (FFFFh)");
+    case DataReason::Descriptor: return WriteDescriptorNote(WriteBytes(out, bytes), program, program.items[first].Address());
+    case DataReason::Addresses:
+      out = WriteText(out, "DW\t");
+      for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        if (i != 0) out = WriteText(out, ", ");
+        out = WriteCodeLabel(out, WordAddressOf(ByteAddress(static_cast<std::uint32_t>(bytes[i] | bytes[i + 1] << 8))));
+      }
+      return out;
+    default: return WriteBytes(out, bytes);
   }
-  const std::span<const std::uint16_t> words(line.data(), count);
-  const DataReason reason = *items[first].dataReason;
-  const bool utf16 = reason == DataReason::Text && std::ranges::all_of(words, IsUtf16Character);
-  if (reason == DataReason::Text && !utf16) return WriteQuotedBytes(out, words);
-  out = WriteText(out, "DW\t");
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i != 0) *out++ = ',';
-    out = WriteQuotedHex(out, words[i], 4);
-  }
-  if (utf16) {
-    out = WriteText(out, "\t; UTF-16 \"");
-    for (const std::uint16_t word : words) *out++ = Shown(static_cast<std::uint8_t>(word & 0xFF));
-    *out++ = '"';
-  } else if (reason == DataReason::Erased) {
-    out = WriteText(out, "\t; erased (FFFFh)");
-  }
-  return out;
 }
 
-char* WriteData(char* out, const ProgramItem& item) {
+char* WriteWords(char* out, const ProgramItem& item) {
   const Instruction& instruction = item.instruction;
   out = WriteQuotedHex(WriteText(out, "DW\t"), instruction.Word(0), 4);
   if (item.size == 2) out = WriteQuotedHex(WriteText(out, ","), instruction.Word(1), 4);
   *out++ = '\t';
-  return WriteDataComment(out, item);
+  return WriteWordsComment(out, item);
 }
 
 }  // namespace p18dis

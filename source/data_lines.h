@@ -1,6 +1,8 @@
-// The lines of program memory that hold data: text, erased words and
-// tables a line of a kind at a time, and each other word that is no
-// instruction on its own line with the reason in a comment.
+// The lines of program memory that hold data: rows of one kind of data
+// each (text, UTF-16 text, erased words, USB descriptors, routines'
+// addresses, other constants) with what they hold in the comment; and each
+// word that the image holds in part, or that the code runs though gpasm
+// cannot write its instruction, on its own line.
 #pragma once
 
 #include <cstddef>
@@ -9,27 +11,23 @@
 
 namespace p18dis {
 
-// Data in program memory: whole words, this many bytes to a line at most.
-inline constexpr std::size_t kDataBytesPerLine = 32;
+// A row of data holds at most this many bytes.
+inline constexpr std::size_t kMostRowBytes = 64;
+// Room enough for any row, each byte in its longest form, and its comment.
+inline constexpr std::size_t kRowRoom = 160 + 8 * kMostRowBytes;
 
-// Whether data of `reason` is written in lines of many items of its kind.
-constexpr bool IsWrittenInRuns(DataReason reason) {
-  return reason == DataReason::Text || reason == DataReason::Erased || reason == DataReason::Table;
-}
+// The items from `first` (data the analysis read, ReadsAsData) on that one
+// row writes: of one kind, without a gap or a label between them; text up
+// to the end of a string, a descriptor up to the next.
+std::size_t RowEnd(const Program& program, std::size_t first);
 
-// The items from `first` on that one line of data writes: of one kind,
-// without a gap or a label between them, up to a line's bytes, and for
-// text up to the end of a string.
-std::size_t RunOfData(const Program& program, std::size_t first);
+// Items `first` to `end` (not included), one row.
+char* WriteRow(char* out, const Program& program, std::size_t first, std::size_t end);
 
-// Items `first` to `end` (not included) of one kind of data, on one line:
-// text as DB with its characters in quotes, UTF-16 text as words with the
-// text in the comment, other data as words.
-char* WriteDataRun(char* out, const Program& program, std::size_t first, std::size_t end);
-
-// A data item alone: whole words, a byte the image lacks as FFh (erased
-// memory, as a programmer leaves it; DB would have gpasm put 00h beside a
-// lone byte), and why it is data.
-char* WriteData(char* out, const ProgramItem& item);
+// An item alone as its words, a byte the image lacks as FFh (erased memory,
+// as a programmer leaves it; DB would have gpasm put 00h beside a lone
+// byte), and in the comment the instruction the code runs, or why it is
+// no instruction.
+char* WriteWords(char* out, const ProgramItem& item);
 
 }  // namespace p18dis

@@ -46,6 +46,8 @@ void WriteHeader(const Program& program, const SourceOptions& options, SourceLin
     lines.Add("; written as numbers, and gpasm cannot assemble it for this part.");
   }
   lines.Add("; " + WhyThisPart(part.Name(), options.partReason));
+  lines.Add("; Every address here counts bytes, as ORG and the data sheets do: a label is C_");
+  lines.Add("; (code) or T_ (data) and the byte address it stands at; offsets count bytes.");
   if (program.extendedInstructions) {
     lines.Add("; The configuration turns the extended instruction set on (XINST): an operand");
     lines.Add("; with A and a file address up to 5Fh addresses [FSR2+f], not the access bank.");

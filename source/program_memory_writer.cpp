@@ -5,6 +5,7 @@
 #include <span>
 
 #include "decoder/text_format.h"
+#include "source/source_labels.h"
 #include "source/code_lines.h"
 #include "source/data_lines.h"
 #include "source/routine_notes.h"
@@ -15,7 +16,7 @@ namespace {
 // Room enough for any line of program memory: a label, an instruction of
 // two words or the directive of a data item, and the note or comment after
 // it; or a line of data, each byte in its longest form.
-constexpr std::size_t kLineRoom = std::max<std::size_t>(4 * kLongestText, 64 + 8 * kDataBytesPerLine);
+constexpr std::size_t kLineRoom = std::max<std::size_t>(4 * kLongestText, kRowRoom);
 
 // Walks a list in address order beside the items: what stands at each
 // item's address, `key` telling an entry's address.
@@ -40,7 +41,6 @@ class Beside {
 void WriteProgramMemory(const Program& program, SourceLines& lines) {
   const std::vector<ProgramItem>& items = program.items;
   CodeLines code(program);
-  RoutineNotes notes(program);
   Beside<Reference, &Reference::target> references(program.references);
   Beside<AddressLoad, &AddressLoad::item> loads(program.addressLoads);
   std::optional<WordAddress> next;  // the word that follows the last item
@@ -52,28 +52,27 @@ void WriteProgramMemory(const Program& program, SourceLines& lines) {
       lines.Add("; Program memory");
     }
     if (next != address) lines.Add(Org(ByteAddressOf(address).Value()));
-    notes.WriteBefore(i, references.At(address), lines);
+    WriteNotesBefore(program, i, references.At(address), lines);
 
     std::size_t end = i + 1;
     char* out = lines.Begin(kLineRoom);
     if (program.DataLabelled(address)) {
-      out = WriteDataLabel(out, address.Value());
+      out = WriteDataLabel(out, address);
       if (program.Labelled(address)) {
         lines.End(out);
         out = lines.Begin(kLineRoom);
       }
     }
-    if (program.Labelled(address)) out = WriteLabel(out, address.Value());
+    if (program.Labelled(address)) out = WriteCodeLabel(out, address);
     *out++ = '\t';
     const std::span<const AddressLoad> load = loads.At(address);
     if (item.IsInstruction()) {
-      out = load.empty() ? code.WriteInstruction(out, item.instruction)
-                         : CodeLines::WriteAddressLoad(out, item.instruction, load.front());
-    } else if (IsWrittenInRuns(*item.dataReason)) {
-      end = RunOfData(program, i);
-      out = WriteDataRun(out, program, i, end);
+      out = load.empty() ? code.WriteInstruction(out, i) : CodeLines::WriteAddressLoad(out, item.instruction, load.front());
+    } else if (ReadsAsData(*item.dataReason)) {
+      end = RowEnd(program, i);
+      out = WriteRow(out, program, i, end);
     } else {
-      out = WriteData(out, item);
+      out = WriteWords(out, item);
     }
     lines.End(out);
     next = items[end - 1].End();

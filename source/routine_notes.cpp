@@ -1,12 +1,13 @@
 #include "source/routine_notes.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
 #include <string_view>
 
 #include "decoder/text_format.h"
-#include "source/data_lines.h"
+#include "source/source_labels.h"
 
 namespace p18dis {
 namespace {
@@ -14,64 +15,67 @@ namespace {
 // The names of the vectors, in the order of Vector.
 constexpr std::array<std::string_view, 3> kVectorNames = {"the reset vector", "the high-priority interrupt vector",
                                                           "the low-priority interrupt vector"};
+// What a routine that no flow reaches may be.
+constexpr std::string_view kNoFlow = "no flow from the vectors reaches this: called through a pointer, or dead.";
+constexpr std::string_view kNoFlowNote = "; No flow from the vectors reaches this: called through a pointer, or dead.";
 
-// "L_0012, L_0040+3 and 3 more": those that refer to an item, each by the
-// label at or before it and how many words further on.
+// "C_0012, C_0040+6 and 3 more": those that refer to an item, each by the
+// label at or before it and how many bytes further on; and whether no flow
+// reaches any of them.
 char* WriteReferrers(char* out, std::span<const Reference> references) {
   for (std::size_t i = 0; i < references.size() && i < kMostReferrersNamed; ++i) {
     if (i != 0) out = WriteText(out, ", ");
-    out = WriteLabel(out, references[i].namedBy.Value());
+    out = WriteCodeLabel(out, references[i].namedBy);
     if (references[i].referrer != references[i].namedBy) {
       *out++ = '+';
-      out = std::to_chars(out, out + 8, references[i].referrer - references[i].namedBy).ptr;
+      out = std::to_chars(out, out + 8, 2 * (references[i].referrer - references[i].namedBy)).ptr;
     }
   }
-  if (references.size() <= kMostReferrersNamed) return out;
-  out = WriteText(out, " and ");
-  out = WriteText(out, std::to_string(references.size() - kMostReferrersNamed));
-  return WriteText(out, " more");
+  if (references.size() > kMostReferrersNamed) {
+    out = WriteText(out, " and ");
+    out = WriteText(out, std::to_string(references.size() - kMostReferrersNamed));
+    out = WriteText(out, " more");
+  }
+  const bool noneReached = std::ranges::none_of(references, &Reference::reached);
+  return noneReached ? WriteText(out, ", which no flow reaches") : out;
 }
 
-}  // namespace
-
-void RoutineNotes::WriteBefore(std::size_t index, std::span<const Reference> references, SourceLines& lines) {
-  const ProgramItem& item = program_.items[index];
-  const ProgramItem* previous = index == 0 ? nullptr : &program_.items[index - 1];
-  // Unreached code is noted once where it starts: after reached code, a
-  // gap, or what was found to be text, erased memory or a table. A word
-  // that is no instruction among it does not end it.
-  if (!previous || previous->reached || !previous->FollowedBy(item) ||
-      (previous->dataReason && IsWrittenInRuns(*previous->dataReason))) {
-    unreachedNoted_ = false;
-  }
-  const bool unreachedCode = item.IsInstruction() && !item.reached && !unreachedNoted_;
-  if (unreachedCode) unreachedNoted_ = true;
-  const bool table = program_.DataLabelled(item.Address());
-  if (item.entry || unreachedCode || table) lines.Part();
-  if (item.entry) {
-    lines.End(WriteRoutineHeader(lines.Begin(kNotesRoom), item, references));
-  } else if (!references.empty()) {
-    lines.End(WriteReferrers(WriteText(lines.Begin(kNotesRoom), "; from "), references));
-  }
-  if (unreachedCode) lines.Add("; No flow from the vectors reaches this: called through a pointer, or dead.");
-  if (table) {
-    char* out = WriteDataLabel(WriteText(lines.Begin(kNotesRoom), "; "), item.Address().Value());
-    lines.End(WriteText(out, ": a table, whose address the code loads into the table pointer"));
-  }
-}
-
-char* RoutineNotes::WriteRoutineHeader(char* out, const ProgramItem& item,
-                                       std::span<const Reference> references) const {
-  out = WriteText(WriteLabel(WriteText(out, "; "), item.Address().Value()), ":");
+// "; C_3B34: called from C_3B00+4, C_3C50+10 and 11 more".
+char* WriteRoutineHeader(char* out, const Program& program, const ProgramItem& item,
+                         std::span<const Reference> references) {
+  out = WriteText(WriteCodeLabel(WriteText(out, "; "), item.Address()), ":");
   const char* separator = " ";
-  for (const VectorEntry& vector : program_.vectors) {
+  for (const VectorEntry& vector : program.vectors) {
     if (item.Address() != vector.address) continue;
     out = WriteText(WriteText(out, separator), kVectorNames[static_cast<std::size_t>(vector.vector)]);
     separator = "; ";
   }
   if (!references.empty()) return WriteReferrers(WriteText(WriteText(out, separator), "called from "), references);
-  if (*separator == ' ') out = WriteText(out, " called through a pointer");
-  return out;
+  if (*separator != ' ') return out;
+  if (item.reached) return WriteText(out, " called through a pointer");
+  return WriteText(WriteText(out, " "), kNoFlow);
+}
+
+}  // namespace
+
+void WriteNotesBefore(const Program& program, std::size_t index, std::span<const Reference> references,
+                      SourceLines& lines) {
+  const ProgramItem& item = program.items[index];
+  // Every run of code that no flow from the vectors reaches says so, or who refers to it.
+  const bool unreached = item.probable && item.startsRun;
+  const bool table = program.DataLabelled(item.Address());
+  if (item.entry || unreached || table) lines.Part();
+  if (item.entry) {
+    lines.End(WriteRoutineHeader(lines.Begin(kNotesRoom), program, item, references));
+  } else if (!references.empty()) {
+    lines.End(WriteReferrers(WriteText(lines.Begin(kNotesRoom), "; from "), references));
+  } else if (unreached) {
+    lines.Add(kNoFlowNote);
+  }
+  if (table) {
+    char* out = WriteDataLabel(WriteText(lines.Begin(kNotesRoom), "; "), item.Address());
+    lines.End(WriteText(out, ": data whose address the code loads"));
+  }
 }
 
 }  // namespace p18dis

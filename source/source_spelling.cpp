@@ -5,20 +5,21 @@
 
 #include "decoder/text_format.h"
 #include "model/text_bytes.h"
+#include "source/source_labels.h"
 
 namespace p18dis {
 
 char* SourceSpelling::File(char* out, std::uint32_t file, std::uint32_t access) const {
-  if (const std::optional<std::uint32_t> address = program_.part.FileAddress(file, access)) {
+  if (const std::optional<std::uint32_t> address = AddressOf(file, access)) {
     if (const auto name = program_.symbols.Register(*address)) return WriteText(out, *name);
-    // A special function register without a name: its whole data address.
-    if (*address >= 0xF00) return WriteQuotedHex(out, *address, 3);
+    // A special function register without a name, or RAM in a known bank: its whole data address.
+    if (*address >= 0xF00 || access != 0) return WriteQuotedHex(out, *address, 3);
   }
   return WriteQuotedHex(out, file, 2);
 }
 
 char* SourceSpelling::Bit(char* out, std::uint32_t file, std::uint32_t access, std::uint32_t bit) const {
-  if (const auto address = program_.part.FileAddress(file, access)) {
+  if (const auto address = AddressOf(file, access)) {
     if (const auto name = program_.symbols.Bit(*address, bit)) return WriteText(out, *name);
   }
   *out = static_cast<char>('0' + bit);
@@ -31,7 +32,7 @@ char* SourceSpelling::DataAddress(char* out, std::uint32_t address) const {
 }
 
 char* SourceSpelling::Target(char* out, const Instruction& instruction, std::int32_t target) const {
-  if (program_.labelled.ContainsTarget(target)) return WriteLabel(out, static_cast<std::uint32_t>(target));
+  if (program_.labelled.ContainsTarget(target)) return WriteCodeLabel(out, WordAddress(static_cast<std::uint32_t>(target)));
   if (instruction.Facts().ReadsAddress()) {
     // Where the branch lands, in bytes from the instruction itself ($).
     const std::int64_t bytes = 2 * (std::int64_t{target} - instruction.Address());

@@ -3,7 +3,9 @@
 // else the target as a number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "decoder/instruction_text.h"
 #include "model/program.h"
@@ -12,8 +14,11 @@ namespace p18dis {
 
 class SourceSpelling : public OperandSpelling {
  public:
-  // `program` must outlive the spelling.
-  explicit SourceSpelling(const Program& program) : program_(program) {}
+  // Spells the operands of item `item` of `program`, which must outlive the
+  // spelling; without an item, those of any item whose operands tell
+  // their addresses alone (no banked operand of a known bank).
+  explicit SourceSpelling(const Program& program, std::optional<std::size_t> item = std::nullopt)
+      : program_(program), item_(item) {}
 
   char* File(char* out, std::uint32_t file, std::uint32_t access) const override;
   char* Bit(char* out, std::uint32_t file, std::uint32_t access, std::uint32_t bit) const override;
@@ -23,7 +28,13 @@ class SourceSpelling : public OperandSpelling {
   bool KeepsEmptyOperands() const override { return false; }
 
  private:
+  // The data address a file operand names, where it is certain.
+  std::optional<std::uint32_t> AddressOf(std::uint32_t file, std::uint32_t access) const {
+    return item_ ? program_.FileAddressAt(*item_, file, access) : program_.part.FileAddress(file, access);
+  }
+
   const Program& program_;
+  std::optional<std::size_t> item_;
 };
 
 }  // namespace p18dis

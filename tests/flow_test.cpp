@@ -54,6 +54,24 @@ INSTANTIATE_TEST_SUITE_P(
     Flows, FlowTest,
     ::testing::Values(
         FlowCase{"FallsThroughToAReturn", {{0, {kMovlw, kReturn, kMovlw}}}, {0, 1}, {0}},
+        // An interrupt vector is one where code of its own starts: not where the
+        // code before it runs on (interrupt priorities off), nor on data.
+        FlowCase{"TheHighPriorityCodeRunsThroughTheLowVector",
+                 {{0, {0xEF10, 0xF000 /* GOTO 0010h */, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw,
+                       kMovlw, kMovlw, kMovlw, kMovlw, 0x0011 /* RETFIE FAST */}},
+                  {0x10, {kReturn}}},
+                 {0, 4, 5, 6, 7, 8, 9, 0xA, 0xB, 0xC, 0xD, 0x10},
+                 {0, 4}},
+        FlowCase{"TheResetCodeRunsThroughBothVectors",
+                 {{0, {kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw,
+                       kMovlw, kReturn}}},
+                 {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xA, 0xB, 0xC, 0xD},
+                 {0}},
+        FlowCase{"DataAtTheLowVector",
+                 {{0, {0xEF10, 0xF000 /* GOTO 0010h */}}, {0xC, {0x0112, 0x0200 /* a USB device descriptor */}},
+                  {0x10, {kReturn}}},
+                 {0, 0x10},
+                 {0}},
         FlowCase{"BothInterruptVectors",
                  {{0, {0xEF10, 0xF000 /* GOTO 0010h */, kMovlw, kMovlw, 0x0011 /* RETFIE FAST */}},
                   {0xC, {0x0010 /* RETFIE */}},
@@ -71,10 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 2, 3, 0x20, 0x23},
                  {0, 0x20, 0x23}},
         FlowCase{"ABranchGoesBothWays", {{0, {0xE001 /* BZ +1 */, kReturn, kMovlw, kReturn}}}, {0, 1, 2, 3}, {0}},
+        // The code from 0 reaches 0004h, which is then no interrupt vector.
         FlowCase{"AComputedJumpReachesItsTable",
                  {{0, {0x26F9 /* ADDWF PCL,F */, 0xD002 /* BRA +2 */, kRetlw, kRetlw, kMovlw, kReturn}}},
                  {0, 1, 2, 3, 4, 5},
-                 {0, 4 /* the high-priority interrupt vector */}},
+                 {0}},
         FlowCase{
             "TheTableEndsAtTheFirstOtherWord", {{0, {0x6EF9 /* MOVWF PCL */, kRetlw, kMovlw, kReturn}}}, {0, 1}, {0}},
         FlowCase{"WhatIsNoInstructionStopsTheFlow", {{0, {kMovlw, 0x0001, kMovlw}}}, {0, 1}, {0}},

@@ -66,7 +66,7 @@ TEST(OutputFormsTest, SourceNamesTheInputAndThePart) {
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(lines.front().starts_with("; fw.hex as assembler source")) << lines.front();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "\tLIST\tP=18F4520"), lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "L_0000\tMOVLW\tH'2A'\t\t; d'42'"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "C_0000\tMOVLW\tH'2A'\t\t; d'42'"), lines.end());
 }
 
 TEST(OutputFormsTest, VerifyReportsEveryFaultAndWritesNothing) {

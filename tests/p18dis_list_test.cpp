@@ -228,7 +228,7 @@ TEST_F(ListerTest, SourceGoesToStandardOutputOrAFileWithCrLf) {
   EXPECT_EQ(toOutput.status, 0);
   EXPECT_EQ(toOutput.err, "");
   EXPECT_NE(toOutput.out.find("\n\tLIST\tP=18F452\n"), std::string::npos);
-  EXPECT_NE(toOutput.out.find("\nL_0010\tMOVLW\tH'2A'\t\t; d'42'\n"), std::string::npos);
+  EXPECT_NE(toOutput.out.find("\nC_0020\tMOVLW\tH'2A'\t\t; d'42'\n"), std::string::npos);
   EXPECT_EQ(toOutput.out.find('\r'), std::string::npos);
   EXPECT_TRUE(toOutput.out.ends_with("\tEND\n"));
 

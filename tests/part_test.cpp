@@ -78,7 +78,7 @@ TEST_P(PartNamingTest, ListingAndSourceNameWhatThePartNames) {
   const Part part = Named(c.part);
   EXPECT_EQ(ListingFor(part, c.words).front(), "L_0000\t" + c.listed);
   const std::vector<std::string> source = SourceFor(part, c.words);
-  EXPECT_TRUE(Holds(source, "L_0000\t" + c.written)) << c.written;
+  EXPECT_TRUE(Holds(source, "C_0000\t" + c.written)) << c.written;
   for (const std::string& definition : c.defined) EXPECT_TRUE(Holds(source, definition)) << definition;
 }
 
@@ -282,10 +282,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PartTest, RepeatedOperandsReadAlikeHoweverLong) {
   // Four words, up to the interrupt vector.
   const std::vector<std::string> source = SourceFor(Named("18F8680"), {0x6EF2, 0x8E74, 0x9E74, 0x6EF2});
-  const auto start = std::find(source.begin(), source.end(), "; L_0000: the reset vector");
+  const auto start = std::find(source.begin(), source.end(), "; C_0000: the reset vector");
   ASSERT_NE(start, source.end());
   EXPECT_EQ(std::vector<std::string>(start + 1, start + 5),
-            (std::vector<std::string>{"L_0000\tMOVWF\tINTCON,A", "\tBSF\tCOMSTAT,RXB0OVFL_NOT_FIFOEMPTY,A",
+            (std::vector<std::string>{"C_0000\tMOVWF\tINTCON,A", "\tBSF\tCOMSTAT,RXB0OVFL_NOT_FIFOEMPTY,A",
                                       "\tBCF\tCOMSTAT,RXB0OVFL_NOT_FIFOEMPTY,A", "\tMOVWF\tINTCON,A"}));
 }
 

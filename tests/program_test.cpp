@@ -1,6 +1,7 @@
 #include "model/program.h"
 
 #include "analysis/analyse.h"
+#include "analysis/sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,8 @@ TEST(ProgramTest, CutsProgramMemoryIntoInstructionsAndDataInAddressOrder) {
   image.Put(0x43, 0x12);            // a lone high byte
   PutWords(image, 0x30, {0xEC05});  // the image ends before the CALL's second word
   image.Put(0x300001, 0x22);        // beyond program memory
-  const Program program = Analyse(image, *Part::WithDeviceData("18F452"));
+  Program program(*Part::WithDeviceData("18F452"));
+  Sweep(image, program);
   using enum DataReason;
   EXPECT_EQ(ItemsOf(program), (std::vector<Seen>{{0, 2, std::nullopt},
                                                  {2, 1, NoInstruction},
@@ -76,7 +78,8 @@ TEST(ProgramTest, CutsProgramMemoryIntoInstructionsAndDataInAddressOrder) {
 TEST(ProgramTest, RefersOnlyToTheStartsOfItems) {
   MemoryImage image;
   PutWords(image, 0x10, {0xEF20, 0xF000 /* GOTO 0020h */, 0xD7FD /* BRA 0010h */, 0xE0FD /* BZ 0011h: within */});
-  PutWords(image, 0x20, {0xD7FF /* BRA itself */, 0xD7ED /* BRA 000Fh: outside */, 0xDFED /* RCALL 0010h */});
+  PutWords(image, 0x20,
+           {0xD7FF /* BRA itself */, 0xD7ED /* BRA 000Fh: outside */, 0xDFED /* RCALL 0010h */, 0x0012 /* RETURN */});
   const Program program = Analyse(image, *Part::WithDeviceData("18F452"));
   // Each referrer is named by the label at or before it in its run: there
   // the run's start, which a GOTO or BRA before it ends.
@@ -109,6 +112,7 @@ struct TextCase {
   const char* name;
   std::vector<std::uint16_t> words;  // where no flow reaches
   std::size_t textWords;             // how many of them, from the first, are text
+  DataReason reason = DataReason::Text;
 };
 
 std::ostream& operator<<(std::ostream& out, const TextCase& c) { return out << c.name; }
@@ -127,7 +131,7 @@ TEST_P(TextRunTest, FindsTextFourCharactersLongInEitherByte) {
   for (const ProgramItem& item : program.items) {
     const std::uint32_t address = item.Address().Value();
     if (address < 0x100) continue;
-    EXPECT_EQ(item.dataReason == DataReason::Text, address < 0x100 + c.textWords) << address;
+    EXPECT_EQ(item.dataReason == c.reason, address < 0x100 + c.textWords) << address;
   }
 }
 
@@ -135,17 +139,20 @@ INSTANTIATE_TEST_SUITE_P(Runs, TextRunTest,
                          ::testing::Values(TextCase{"FourBytes", {0x6261, 0x6463, 0xFFFF}, 2},
                                            TextCase{"ThreeBytes", {0x6261, 0xFF63, 0xFFFF}, 0},
                                            TextCase{"FourBytesFromAnOddAddress", {0x61FF, 0x6362, 0xFF64}, 3},
-                                           TextCase{"Utf16InLowBytes", {0x0041, 0x0042, 0x0043, 0x0044, 0xFFFF}, 4},
-                                           TextCase{"Utf16InHighBytes", {0x41FF, 0x4200, 0x4300, 0x4400, 0xFF00}, 5},
-                                           TextCase{"ThreeUtf16Characters", {0x41FF, 0x4200, 0x4300, 0xFFFF}, 0}),
+                                           TextCase{"Utf16InLowBytes", {0x0041, 0x0042, 0x0043, 0x0044, 0xFFFF}, 4,
+                                                    DataReason::Utf16Text},
+                                           TextCase{"Utf16InHighBytes", {0x41FF, 0x4200, 0x4300, 0x4400, 0xFF00}, 5,
+                                                    DataReason::Utf16Text},
+                                           TextCase{"ThreeUtf16Characters", {0x41FF, 0x4200, 0x4300, 0xFFFF}, 0,
+                                                    DataReason::Utf16Text}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgramTest, NamesTheSymbolsItsInstructionsUse) {
   MemoryImage image;
   PutWords(image, 0,
            {0x6E81 /* MOVWF PORTB,A */, 0x9EF2 /* BCF INTCON,GIE,A */, 0xEE12, 0xF034 /* LFSR FSR1 */, 0xCF85,
-            0xFF8A /* MOVFF SFR F85h,LATB */, 0x6F81 /* MOVWF H'81',BANKED */, 0x0012 /* RETURN */,
-            0x9ED8 /* BCF STATUS,7,A: no name */, 0x2412 /* ADDWF H'12',W,A */});
+            0xFF8A /* MOVFF SFR F85h,LATB */, 0x6F81 /* MOVWF H'81',BANKED: no bank known */,
+            0x9ED8 /* BCF STATUS,7,A: no name */, 0x2412 /* ADDWF H'12',W,A */, 0x0012 /* RETURN */});
   // An instruction the model holds as data names nothing.
   PutWords(image, 0x20, {0xC000, 0xFFFF /* MOVFF to TOSU */});
   const UsedSymbols used = Analyse(image, *Part::WithDeviceData("18F452")).symbols;

@@ -174,7 +174,7 @@ TEST_F(SourceRoundTrip, CodeAndData) {
       ":060080002A0E416E120081\n"
       ":0A0090004142434445464748120030\n"
       ":00000001FF\n");
-  EXPECT_NE(source.find("\tMOVLW\tHIGH(T_0020)\n"), std::string::npos);
+  EXPECT_NE(source.find("\tMOVLW\tHIGH(T_0040)\n"), std::string::npos);
 }
 
 class GeneratedRoundTrip : public SourceRoundTrip, public ::testing::WithParamInterface<int> {};

@@ -71,7 +71,7 @@ TEST(SourceTextTest, HeaderNamesFileAndPartAndDefinesWhatTheTextUses) {
   EXPECT_EQ(Section(lines, "; Operands, registers and bits"),
             (Lines{"W\tEQU\t0", "F\tEQU\t1", "A\tEQU\t0", "BANKED\tEQU\t1", "FSR1\tEQU\t1", "PORTB\tEQU\tH'F81'",
                    "INTCON\tEQU\tH'FF2'", "GIE\tEQU\t7"}));
-  EXPECT_EQ(ProgramMemory(lines), (Lines{"\tORG\tH'000000'", "", "; L_0000: the reset vector", "L_0000\tMOVWF\tPORTB,A",
+  EXPECT_EQ(ProgramMemory(lines), (Lines{"\tORG\tH'000000'", "", "; C_0000: the reset vector", "C_0000\tMOVWF\tPORTB,A",
                                          "\tBCF\tINTCON,GIE,A", "\tLFSR\tFSR1,H'234'"}));
   EXPECT_EQ(lines.back(), "\tEND");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "\tEND"), 1);
@@ -82,82 +82,90 @@ TEST(SourceTextTest, LabelsStandWhereInstructionsGoAndSayFromWhere) {
   PutWords(image, 0x10, {0xEF20, 0xF000 /* GOTO 0020h */, 0xD7FD /* BRA 0010h */, 0x0000});
   PutWords(image, 0x20, {0xD7EE /* BRA 000Fh: outside */, 0xE0EF /* BZ 0011h: within the GOTO */, 0x0012});
   PutWords(image, 0x30, {0xD000 /* BRA 0031h */, 0xD7FF /* BRA itself */});
-  for (std::uint32_t i = 0; i < 10; ++i)
-    PutWords(image, 0x40 + i, {static_cast<std::uint16_t>(0xD7FF - 0x40 - i + 0x31)});
+  // Ten branches to 0031h in a row, one run with them all.
+  for (std::uint32_t i = 0; i < 10; ++i) {
+    PutWords(image, 0x40 + i, {static_cast<std::uint16_t>(0xE1FF - 0x40 - i + 0x31) /* BNZ 0031h */});
+  }
+  PutWords(image, 0x4A, {0x0012});
   const Lines program = ProgramMemory(SourceOf(image));
-  // With nothing at 0, the vectors stand from the lowest address on. A
-  // referrer is named by the label at or before it in its run, which the
-  // run's start gets where none stands.
+  // With nothing at 0, the vectors stand from the lowest address on. Labels
+  // and offsets count bytes. A referrer is named by the label at or before
+  // it in its run, which the run's start gets where none stands. What no
+  // flow reaches but reads as code says so; what does not read as code (a
+  // lone zero word, a branch into an instruction) is data.
   const Lines expected = {
       "\tORG\tH'000020'",
       "",
-      "; L_0010: the reset vector; called from L_0012",
-      "L_0010\tGOTO\tL_0020",
+      "; C_0020: the reset vector; called from C_0024, which no flow reaches",
+      "C_0020\tGOTO\tC_0040",
       "",
       "; No flow from the vectors reaches this: called through a pointer, or dead.",
-      "L_0012\tBRA\tL_0010",
+      "C_0024\tBRA\tC_0020",
       "",
-      "\tNOP",
+      "\tDB\tH'00',H'00'",
       "\tORG\tH'000040'",
-      "; from L_0010",
-      "L_0020\tBRA\t$-H'22'\t; to L_000F, outside the image",
+      "; from C_0020",
+      "C_0040\tBRA\t$-H'22'\t; to 001Eh, outside the image",
+      "",
+      "\tDB\tH'EF',H'E0'",
       "",
       "; No flow from the vectors reaches this: called through a pointer, or dead.",
-      "\tBZ\t$-H'20'\t; to L_0011, within an instruction",
       "\tRETURN",
       "",
       "\tORG\tH'000060'",
       "",
       "; No flow from the vectors reaches this: called through a pointer, or dead.",
-      "L_0030\tBRA\tL_0031",
-      "; from L_0030, L_0031, L_0040, L_0040+1, L_0040+2, L_0040+3, L_0040+4, L_0040+5 and 4 more",
-      "L_0031\tBRA\tL_0031",
+      "C_0060\tBRA\tC_0062",
+      "",
+      "; from C_0060, C_0062, C_0080, C_0080+2, C_0080+4, C_0080+6, C_0080+8, C_0080+10 and 4 more, which no flow "
+      "reaches",
+      "C_0062\tBRA\tC_0062",
+      "",
+      "\tORG\tH'000080'",
+      "",
+      "; No flow from the vectors reaches this: called through a pointer, or dead.",
+      "C_0080\tBNZ\tC_0062",
   };
   ASSERT_GE(program.size(), expected.size());
   EXPECT_EQ(Lines(program.begin(), program.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
 }
 
+// Targets that no label names, from code the flow reaches: where they lie,
+// in bytes, beside the number.
 TEST(SourceTextTest, TargetsNoLineCarriesAreNumbers) {
   MemoryImage image;
-  PutWords(
-      image, 0,
-      {0xD7FB /* BRA -4 */, 0xEFFF, 0xFFFF /* GOTO FFFFFh */, 0xECFF, 0xF00F /* CALL FFFh */, 0xD7FF /* BRA itself */});
+  PutWords(image, 0,
+           {0xECFF, 0xF00F /* CALL 0FFFh: outside */, 0xE0FE /* BZ 0001h: within the CALL */,
+            0xE1F8 /* BNZ -4: below address 0 */, 0xEFFF, 0xFFFF /* GOTO FFFFFh: outside */});
   EXPECT_EQ(ProgramMemory(SourceOf(image)),
-            (Lines{"\tORG\tH'000000'", "", "; L_0000: the reset vector",
-                   "L_0000\tBRA\t$-H'8'\t; to L_FFFFFFFC, below address 0", "",
-                   "; No flow from the vectors reaches this: called through a pointer, or dead.",
-                   "\tGOTO\tH'1FFFFE'\t; to L_FFFFF, outside the image", "",
-                   "\tCALL\tH'1FFE'\t; to L_0FFF, outside the image", "; from L_0005", "L_0005\tBRA\tL_0005"}));
+            (Lines{"\tORG\tH'000000'", "", "; C_0000: the reset vector",
+                   "C_0000\tCALL\tH'1FFE'\t; to 1FFEh, outside the image",
+                   "\tBZ\t$-H'2'\t; to 0002h, within an instruction", "\tBNZ\t$-H'E'\t; to below address 0",
+                   "\tGOTO\tH'1FFFFE'\t; to 1FFFFEh, outside the image"}));
 }
 
-TEST(SourceTextTest, WordsThatWouldNotAssembleBackAreData) {
+// Code the CPU runs whose words gpasm would not write back is words, the
+// instruction first in the comment; where no code runs, words that are no
+// instruction are data like any other.
+TEST(SourceTextTest, WordsThatWouldNotAssembleBackAreWords) {
   MemoryImage image;
   PutWords(image, 0,
-           {0xF123, 0x0001, 0xC123, 0x0E2A, 0xC000, 0xFFF9, 0xEE12, 0xF134, 0xEC05, 0xF000, 0xCF85, 0xFF81, 0xEF10});
+           {0xF123, 0xC000, 0xFFF9 /* MOVFF to PCL */, 0xEE12, 0xF134 /* LFSR with stray bits */,
+            0xEC04, 0xF000 /* CALL 0004h: within the LFSR */, 0xCF85, 0xFF81, 0x0001, 0xC123, 0x0E2A, 0xEF10});
   image.Put(0x40, 0x24);  // a lone low byte
   image.Put(0x43, 0x12);  // a lone high byte
   EXPECT_EQ(ProgramMemory(SourceOf(image)),
             (Lines{"\tORG\tH'000000'",
                    "",
-                   "; L_0000: the reset vector",
-                   "L_0000\tDW\tH'F123'\t; NOP, as F123h: gpasm writes NOP as 0000h",
-                   "\tDW\tH'0001'\t; UNKNOWN INSTRUCTION: 0001",
-                   "\tDW\tH'C123'\t; first word of MOVFF, but 0E2A is no second word",
-                   "",
-                   "; No flow from the vectors reaches this: called through a pointer, or dead.",
-                   "\tMOVLW\tH'2A'\t\t; d'42'",
-                   "",
-                   "; L_0004: the high-priority interrupt vector",
-                   "L_0004\tDW\tH'C000',H'FFF9'\t; MOVFF\tH'000',PCL: gpasm refuses PCL, TOSL, TOSH and TOSU as "
+                   "; C_0000: the reset vector",
+                   "C_0000\tDW\tH'F123'\t; NOP, as F123h: gpasm writes NOP as 0000h",
+                   "\tDW\tH'C000',H'FFF9'\t; MOVFF\tH'000',PCL: gpasm refuses PCL, TOSL, TOSH and TOSU as "
                    "destination",
                    "\tDW\tH'EE12',H'F134'\t; LFSR\tFSR1,H'234': gpasm writes bits 11..8 of its second word as 0",
-                   "",
-                   "; No flow from the vectors reaches this: called through a pointer, or dead.",
-                   "\tCALL\tH'000A'\t; to L_0005, within an instruction",
+                   "\tCALL\tH'0008'\t; to 0008h, within an instruction",
                    "\tMOVFF\tH'F85',PORTB",
-                   "",
-                   "; L_000C: the low-priority interrupt vector",
-                   "L_000C\tDW\tH'EF10'\t; INCOMPLETE INSTRUCTION: EF10",
+                   "\tDW\tH'0001'\t; UNKNOWN INSTRUCTION: 0001",
+                   "\tDB\tH'23',H'C1',H'2A',H'0E',H'10',H'EF'",
                    "\tORG\tH'000040'",
                    "\tDW\tH'FF24'\t; only the low byte of this word is defined; the high byte stays erased (FFh)",
                    "\tDW\tH'12FF'\t; only the high byte of this word is defined; the low byte stays erased (FFh)"}));
@@ -170,29 +178,32 @@ TEST(SourceTextTest, LiteralsReadAsCharactersOrNumbers) {
   PutWords(image, 0,
            {0x0C41 /* RETLW 'A' */, 0x0A77 /* XORLW 'w' */, 0x0820 /* SUBLW ' ' */, 0x0A22 /* XORLW '"' */,
             0x0C27 /* RETLW '\'' */, 0x0C5C /* RETLW '\\' */, 0x080D /* SUBLW CR */, 0x0C00 /* RETLW 0 */,
-            0x0E77 /* MOVLW 119 */, 0x0E00 /* MOVLW 0 */});
+            0x0E77 /* MOVLW 119 */, 0x0E00 /* MOVLW 0 */, 0x0012 /* RETURN */});
   EXPECT_EQ(ProgramMemory(SourceOf(image)),
             (Lines{"\tORG\tH'000000'",
                    "",
-                   "; L_0000: the reset vector",
-                   "L_0000\tRETLW\tA'A'",
+                   "; C_0000: the reset vector",
+                   "C_0000\tRETLW\tA'A'",
                    "",
                    "; No flow from the vectors reaches this: called through a pointer, or dead.",
                    "\tXORLW\tA'w'",
                    "\tSUBLW\tA' '",
                    "\tXORLW\tH'22'\t\t; '\"'",
                    "",
-                   "; L_0004: the high-priority interrupt vector",
-                   "L_0004\tRETLW\tH'27'\t\t; '\\''",
+                   "; C_0008: the high-priority interrupt vector",
+                   "C_0008\tRETLW\tH'27'\t\t; '\\''",
                    "",
                    "; No flow from the vectors reaches this: called through a pointer, or dead.",
                    "\tRETLW\tH'5C'\t\t; '\\\\'",
                    "",
+                   "; No flow from the vectors reaches this: called through a pointer, or dead.",
                    "\tSUBLW\tH'0D'\t\t; d'13'",
                    "\tRETLW\tH'00'",
                    "",
+                   "; No flow from the vectors reaches this: called through a pointer, or dead.",
                    "\tMOVLW\tH'77'\t\t; d'119'",
-                   "\tMOVLW\tH'00'"}));
+                   "\tMOVLW\tH'00'",
+                   "\tRETURN"}));
 }
 
 // Code that loads a table's address, the table (a string), UTF-16 text,
@@ -220,18 +231,18 @@ TEST(SourceTextTest, WhatNoFlowReachesIsDataWhereItPlainlyIs) {
   EXPECT_EQ(reasons[0x10], std::nullopt);
   EXPECT_EQ(reasons[0x20], DataReason::Text);
   EXPECT_EQ(reasons[0x24], DataReason::Text);
-  EXPECT_EQ(reasons[0x30], DataReason::Text);
+  EXPECT_EQ(reasons[0x30], DataReason::Utf16Text);
   EXPECT_EQ(reasons[0x39], DataReason::Erased);
   EXPECT_EQ(reasons[0x41], std::nullopt);  // a routine called through a pointer, or dead
+  // A string before a routine is no part of it.
   EXPECT_EQ(reasons[0x48], DataReason::Text);
   EXPECT_EQ(reasons[0x4C], std::nullopt);
   EXPECT_TRUE(program.DataLabelled(WordAddress(0x20)));
 
   const Lines lines = ProgramMemory(SourceOf(image));
   for (const char* line :
-       {"L_0010\tMOVLW\tUPPER(T_0020)", "\tMOVLW\tHIGH(T_0020)", "\tMOVLW\tLOW(T_0020)",
-        "; T_0020: a table, whose address the code loads into the table pointer",
-        "T_0020\tDB\t\"Say \", H'22', \"hi\", H'5C', H'22', H'00'",
+       {"C_0020\tMOVLW\tUPPER(T_0040)", "\tMOVLW\tHIGH(T_0040)", "\tMOVLW\tLOW(T_0040)",
+        "; T_0040: data whose address the code loads", "T_0040\tDB\t\"Say \", H'22', \"hi\", H'5C', H'22', H'00'",
         "\tDW\tH'0045',H'0072',H'0061',H'0073',H'0065'\t; UTF-16 \"Erase\"",
         "\tDW\tH'FFFF',H'FFFF',H'FFFF'\t; erased (FFFFh)", "\tMOVWF\tH'41',A", "\tDB\t\"ABCDEFGH\""}) {
     EXPECT_TRUE(Has(lines, line)) << line;

@@ -12,12 +12,12 @@
 
 namespace p18dis::testing {
 
-// The length of the label (L_0123 or T_0123: a prefix and four hexadecimal
+// The length of the label (C_0122 or T_0122: a prefix and four hexadecimal
 // digits or more, ending the name) at `at` in `line`, or 0.
 inline std::size_t LabelAt(std::string_view line, std::size_t at) {
   const auto isWordCharacter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   const std::string_view rest = line.substr(at);
-  if ((!rest.starts_with("L_") && !rest.starts_with("T_")) || (at > 0 && isWordCharacter(line[at - 1]))) return 0;
+  if ((!rest.starts_with("C_") && !rest.starts_with("T_")) || (at > 0 && isWordCharacter(line[at - 1]))) return 0;
   std::size_t stop = at + 2;
   while (stop < line.size() && std::isxdigit(static_cast<unsigned char>(line[stop]))) ++stop;
   if (stop - at < 6 || (stop < line.size() && isWordCharacter(line[stop]))) return 0;
@@ -42,7 +42,7 @@ inline std::string LabelProblem(std::string_view source) {
       named.emplace(line.substr(at, length));
       at += length;
     }
-    if (line.starts_with("; L_") && line.find(": ") != std::string_view::npos && !previous.empty()) {
+    if (line.starts_with("; C_") && line.find(": ") != std::string_view::npos && !previous.empty()) {
       return "no blank line before " + std::string(line);
     }
     previous = line;

@@ -418,7 +418,7 @@ class MainWindowTest : public QObject {
     QVERIFY(driver.Run([&] { form_->ExportSource1->trigger(); }));
     const QByteArray source = QByteArray::fromStdString(ReadBytes(directory_->path() / "demo.ASM"));
     QVERIFY(source.startsWith("; demo.hex as assembler source"));
-    QVERIFY(source.contains("\r\nL_0010\tMOVLW\tH'2A'\t\t; d'42'\r\n"));
+    QVERIFY(source.contains("\r\nC_0020\tMOVLW\tH'2A'\t\t; d'42'\r\n"));
     QVERIFY(source.endsWith("\tEND\r\n"));
     QVERIFY(!source.contains("edited away"));
     QVERIFY(!source.contains("\n\n") && !source.contains("\r\r"));

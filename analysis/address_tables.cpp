@@ -1,0 +1,73 @@
+#include "analysis/address_tables.h"
+
+#include <optional>
+
+#include "analysis/flow.h"
+#include "analysis/stretches.h"
+
+namespace p18dis {
+namespace {
+
+// Fewer addresses in a row than this are taken for chance.
+constexpr std::size_t kFewestAddresses = 3;
+
+class TableFinder {
+ public:
+  TableFinder(Program& program, const std::vector<bool>& viable)
+      : program_(program), items_(program.items), viable_(viable) {}
+
+  std::vector<WordAddress> Find() {
+    for (const Stretch& stretch : UnsettledStretches(items_)) {
+      std::size_t first = stretch.first;
+      for (std::size_t i = stretch.first; i <= stretch.end; ++i) {
+        if (i < stretch.end && RoutineAt(i)) continue;
+        if (i - first >= kFewestAddresses) Take(first, i);
+        first = i + 1;
+      }
+    }
+    return std::move(unreached_);
+  }
+
+ private:
+  // The routine whose byte address item `i`, a word, holds.
+  std::optional<std::size_t> RoutineAt(std::size_t i) const {
+    const ProgramItem& item = items_[i];
+    const std::uint16_t value = item.instruction.Word(0);
+    if (item.size != 1 || value == 0 || value % 2 != 0) return std::nullopt;
+    const std::optional<std::size_t> target = program_.IndexAt(WordAddressOf(ByteAddress(value)).Value());
+    if (!target || !StartsRoutine(*target)) return std::nullopt;
+    return target;
+  }
+
+  // Whether a routine starts at item `i`: code or viable, after no code that flows into it.
+  bool StartsRoutine(std::size_t i) const {
+    const ProgramItem& item = items_[i];
+    if (!item.IsCode() && !viable_[i]) return false;
+    if (item.entry || i == 0) return true;
+    const ProgramItem& previous = items_[i - 1];
+    if (!previous.FollowedBy(item) || EndsTheFlow(items_, i - 1)) return true;
+    return !previous.IsCode() && !viable_[i - 1];
+  }
+
+  void Take(std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) {
+      items_[i].dataReason = DataReason::Addresses;
+      ProgramItem& routine = items_[*RoutineAt(i)];
+      routine.entry = true;
+      if (!routine.IsCode()) unreached_.push_back(routine.Address());
+    }
+  }
+
+  Program& program_;
+  std::vector<ProgramItem>& items_;
+  const std::vector<bool>& viable_;
+  std::vector<WordAddress> unreached_;
+};
+
+}  // namespace
+
+std::vector<WordAddress> FindAddressTables(Program& program, const std::vector<bool>& viable) {
+  return TableFinder(program, viable).Find();
+}
+
+}  // namespace p18dis

@@ -1,0 +1,116 @@
+#include "analysis/probable_code.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "analysis/flow.h"
+#include "model/text_bytes.h"
+
+namespace p18dis {
+namespace {
+
+// A string this long before a routine is text, not the routine's start.
+constexpr std::size_t kStringBeforeRoutine = 8;
+// A stretch that runs into code is text rather than code when this many
+// of its bytes in four are text, and a string of this many characters.
+constexpr std::size_t kTextQuarters = 3;
+constexpr std::size_t kShortestString = 4;
+
+class ProbableCode {
+ public:
+  ProbableCode(Program& program, const std::vector<bool>& viable)
+      : program_(program), items_(program.items), viable_(viable) {}
+
+  void Find(const std::vector<WordAddress>& routines, const std::vector<WordAddress>& pointed) {
+    for (const WordAddress routine : routines) {
+      if (const auto at = program_.IndexAt(routine.Value()); at && viable_[*at]) Walk(*at);
+    }
+    for (const WordAddress address : pointed) {
+      const auto at = program_.IndexAt(address.Value());
+      if (at && viable_[*at] && !items_[*at].probable && StartsChain(*at) && RoutineStart(*at) == at) {
+        items_[*at].entry = true;
+        Walk(*at);
+      }
+    }
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (viable_[i] && !items_[i].probable && StartsChain(i)) {
+        if (const auto start = RoutineStart(i)) Walk(*start);
+      }
+    }
+  }
+
+ private:
+  // Whether no viable item runs into item `i`.
+  bool StartsChain(std::size_t i) const {
+    if (i == 0) return true;
+    const ProgramItem& previous = items_[i - 1];
+    return !previous.FollowedBy(items_[i]) || !viable_[i - 1] || EndsTheFlow(items_, i - 1);
+  }
+
+  // Where the routine starts that the chain of items from `first` reads
+  // as, past a string before it; none for a chain that reads as data.
+  std::optional<std::size_t> RoutineStart(std::size_t first) const {
+    std::size_t end = first;
+    while (!EndsTheFlow(items_, end) && end + 1 < items_.size() && items_[end].FollowedBy(items_[end + 1]) &&
+           viable_[end + 1]) {
+      ++end;
+    }
+    ++end;
+    const bool runsIntoCode = !EndsTheFlow(items_, end - 1);
+    std::size_t printable = 0, text = 0, bytes = 0, longest = 0, leading = 0;
+    bool nops = true;
+    for (std::size_t i = first; i < end; ++i) {
+      for (std::uint32_t word = 0; word < items_[i].size; ++word) {
+        const std::uint16_t value = items_[i].instruction.Word(word);
+        nops = nops && value == 0;
+        for (const std::uint8_t byte : {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)}) {
+          ++bytes;
+          printable = IsPrintable(byte) ? printable + 1 : 0;
+          longest = std::max(longest, printable);
+          if (bytes == printable) leading = printable;
+          text += IsTextByte(byte) || byte == 0;
+        }
+      }
+    }
+    if (nops) return std::nullopt;
+    if (runsIntoCode && longest >= kShortestString && 4 * text >= kTextQuarters * bytes) return std::nullopt;
+    if (leading < kStringBeforeRoutine) return first;
+    // The routine starts at the first item the string does not reach into.
+    std::size_t start = first;
+    std::size_t covered = 0;
+    while (start < end && covered + 2 * items_[start].size <= leading) covered += 2 * items_[start++].size;
+    if (covered < leading) ++start;
+    return start < end ? std::optional(start) : std::nullopt;
+  }
+
+  // Marks what the flow from item `start` runs, as far as no code did.
+  void Walk(std::size_t start) {
+    pending_.push_back(start);
+    while (!pending_.empty()) {
+      const std::size_t index = pending_.back();
+      pending_.pop_back();
+      ProgramItem& item = items_[index];
+      if (item.IsCode()) continue;
+      item.probable = true;
+      for (const Successor& next : SuccessorsOf(program_, index)) {
+        ProgramItem& successor = items_[next.index];
+        successor.entry = successor.entry || next.entry;
+        if (!successor.IsCode() && viable_[next.index]) pending_.push_back(next.index);
+      }
+    }
+  }
+
+  Program& program_;
+  std::vector<ProgramItem>& items_;
+  const std::vector<bool>& viable_;
+  std::vector<std::size_t> pending_;
+};
+
+}  // namespace
+
+void FindProbableCode(Program& program, const std::vector<bool>& viable, const std::vector<WordAddress>& routines,
+                      const std::vector<WordAddress>& pointed) {
+  ProbableCode(program, viable).Find(routines, pointed);
+}
+
+}  // namespace p18dis
