@@ -50,10 +50,13 @@ class TableFinder {
   }
 
   void Take(std::size_t first, std::size_t end) {
+    const WordAddress table = items_[first].Address();
+    program_.dataLabelled.Insert(table);
     for (std::size_t i = first; i < end; ++i) {
-      items_[i].dataReason = DataReason::Addresses;
       ProgramItem& routine = items_[*RoutineAt(i)];
+      items_[i].dataReason = DataReason::Addresses;
       routine.entry = true;
+      program_.references.push_back({routine.Address(), items_[i].Address(), table, true, true});
       if (!routine.IsCode()) unreached_.push_back(routine.Address());
     }
   }

@@ -9,9 +9,10 @@
 
 namespace p18dis {
 
-// Marks the tables' items as data and their routines as entries; `viable`
-// says which unreached items could be code. Returns the routines no code
-// reaches yet.
+// Marks the tables' items as data, labelled, and their routines as
+// entries that the tables refer to (in `program.references`, by
+// referrer); `viable` says which unreached items could be code. Returns
+// the routines no code reaches yet.
 std::vector<WordAddress> FindAddressTables(Program& program, const std::vector<bool>& viable);
 
 }  // namespace p18dis

@@ -67,7 +67,6 @@ Program Analyse(const MemoryImage& image, const Part& part) {
   const std::vector<WordAddress> tableTargets = FindAddressTables(program, ViableCode(program));
   FindProbableCode(program, ViableCode(program), tableTargets, CodePointers(reachedLoads));
   ReadTheData(program);
-  program.dataLabelled.Clear();
   LabelTheLoadedData(program, ReadConstantLoads(program.items, program.labelled));
 
   std::erase_if(jumps, [&](const Jump& jump) { return !program.items[jump.item].Runs(); });

@@ -81,7 +81,7 @@ class FlowReader {
     // is no instruction of the table but runs as a NOP does not.
     if (!item.Runs()) return;
     for (const Successor& next : SuccessorsOf(program_, index)) Reach(next.index, next.entry);
-    if (item.IsInstruction() && RegisterWritten(item.instruction, kSmallestAccessSplit) == kPcl) ReachJumpTable(index);
+    if (WritesPcl(item.instruction)) ReachJumpTable(index);
   }
 
   // A computed jump: the entries of the table that follows are code, each
@@ -112,6 +112,8 @@ Successors SuccessorsOf(const Program& program, std::size_t index) {
   Successors successors;
   const auto add = [&](std::optional<std::size_t> next, bool entry = false) { successors.Add(next, entry); };
   const Instruction& instruction = item.instruction;
+  // A computed jump goes where the code computes; to its table's entries, as the flow reads them.
+  if (WritesPcl(instruction)) return successors;
   const std::optional<std::int32_t> target = instruction.Target();
   const auto targetIndex = [&] { return target ? program.IndexAt(*target) : std::nullopt; };
   switch (instruction.FlowOf()) {

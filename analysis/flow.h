@@ -13,13 +13,24 @@
 
 namespace p18dis {
 
-// Whether item `index` of `items` is where the flow ends: GOTO, BRA, RESET
-// or a return that no skip before it may pass over. Asked of nearly every
-// item more than once, so inline.
+// Whether `instruction` jumps by writing PCL: a computed jump, as
+// ADDWF PCL,F into a table that follows.
+inline bool WritesPcl(const Instruction& instruction) {
+  const FileWrite writes = instruction.Row().writes;
+  return writes != FileWrite::Never && writes != FileWrite::W &&
+         RegisterWritten(instruction, kSmallestAccessSplit) == kPcl;
+}
+
+// Whether item `index` of `items` is where the flow ends: GOTO, BRA, RESET,
+// a computed jump or a return that no skip before it may pass over. Asked
+// of nearly every item more than once, so inline.
 inline bool EndsTheFlow(const std::vector<ProgramItem>& items, std::size_t index) {
   const ProgramItem& item = items[index];
+  if (!item.DecodesAsInstruction()) return false;
   const Flow flow = item.instruction.FlowOf();
-  if (!item.IsInstruction() || (flow != Flow::Jumps && flow != Flow::Returns && flow != Flow::Resets)) return false;
+  if (flow != Flow::Jumps && flow != Flow::Returns && flow != Flow::Resets && !WritesPcl(item.instruction)) {
+    return false;
+  }
   if (index == 0) return true;
   const ProgramItem& previous = items[index - 1];
   return !(previous.IsInstruction() && previous.instruction.FlowOf() == Flow::Skips && previous.FollowedBy(item));

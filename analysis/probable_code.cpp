@@ -1,6 +1,7 @@
 #include "analysis/probable_code.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "analysis/flow.h"
@@ -9,17 +10,53 @@
 namespace p18dis {
 namespace {
 
-// A string this long before a routine is text, not the routine's start.
+// Characters this many or more before a routine may be a string, not the
+// routine's start: so they are where their words read less like code than
+// like words taken at random.
 constexpr std::size_t kStringBeforeRoutine = 8;
 // A stretch that runs into code is text rather than code when this many
 // of its bytes in four are text, and a string of this many characters.
 constexpr std::size_t kTextQuarters = 3;
 constexpr std::size_t kShortestString = 4;
 
+// How likely each instruction is in this program's code, by its row of
+// the opcode table, as the code the flow reaches uses them: compilers
+// favour a few, and data, read as instructions, seldom hits them more often
+// than words taken at random would.
+class CodeModel {
+ public:
+  explicit CodeModel(const std::vector<ProgramItem>& items) : counts_(OpcodeRows().size()) {
+    for (const ProgramItem& item : items) {
+      if (item.reached && item.IsInstruction()) ++counts_[item.instruction.RowIndex()];
+    }
+    for (const std::size_t count : counts_) total_ += count;
+  }
+
+  // Whether the words of items `first` to `end`, as instructions, are less
+  // likely as this program's code than as words taken at random.
+  bool Unlike(const std::vector<ProgramItem>& items, std::size_t first, std::size_t end) const {
+    double bits = 0;
+    for (std::size_t i = first; i < end; ++i) {
+      const std::size_t row = items[i].instruction.RowIndex();
+      const OpcodeRow& opcode = OpcodeRows()[row];
+      const double asCode = static_cast<double>(counts_[row] + 1) / static_cast<double>(total_ + counts_.size());
+      const double atRandom = static_cast<double>(opcode.last - opcode.first + 1) / kWords;
+      bits += std::log2(asCode / atRandom);
+    }
+    return bits < 0;
+  }
+
+ private:
+  static constexpr double kWords = 0x10000;
+
+  std::vector<std::size_t> counts_;
+  std::size_t total_ = 0;
+};
+
 class ProbableCode {
  public:
   ProbableCode(Program& program, const std::vector<bool>& viable)
-      : program_(program), items_(program.items), viable_(viable) {}
+      : program_(program), items_(program.items), viable_(viable), model_(items_) {}
 
   void Find(const std::vector<WordAddress>& routines, const std::vector<WordAddress>& pointed) {
     for (const WordAddress routine : routines) {
@@ -74,11 +111,18 @@ class ProbableCode {
     }
     if (nops) return std::nullopt;
     if (runsIntoCode && longest >= kShortestString && 4 * text >= kTextQuarters * bytes) return std::nullopt;
-    if (leading < kStringBeforeRoutine) return first;
-    // The routine starts at the first item the string does not reach into.
+    if (leading < kStringBeforeRoutine) {
+      // Data may decode as a routine by chance (12h 00h reads as RETURN); it
+      // seldom reads as the instructions this program's code uses. Every
+      // routine ends its flow somehow: its body tells.
+      return model_.Unlike(items_, first, runsIntoCode ? end : end - 1) ? std::nullopt : std::optional(first);
+    }
+    // The routine starts at the first item the string does not reach into,
+    // unless the string reads as code all the same.
     std::size_t start = first;
     std::size_t covered = 0;
     while (start < end && covered + 2 * items_[start].size <= leading) covered += 2 * items_[start++].size;
+    if (!model_.Unlike(items_, first, start)) return first;
     if (covered < leading) ++start;
     return start < end ? std::optional(start) : std::nullopt;
   }
@@ -103,6 +147,7 @@ class ProbableCode {
   Program& program_;
   std::vector<ProgramItem>& items_;
   const std::vector<bool>& viable_;
+  const CodeModel model_;
   std::vector<std::size_t> pending_;
 };
 

@@ -1,5 +1,6 @@
 #include "analysis/runs.h"
 
+#include <algorithm>
 #include <array>
 #include <numeric>
 #include <optional>
@@ -51,7 +52,11 @@ void NameTheReferrers(Program& program, const std::vector<Jump>& jumps) {
   for (const ProgramItem& item : items) {
     if (item.entry) program.labelled.Insert(item.Address());
   }
-  program.references.reserve(jumps.size());
+  // The references of tables come first, by referrer; those of
+  // instructions join them in the same order.
+  const std::vector<Reference> tables = std::move(program.references);
+  program.references.clear();
+  program.references.reserve(jumps.size() + tables.size());
   WordAddress runStart;
   std::optional<WordAddress> lastLabel;
   auto jump = jumps.begin();
@@ -70,6 +75,10 @@ void NameTheReferrers(Program& program, const std::vector<Jump>& jumps) {
     program.references.push_back({jump->target, address, *lastLabel, items[i].reached});
     ++jump;
   }
+  const auto instructions = static_cast<std::ptrdiff_t>(program.references.size());
+  program.references.insert(program.references.end(), tables.begin(), tables.end());
+  std::inplace_merge(program.references.begin(), program.references.begin() + instructions, program.references.end(),
+                     [](const Reference& a, const Reference& b) { return a.referrer < b.referrer; });
   OrderByTarget(program.references);
 }
 

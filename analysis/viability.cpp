@@ -69,6 +69,8 @@ class Viability {
       case Flow::Resets: expected = 0; break;
       case Flow::Undefined: return false;
     }
+    // A computed jump goes where the code computes.
+    if (WritesPcl(instruction)) expected = 0;
     std::size_t found = 0;
     for (const Successor& next : SuccessorsOf(program_, i)) {
       if (!items_[next.index].IsCode() && !viable_[next.index]) return false;

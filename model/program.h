@@ -110,13 +110,14 @@ struct ProgramItem {
 };
 
 // An instruction at `referrer` that branches, calls or jumps to `target`,
-// where an item starts, or a table that holds its address. Comments name
-// the referrer by the label at or before it, `namedBy`.
+// where an item starts, or a word of a table that holds its address.
+// Comments name the referrer by the label at or before it, `namedBy`.
 struct Reference {
   WordAddress target;
   WordAddress referrer;
   WordAddress namedBy;
-  bool reached = true;  // the flow from the vectors reaches the referrer
+  bool reached = true;        // the flow from the vectors reaches the referrer
+  bool throughTable = false;  // the referrer is a table of routines' addresses, named by its data label
 
   auto operator<=>(const Reference&) const = default;
 };

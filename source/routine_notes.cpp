@@ -25,7 +25,8 @@ constexpr std::string_view kNoFlowNote = "; No flow from the vectors reaches thi
 char* WriteReferrers(char* out, std::span<const Reference> references) {
   for (std::size_t i = 0; i < references.size() && i < kMostReferrersNamed; ++i) {
     if (i != 0) out = WriteText(out, ", ");
-    out = WriteCodeLabel(out, references[i].namedBy);
+    out = references[i].throughTable ? WriteDataLabel(out, references[i].namedBy)
+                                     : WriteCodeLabel(out, references[i].namedBy);
     if (references[i].referrer != references[i].namedBy) {
       *out++ = '+';
       out = std::to_chars(out, out + 8, 2 * (references[i].referrer - references[i].namedBy)).ptr;
@@ -36,6 +37,7 @@ char* WriteReferrers(char* out, std::span<const Reference> references) {
     out = WriteText(out, std::to_string(references.size() - kMostReferrersNamed));
     out = WriteText(out, " more");
   }
+  // A table is data, which nothing runs; it tells nothing of the flow.
   const bool noneReached = std::ranges::none_of(references, &Reference::reached);
   return noneReached ? WriteText(out, ", which no flow reaches") : out;
 }
@@ -50,7 +52,10 @@ char* WriteRoutineHeader(char* out, const Program& program, const ProgramItem& i
     out = WriteText(WriteText(out, separator), kVectorNames[static_cast<std::size_t>(vector.vector)]);
     separator = "; ";
   }
-  if (!references.empty()) return WriteReferrers(WriteText(WriteText(out, separator), "called from "), references);
+  if (!references.empty()) {
+    const bool tables = std::ranges::all_of(references, &Reference::throughTable);
+    return WriteReferrers(WriteText(WriteText(out, separator), tables ? "called through " : "called from "), references);
+  }
   if (*separator != ' ') return out;
   if (item.reached) return WriteText(out, " called through a pointer");
   return WriteText(WriteText(out, " "), kNoFlow);

@@ -89,6 +89,21 @@ class SourceRoundTrip : public ::testing::Test {
     EXPECT_EQ(assembled.out + assembled.err, "") << name;
     ExpectSameImage(original, ReadBytes(directory_.path() / "round.hex"), name);
     ExpectEveryLabelReferredTo(source, name);
+    ExpectLabelsNameTheirByteAddresses(ReadBytes(directory_.path() / "round.lst"), name);
+  }
+
+  // Every label's number is the byte address gpasm gives it, as the
+  // symbol table of its listing says: "C_0030   00000030".
+  static void ExpectLabelsNameTheirByteAddresses(const std::string& listing, const std::string& name) {
+    std::istringstream lines(listing.substr(std::min(listing.find("SYMBOL TABLE"), listing.size())));
+    std::size_t labels = 0;
+    for (std::string symbol, value; lines >> symbol;) {
+      if (symbol.size() < 6 || (!symbol.starts_with("C_") && !symbol.starts_with("T_")) || !(lines >> value)) continue;
+      ++labels;
+      EXPECT_EQ(std::stoul(symbol.substr(2), nullptr, 16), std::stoul(value, nullptr, 16)) << name << ": " << symbol;
+    }
+    EXPECT_NE(listing.find("SYMBOL TABLE"), std::string::npos) << name;
+    if (listing.find("\nC_") != std::string::npos) EXPECT_GT(labels, 0u) << name;
   }
 
   std::string RoundTripText(const std::string& text, const std::vector<std::string>& options = {}) {
