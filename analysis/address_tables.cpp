@@ -1,6 +1,7 @@
 #include "analysis/address_tables.h"
 
 #include <optional>
+#include <vector>
 
 #include "analysis/flow.h"
 #include "analysis/stretches.h"
@@ -13,8 +14,11 @@ constexpr std::size_t kFewestAddresses = 3;
 
 class TableFinder {
  public:
-  TableFinder(Program& program, const std::vector<bool>& viable)
-      : program_(program), items_(program.items), viable_(viable) {}
+  TableFinder(Program& program, Viability& viable) : program_(program), items_(program.items), viable_(viable) {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (StartsRoutine(i)) routineStarts_.Insert(items_[i].Address());
+    }
+  }
 
   std::vector<WordAddress> Find() {
     for (const Stretch& stretch : UnsettledStretches(items_)) {
@@ -34,7 +38,10 @@ class TableFinder {
     const ProgramItem& item = items_[i];
     const std::uint16_t value = item.instruction.Word(0);
     if (item.size != 1 || value == 0 || value % 2 != 0) return std::nullopt;
-    const std::optional<std::size_t> target = program_.IndexAt(WordAddressOf(ByteAddress(value)).Value());
+    // Most words name no routine at all: a look at a bit tells.
+    const WordAddress word = WordAddressOf(ByteAddress(value));
+    if (!routineStarts_.Contains(word)) return std::nullopt;
+    const std::optional<std::size_t> target = program_.IndexAt(word.Value());
     if (!target || !StartsRoutine(*target)) return std::nullopt;
     return target;
   }
@@ -52,24 +59,28 @@ class TableFinder {
   void Take(std::size_t first, std::size_t end) {
     const WordAddress table = items_[first].Address();
     program_.dataLabelled.Insert(table);
+    std::vector<std::size_t> routines;
+    for (std::size_t i = first; i < end; ++i) routines.push_back(*RoutineAt(i));
     for (std::size_t i = first; i < end; ++i) {
-      ProgramItem& routine = items_[*RoutineAt(i)];
-      items_[i].dataReason = DataReason::Addresses;
+      ProgramItem& routine = items_[routines[i - first]];
       routine.entry = true;
       program_.references.push_back({routine.Address(), items_[i].Address(), table, true, true});
       if (!routine.IsCode()) unreached_.push_back(routine.Address());
+      items_[i].dataReason = DataReason::Addresses;
+      viable_.Settled(i);
     }
   }
 
   Program& program_;
   std::vector<ProgramItem>& items_;
-  const std::vector<bool>& viable_;
+  Viability& viable_;
+  WordSet routineStarts_;  // where routines start, as first found
   std::vector<WordAddress> unreached_;
 };
 
 }  // namespace
 
-std::vector<WordAddress> FindAddressTables(Program& program, const std::vector<bool>& viable) {
+std::vector<WordAddress> FindAddressTables(Program& program, Viability& viable) {
   return TableFinder(program, viable).Find();
 }
 

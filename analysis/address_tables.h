@@ -5,14 +5,15 @@
 
 #include <vector>
 
+#include "analysis/viability.h"
 #include "model/program.h"
 
 namespace p18dis {
 
 // Marks the tables' items as data, labelled, and their routines as
 // entries that the tables refer to (in `program.references`, by
-// referrer); `viable` says which unreached items could be code. Returns
-// the routines no code reaches yet.
-std::vector<WordAddress> FindAddressTables(Program& program, const std::vector<bool>& viable);
+// referrer); `viable` says which unreached items could be code, and learns
+// of the tables. Returns the routines no code reaches yet.
+std::vector<WordAddress> FindAddressTables(Program& program, Viability& viable);
 
 }  // namespace p18dis

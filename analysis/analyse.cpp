@@ -64,8 +64,11 @@ Program Analyse(const MemoryImage& image, const Part& part) {
     const ProgramItem* item = program.ItemHolding(WordAddressOf(table.address));
     if (item && !item->IsCode()) program.dataLabelled.Insert(WordAddressOf(table.address));
   }
-  const std::vector<WordAddress> tableTargets = FindAddressTables(program, ViableCode(program));
-  FindProbableCode(program, ViableCode(program), tableTargets, CodePointers(reachedLoads));
+  {
+    Viability viable(program);
+    const std::vector<WordAddress> tableTargets = FindAddressTables(program, viable);
+    FindProbableCode(program, viable, tableTargets, CodePointers(reachedLoads));
+  }
   ReadTheData(program);
   LabelTheLoadedData(program, ReadConstantLoads(program.items, program.labelled));
 

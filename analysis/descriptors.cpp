@@ -59,6 +59,15 @@ class DescriptorReader {
     return {};
   }
 
+  // Whether a descriptor may start at `at`, as its first two bytes tell:
+  // asked of every byte where no code runs, and most start none.
+  bool MayStart(std::size_t at) const {
+    if (Left(at) < 2) return false;
+    const std::uint8_t type = bytes_[at + 1];
+    return type == kDevice || type == kConfiguration || type == kOtherSpeedConfiguration || type == kString ||
+           bytes_[at] == 0x05 || bytes_[at] == 0x06;
+  }
+
  private:
   std::size_t Left(std::size_t at) const { return at < bytes_.size() ? bytes_.size() - at : 0; }
 
@@ -191,7 +200,7 @@ void FindUsbDescriptors(Program& program) {
     const StretchBytes bytes(program.items, stretch);
     const DescriptorReader reader(bytes.Bytes());
     for (std::size_t at = 0; at < bytes.Bytes().size();) {
-      const std::vector<Found> found = reader.At(at);
+      const std::vector<Found> found = reader.MayStart(at) ? reader.At(at) : std::vector<Found>();
       if (found.empty()) {
         ++at;
         continue;

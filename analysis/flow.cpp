@@ -9,13 +9,6 @@ namespace {
 constexpr std::pair<std::uint32_t, Vector> kVectors[] = {
     {0x0, Vector::Reset}, {0x4, Vector::HighPriority}, {0xC, Vector::LowPriority}};
 
-// The item that directly follows item `index`, if one does.
-std::optional<std::size_t> Next(const std::vector<ProgramItem>& items, std::optional<std::size_t> index) {
-  if (!index || *index + 1 >= items.size()) return std::nullopt;
-  if (!items[*index].FollowedBy(items[*index + 1])) return std::nullopt;
-  return *index + 1;
-}
-
 class FlowReader {
  public:
   explicit FlowReader(Program& program) : program_(program), items_(program.items) {}
@@ -107,6 +100,11 @@ class FlowReader {
 }  // namespace
 
 Successors SuccessorsOf(const Program& program, std::size_t index) {
+  const std::optional<std::int32_t> target = program.items[index].instruction.Target();
+  return SuccessorsOf(program, index, target ? program.IndexAt(*target) : std::nullopt);
+}
+
+Successors SuccessorsOf(const Program& program, std::size_t index, std::optional<std::size_t> target) {
   const std::vector<ProgramItem>& items = program.items;
   const ProgramItem& item = items[index];
   Successors successors;
@@ -114,8 +112,7 @@ Successors SuccessorsOf(const Program& program, std::size_t index) {
   const Instruction& instruction = item.instruction;
   // A computed jump goes where the code computes; to its table's entries, as the flow reads them.
   if (WritesPcl(instruction)) return successors;
-  const std::optional<std::int32_t> target = instruction.Target();
-  const auto targetIndex = [&] { return target ? program.IndexAt(*target) : std::nullopt; };
+  const auto targetIndex = [&] { return target; };
   switch (instruction.FlowOf()) {
     case Flow::FallsThrough: add(Next(items, index)); break;
     case Flow::Skips:

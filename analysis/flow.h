@@ -17,8 +17,11 @@ namespace p18dis {
 // ADDWF PCL,F into a table that follows.
 inline bool WritesPcl(const Instruction& instruction) {
   const FileWrite writes = instruction.Row().writes;
-  return writes != FileWrite::Never && writes != FileWrite::W &&
-         RegisterWritten(instruction, kSmallestAccessSplit) == kPcl;
+  if (writes == FileWrite::Never || writes == FileWrite::W) return false;
+  // Asked of nearly every item: most name another file address, as their words tell at once.
+  const bool movff = instruction.Facts().kind == Operands::MovffAddresses;
+  if ((movff ? instruction.Word(1) & 0xFFF : 0xF00u | (instruction.Word(0) & 0xFF)) != kPcl) return false;
+  return RegisterWritten(instruction, kSmallestAccessSplit) == kPcl;
 }
 
 // Whether item `index` of `items` is where the flow ends: GOTO, BRA, RESET,
@@ -57,6 +60,15 @@ class Successors {
   std::size_t count_ = 0;
 };
 Successors SuccessorsOf(const Program& program, std::size_t index);
+// The same, with the index of the item its target names already found, if any.
+Successors SuccessorsOf(const Program& program, std::size_t index, std::optional<std::size_t> target);
+
+// The item that directly follows item `index`, if one does.
+inline std::optional<std::size_t> Next(const std::vector<ProgramItem>& items, std::optional<std::size_t> index) {
+  if (!index || *index + 1 >= items.size()) return std::nullopt;
+  if (!items[*index].FollowedBy(items[*index + 1])) return std::nullopt;
+  return *index + 1;
+}
 
 // Marks `reached` on every item that the flow from the vectors reaches, and
 // `entry` on the vectors, those the flow calls, and those it calls or

@@ -32,22 +32,27 @@ class CodeModel {
     for (const std::size_t count : counts_) total_ += count;
   }
 
-  // Whether the words of items `first` to `end`, as instructions, are less
-  // likely as this program's code than as words taken at random.
+  // Whether the words of items `first` to `end`, as instructions, are
+  // plainly less likely as this program's code than as words taken at
+  // random: by a factor of four and more.
   bool Unlike(const std::vector<ProgramItem>& items, std::size_t first, std::size_t end) const {
     double bits = 0;
     for (std::size_t i = first; i < end; ++i) {
       const std::size_t row = items[i].instruction.RowIndex();
       const OpcodeRow& opcode = OpcodeRows()[row];
-      const double asCode = static_cast<double>(counts_[row] + 1) / static_cast<double>(total_ + counts_.size());
       const double atRandom = static_cast<double>(opcode.last - opcode.first + 1) / kWords;
+      // What little code the flow reaches tells little: words taken at random weigh in as the prior.
+      const double asCode = (static_cast<double>(counts_[row]) + kPriorWeight * atRandom) /
+                            (static_cast<double>(total_) + kPriorWeight);
       bits += std::log2(asCode / atRandom);
     }
-    return bits < 0;
+    return bits < -kPlainly;
   }
 
  private:
   static constexpr double kWords = 0x10000;
+  static constexpr double kPriorWeight = 16;
+  static constexpr double kPlainly = 2;  // bits
 
   std::vector<std::size_t> counts_;
   std::size_t total_ = 0;
@@ -55,7 +60,7 @@ class CodeModel {
 
 class ProbableCode {
  public:
-  ProbableCode(Program& program, const std::vector<bool>& viable)
+  ProbableCode(Program& program, const Viability& viable)
       : program_(program), items_(program.items), viable_(viable), model_(items_) {}
 
   void Find(const std::vector<WordAddress>& routines, const std::vector<WordAddress>& pointed) {
@@ -146,14 +151,14 @@ class ProbableCode {
 
   Program& program_;
   std::vector<ProgramItem>& items_;
-  const std::vector<bool>& viable_;
+  const Viability& viable_;
   const CodeModel model_;
   std::vector<std::size_t> pending_;
 };
 
 }  // namespace
 
-void FindProbableCode(Program& program, const std::vector<bool>& viable, const std::vector<WordAddress>& routines,
+void FindProbableCode(Program& program, const Viability& viable, const std::vector<WordAddress>& routines,
                       const std::vector<WordAddress>& pointed) {
   ProbableCode(program, viable).Find(routines, pointed);
 }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "analysis/viability.h"
 #include "model/program.h"
 
 namespace p18dis {
@@ -15,7 +16,7 @@ namespace p18dis {
 // Code starts at `routines` (a table of routines' addresses holds them),
 // and at those of `pointed` (addresses the code stores) that start a
 // routine of their own.
-void FindProbableCode(Program& program, const std::vector<bool>& viable, const std::vector<WordAddress>& routines,
+void FindProbableCode(Program& program, const Viability& viable, const std::vector<WordAddress>& routines,
                       const std::vector<WordAddress>& pointed);
 
 }  // namespace p18dis

@@ -52,6 +52,7 @@ class Sweeper {
       AddItemAt(WordAddressOf(ByteAddress(*next)));
       next = image_.NextDefined(ByteAddressOf(program_.items.back().End()).Value());
     }
+    IndexThePages();
   }
 
  private:
@@ -60,6 +61,19 @@ class Sweeper {
     bool low;             // the image defines the low byte
     bool high;            // and the high byte
   };
+
+  void IndexThePages() {
+    const std::vector<ProgramItem>& items = program_.items;
+    if (items.empty()) return;
+    const WordAddress front = items.front().Address();
+    const std::uint32_t pages = (items.back().End() - front + Program::kPageWords - 1) / Program::kPageWords;
+    program_.firstItemOfPage.resize(pages);
+    std::size_t item = 0;
+    for (std::uint32_t page = 0; page < pages; ++page) {
+      while (items[item].Address() < front + page * Program::kPageWords) ++item;
+      program_.firstItemOfPage[page] = static_cast<std::uint32_t>(item);
+    }
+  }
 
   // Adds the item whose first word stands at `address`, which the image touches.
   void AddItemAt(WordAddress address) {

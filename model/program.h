@@ -184,6 +184,10 @@ struct Program {
   Part part;  // the part it is analysed for
 
   std::vector<ProgramItem> items;     // in address order
+  // By 256 words from the first item's address on: the index of the first
+  // item at or after the page's start, so that finding an item reads a page.
+  std::vector<std::uint32_t> firstItemOfPage;
+  static constexpr std::uint32_t kPageWords = 256;
   std::vector<Reference> references;  // by target, then referrer
   UsedSymbols symbols;
   // A label stands there, as a reference's target, a routine's entry, or

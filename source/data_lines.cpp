@@ -1,6 +1,7 @@
 #include "source/data_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -71,18 +72,25 @@ char* WriteWordsComment(char* out, const ProgramItem& item) {
   return out;
 }
 
-// The bytes of items `first` to `end`, low byte first.
-std::vector<std::uint8_t> BytesOf(const Program& program, std::size_t first, std::size_t end) {
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t i = first; i < end; ++i) {
-    const ProgramItem& item = program.items[i];
-    for (std::uint32_t word = 0; word < item.size; ++word) {
-      bytes.push_back(static_cast<std::uint8_t>(item.instruction.Word(word) & 0xFF));
-      bytes.push_back(static_cast<std::uint8_t>(item.instruction.Word(word) >> 8));
+// The bytes of a row, low byte first, kept in place.
+class RowBytes {
+ public:
+  RowBytes(const Program& program, std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) {
+      const ProgramItem& item = program.items[i];
+      for (std::uint32_t word = 0; word < item.size; ++word) {
+        bytes_[count_++] = static_cast<std::uint8_t>(item.instruction.Word(word) & 0xFF);
+        bytes_[count_++] = static_cast<std::uint8_t>(item.instruction.Word(word) >> 8);
+      }
     }
   }
-  return bytes;
-}
+  operator std::span<const std::uint8_t>() const { return {bytes_.data(), count_}; }
+
+ private:
+  // A row ends before the item that would take it past its most bytes, which may hold two words.
+  std::array<std::uint8_t, kMostRowBytes + 4> bytes_;
+  std::size_t count_ = 0;
+};
 
 // Whether `byte` ends a string: its NUL, or a line feed.
 bool EndsString(std::uint8_t byte) { return byte == 0 || byte == '\n'; }
@@ -201,7 +209,8 @@ std::size_t RowEnd(const Program& program, std::size_t first) {
 }
 
 char* WriteRow(char* out, const Program& program, std::size_t first, std::size_t end) {
-  const std::vector<std::uint8_t> bytes = BytesOf(program, first, end);
+  const RowBytes row(program, first, end);
+  const std::span<const std::uint8_t> bytes = row;
   switch (*program.items[first].dataReason) {
     case DataReason::Text: return WriteQuotedBytes(out, bytes);
     case DataReason::Utf16Text: return WriteUtf16(out, bytes);

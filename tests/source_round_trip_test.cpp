@@ -211,8 +211,12 @@ class EveryPartRoundTrip : public SourceRoundTrip, public ::testing::WithParamIn
   static const std::string& Program() {
     static const std::string program = [] {
       std::vector<std::uint16_t> words;
+      // A write of PCL would jump: its bits are left out, so that the flow runs through all the rest.
+      constexpr std::uint16_t kPcl = 0xF9;
       for (std::uint16_t file = 0; file <= 0xFF; ++file) {
-        for (std::uint16_t bit = 0; bit < 8; ++bit) words.push_back(static_cast<std::uint16_t>(0x8000 | bit << 9 | file));
+        for (std::uint16_t bit = 0; bit < 8 && file != kPcl; ++bit) {
+          words.push_back(static_cast<std::uint16_t>(0x8000 | bit << 9 | file));
+        }
       }
       for (std::uint16_t address = 0xE00; address <= 0xFFF; ++address) {
         words.push_back(static_cast<std::uint16_t>(0xC000 | address));
@@ -245,7 +249,7 @@ TEST_P(EveryPartRoundTrip, NamesItsRegistersAndBits) {
   // What the part names is written by name.
   for (std::uint32_t address = 0xF00 + 0x60; address <= 0xFFF; ++address) {
     const auto name = part.RegisterName(address);
-    if (!name || part.FileAddress(address - 0xF00, 0) != address) continue;
+    if (!name || part.FileAddress(address - 0xF00, 0) != address || address == 0xFF9) continue;
     EXPECT_NE(source.find("\tBSF\t" + std::string(*name) + ","), std::string::npos) << *name;
   }
 }

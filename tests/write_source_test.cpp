@@ -146,12 +146,12 @@ TEST(SourceTextTest, TargetsNoLineCarriesAreNumbers) {
 
 // Code the CPU runs whose words gpasm would not write back is words, the
 // instruction first in the comment; where no code runs, words that are no
-// instruction are data like any other.
+// instruction are data like any other. MOVFF to PCL jumps: the flow ends.
 TEST(SourceTextTest, WordsThatWouldNotAssembleBackAreWords) {
   MemoryImage image;
   PutWords(image, 0,
-           {0xF123, 0xC000, 0xFFF9 /* MOVFF to PCL */, 0xEE12, 0xF134 /* LFSR with stray bits */,
-            0xEC04, 0xF000 /* CALL 0004h: within the LFSR */, 0xCF85, 0xFF81, 0x0001, 0xC123, 0x0E2A, 0xEF10});
+           {0xF123, 0xEE12, 0xF134 /* LFSR with stray bits */, 0xEC02, 0xF000 /* CALL 0002h: within the LFSR */,
+            0xCF85, 0xFF81, 0xC000, 0xFFF9 /* MOVFF to PCL */, 0x0001, 0xC123, 0x0E2A, 0xEF10});
   image.Put(0x40, 0x24);  // a lone low byte
   image.Put(0x43, 0x12);  // a lone high byte
   EXPECT_EQ(ProgramMemory(SourceOf(image)),
@@ -159,13 +159,13 @@ TEST(SourceTextTest, WordsThatWouldNotAssembleBackAreWords) {
                    "",
                    "; C_0000: the reset vector",
                    "C_0000\tDW\tH'F123'\t; NOP, as F123h: gpasm writes NOP as 0000h",
+                   "\tDW\tH'EE12',H'F134'\t; LFSR\tFSR1,H'234': gpasm writes bits 11..8 of its second word as 0",
+                   "\tCALL\tH'0004'\t; to 0004h, within an instruction",
+                   "\tMOVFF\tH'F85',PORTB",
                    "\tDW\tH'C000',H'FFF9'\t; MOVFF\tH'000',PCL: gpasm refuses PCL, TOSL, TOSH and TOSU as "
                    "destination",
-                   "\tDW\tH'EE12',H'F134'\t; LFSR\tFSR1,H'234': gpasm writes bits 11..8 of its second word as 0",
-                   "\tCALL\tH'0008'\t; to 0008h, within an instruction",
-                   "\tMOVFF\tH'F85',PORTB",
-                   "\tDW\tH'0001'\t; UNKNOWN INSTRUCTION: 0001",
-                   "\tDB\tH'23',H'C1',H'2A',H'0E',H'10',H'EF'",
+                   "",
+                   "\tDB\tH'01',H'00',H'23',H'C1',H'2A',H'0E',H'10',H'EF'",
                    "\tORG\tH'000040'",
                    "\tDW\tH'FF24'\t; only the low byte of this word is defined; the high byte stays erased (FFh)",
                    "\tDW\tH'12FF'\t; only the high byte of this word is defined; the low byte stays erased (FFh)"}));
