@@ -14,7 +14,8 @@ constexpr std::size_t kFewestAddresses = 3;
 
 class TableFinder {
  public:
-  TableFinder(Program& program, Viability& viable) : program_(program), items_(program.items), viable_(viable) {
+  TableFinder(Program& program, Viability& viable)
+      : program_(program), items_(program.items), viable_(viable), routineStarts_(program.NewWordSet()) {
     for (std::size_t i = 0; i < items_.size(); ++i) {
       if (StartsRoutine(i)) routineStarts_.Insert(items_[i].Address());
     }

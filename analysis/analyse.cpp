@@ -20,7 +20,7 @@ namespace {
 // What instructions branch to, where an item starts: straight-line code
 // ends there.
 std::vector<Jump> FindTheJumps(const Program& program, WordSet& targets) {
-  WordSet starts;
+  WordSet starts = program.NewWordSet();
   for (const ProgramItem& item : program.items) starts.Insert(item.Address());
   std::vector<Jump> jumps;
   for (std::size_t i = 0; i < program.items.size(); ++i) {

@@ -104,37 +104,6 @@ Successors SuccessorsOf(const Program& program, std::size_t index) {
   return SuccessorsOf(program, index, target ? program.IndexAt(*target) : std::nullopt);
 }
 
-Successors SuccessorsOf(const Program& program, std::size_t index, std::optional<std::size_t> target) {
-  const std::vector<ProgramItem>& items = program.items;
-  const ProgramItem& item = items[index];
-  Successors successors;
-  const auto add = [&](std::optional<std::size_t> next, bool entry = false) { successors.Add(next, entry); };
-  const Instruction& instruction = item.instruction;
-  // A computed jump goes where the code computes; to its table's entries, as the flow reads them.
-  if (WritesPcl(instruction)) return successors;
-  const auto targetIndex = [&] { return target; };
-  switch (instruction.FlowOf()) {
-    case Flow::FallsThrough: add(Next(items, index)); break;
-    case Flow::Skips:
-      add(Next(items, index));
-      add(Next(items, Next(items, index)));
-      break;
-    case Flow::Branches:
-      add(Next(items, index));
-      add(targetIndex());
-      break;
-    case Flow::Jumps: add(targetIndex()); break;
-    case Flow::Calls:
-      add(targetIndex(), true);
-      add(Next(items, index));
-      break;
-    case Flow::Returns:
-    case Flow::Resets:
-    case Flow::Undefined: break;
-  }
-  return successors;
-}
-
 ConstantLoads ReadTheFlow(Program& program, const WordSet& targets) { return FlowReader(program).Read(targets); }
 
 }  // namespace p18dis

@@ -60,8 +60,6 @@ class Successors {
   std::size_t count_ = 0;
 };
 Successors SuccessorsOf(const Program& program, std::size_t index);
-// The same, with the index of the item its target names already found, if any.
-Successors SuccessorsOf(const Program& program, std::size_t index, std::optional<std::size_t> target);
 
 // The item that directly follows item `index`, if one does.
 inline std::optional<std::size_t> Next(const std::vector<ProgramItem>& items, std::optional<std::size_t> index) {
@@ -69,6 +67,39 @@ inline std::optional<std::size_t> Next(const std::vector<ProgramItem>& items, st
   if (!items[*index].FollowedBy(items[*index + 1])) return std::nullopt;
   return *index + 1;
 }
+
+// The same, with the index of the item its target names already found, if
+// any. Asked of nearly every item, so inline.
+inline Successors SuccessorsOf(const Program& program, std::size_t index, std::optional<std::size_t> target) {
+  const std::vector<ProgramItem>& items = program.items;
+  const ProgramItem& item = items[index];
+  Successors successors;
+  const auto add = [&](std::optional<std::size_t> next, bool entry = false) { successors.Add(next, entry); };
+  const Instruction& instruction = item.instruction;
+  // A computed jump goes where the code computes; to its table's entries, as the flow reads them.
+  if (WritesPcl(instruction)) return successors;
+  switch (instruction.FlowOf()) {
+    case Flow::FallsThrough: add(Next(items, index)); break;
+    case Flow::Skips:
+      add(Next(items, index));
+      add(Next(items, Next(items, index)));
+      break;
+    case Flow::Branches:
+      add(Next(items, index));
+      add(target);
+      break;
+    case Flow::Jumps: add(target); break;
+    case Flow::Calls:
+      add(target, true);
+      add(Next(items, index));
+      break;
+    case Flow::Returns:
+    case Flow::Resets:
+    case Flow::Undefined: break;
+  }
+  return successors;
+}
+
 
 // Marks `reached` on every item that the flow from the vectors reaches, and
 // `entry` on the vectors, those the flow calls, and those it calls or

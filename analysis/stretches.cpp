@@ -21,12 +21,13 @@ std::vector<Stretch> UnsettledStretches(const std::vector<ProgramItem>& items) {
 
 StretchBytes::StretchBytes(const std::vector<ProgramItem>& items, Stretch stretch)
     : items_(items), stretch_(stretch), start_(ByteAddressOf(items[stretch.first].Address())) {
-  bytes_.reserve(2 * (items[stretch.end - 1].End() - items[stretch.first].Address()));
+  bytes_.resize(2 * (items[stretch.end - 1].End() - items[stretch.first].Address()));
+  std::uint8_t* out = bytes_.data();
   for (std::size_t i = stretch.first; i < stretch.end; ++i) {
     for (std::uint32_t word = 0; word < items[i].size; ++word) {
       const std::uint16_t value = items[i].instruction.Word(word);
-      bytes_.push_back(static_cast<std::uint8_t>(value & 0xFF));
-      bytes_.push_back(static_cast<std::uint8_t>(value >> 8));
+      *out++ = static_cast<std::uint8_t>(value & 0xFF);
+      *out++ = static_cast<std::uint8_t>(value >> 8);
     }
   }
 }

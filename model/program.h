@@ -190,6 +190,10 @@ struct Program {
   static constexpr std::uint32_t kPageWords = 256;
   std::vector<Reference> references;  // by target, then referrer
   UsedSymbols symbols;
+  // The words the items span, which the sets of words below cover.
+  WordSet NewWordSet() const {
+    return items.empty() ? WordSet() : WordSet(items.front().Address(), items.back().End());
+  }
   // A label stands there, as a reference's target, a routine's entry, or
   // the start of a run of code that comments name referrers by.
   WordSet labelled;

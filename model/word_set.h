@@ -1,5 +1,6 @@
-// A set of word addresses of program memory, a bit each: asked of nearly
-// every item, so kept plain.
+// A set of word addresses of program memory, a bit each over the range the
+// program's items span: asked of nearly every item, so kept plain, and no
+// larger than the program.
 #pragma once
 
 #include <algorithm>
@@ -12,19 +13,31 @@ namespace p18dis {
 
 class WordSet {
  public:
-  WordSet() : bits_(kProgramWordsEnd.Value() / 64) {}
+  WordSet() = default;
+  // The set of words from `first` up to `end` (not included), empty.
+  WordSet(WordAddress first, WordAddress end) : first_(first), end_(end), bits_((end - first + 63) / 64) {}
 
-  bool Contains(WordAddress word) const { return (bits_[word.Value() / 64] >> (word.Value() % 64) & 1) != 0; }
+  bool Contains(WordAddress word) const {
+    if (word < first_ || word >= end_) return false;
+    const std::uint32_t bit = word - first_;
+    return (bits_[bit / 64] >> (bit % 64) & 1) != 0;
+  }
   // Whether the set holds the word that a decoded target names; a target
   // outside program memory it never holds.
   bool ContainsTarget(std::int64_t target) const {
     const std::optional<WordAddress> word = ProgramWord(target);
     return word && Contains(*word);
   }
-  void Insert(WordAddress word) { bits_[word.Value() / 64] |= std::uint64_t{1} << (word.Value() % 64); }
+  // Puts `word`, which must lie in the set's range, in the set.
+  void Insert(WordAddress word) {
+    const std::uint32_t bit = word - first_;
+    bits_.at(bit / 64) |= std::uint64_t{1} << (bit % 64);
+  }
   void Clear() { std::fill(bits_.begin(), bits_.end(), 0); }
 
  private:
+  WordAddress first_;
+  WordAddress end_;
   std::vector<std::uint64_t> bits_;
 };
 
