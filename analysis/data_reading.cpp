@@ -11,6 +11,11 @@ namespace {
 
 constexpr std::uint16_t kErasedWord = 0xFFFF;
 
+// Whether the image holds one byte of the word alone.
+bool IsPartial(std::optional<DataReason> reason) {
+  return reason == DataReason::OnlyLowByte || reason == DataReason::OnlyHighByte;
+}
+
 // Marks the items that hold text among the bytes of a stretch: runs of
 // characters one to a byte, and UTF-16 (a character, then a zero byte) from
 // either byte of a word; a run takes the zero bytes that end it.
@@ -49,12 +54,15 @@ class TextFinder {
   }
 
   void Mark(std::size_t first, std::size_t end, DataReason reason) {
-    for (std::size_t at = first; at < end; at += 2) {
-      std::optional<DataReason>& marked = items_[bytes_.ItemOf(at)].dataReason;
-      if (marked != DataReason::Utf16Text) marked = reason;
-    }
-    std::optional<DataReason>& last = items_[bytes_.ItemOf(end - 1)].dataReason;
-    if (last != DataReason::Utf16Text) last = reason;
+    for (std::size_t at = first; at < end; at += 2) MarkItem(bytes_.ItemOf(at), reason);
+    MarkItem(bytes_.ItemOf(end - 1), reason);
+  }
+
+  // UTF-16 wins over text one to a byte; a word the image holds in part
+  // stays as it is, alone with its reason.
+  void MarkItem(std::size_t item, DataReason reason) {
+    std::optional<DataReason>& marked = items_[item].dataReason;
+    if (marked != DataReason::Utf16Text && !IsPartial(marked)) marked = reason;
   }
 
   std::vector<ProgramItem>& items_;
@@ -104,8 +112,7 @@ void ReadTheData(Program& program) {
       const bool erased = item.size == 1 && item.dataReason == DataReason::NoInstruction &&
                           item.instruction.Word(0) == kErasedWord;
       // A byte the image lacks stays as the image has it, alone with its reason.
-      const bool partial = item.dataReason == DataReason::OnlyLowByte || item.dataReason == DataReason::OnlyHighByte;
-      if (!partial) item.dataReason = erased ? DataReason::Erased : DataReason::Constant;
+      if (!IsPartial(item.dataReason)) item.dataReason = erased ? DataReason::Erased : DataReason::Constant;
     }
   }
 }

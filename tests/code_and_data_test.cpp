@@ -1,0 +1,295 @@
+// Code and data as the build placed them: what the analysis reads where no
+// flow from the vectors reaches (USB descriptors, tables the code loads,
+// tables of routines' addresses, routines no flow reaches, text), how it
+// follows BSR, and how the source writes it all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/analyse.h"
+#include "source/write_source.h"
+#include "support/test_support.h"
+
+namespace p18dis {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class CodeAndDataTest : public ::testing::Test {
+ protected:
+  // Words from byte address `address` on, low byte first.
+  void Words(std::uint32_t address, std::initializer_list<std::uint16_t> words) {
+    for (const std::uint16_t word : words) {
+      image_.Put(address++, static_cast<std::uint8_t>(word & 0xFF));
+      image_.Put(address++, static_cast<std::uint8_t>(word >> 8));
+    }
+  }
+  void Bytes(std::uint32_t address, std::initializer_list<std::uint8_t> bytes) {
+    for (const std::uint8_t byte : bytes) image_.Put(address++, byte);
+  }
+
+  Program Analysed(const char* part = "18F4550") const { return Analyse(image_, *Part::WithDeviceData(part)); }
+  Lines Source(const char* part = "18F4550") const {
+    TextSink sink;
+    WriteSource(Analysed(part), {"firmware.hex", PartReason::Asked}, sink);
+    return testing::TakeLines(sink);
+  }
+
+  // What the program holds at byte address `address`: its item's reason, or none for code.
+  static std::optional<DataReason> ReasonAt(const Program& program, std::uint32_t address) {
+    const ProgramItem* item = program.ItemHolding(WordAddressOf(ByteAddress(address)));
+    EXPECT_NE(item, nullptr) << std::hex << address;
+    return item ? item->dataReason : std::nullopt;
+  }
+  static bool IsCodeAt(const Program& program, std::uint32_t address) {
+    const ProgramItem* item = program.ItemHolding(WordAddressOf(ByteAddress(address)));
+    return item && item->IsCode();
+  }
+  static bool Has(const Lines& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  MemoryImage image_;
+};
+
+constexpr std::uint16_t kReturn = 0x0012;
+
+// A device descriptor, a configuration with its interface, HID and
+// endpoint descriptors, the languages, a string and a HID report, packed
+// from an odd address on, as C18 places its ROM data.
+TEST_F(CodeAndDataTest, UsbDescriptorsAreDataAtAnyAddress) {
+  Words(0, {kReturn});
+  Bytes(0x101, {0x12, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x08, 0xD8, 0x04, 0x3C, 0x00, 0x01, 0x01, 0x01, 0x02,
+                0x00, 0x01,                                                           // device
+                0x09, 0x02, 0x22, 0x00, 0x01, 0x01, 0x00, 0x80, 0x32,                 // configuration, 34 bytes
+                0x09, 0x04, 0x00, 0x00, 0x01, 0x03, 0x00, 0x00, 0x00,                 // interface
+                0x09, 0x21, 0x11, 0x01, 0x00, 0x01, 0x22, 0x0F, 0x00,                 // HID, a report of 15 bytes
+                0x07, 0x05, 0x81, 0x03, 0x40, 0x00, 0x01,                             // endpoint 81h
+                0x04, 0x03, 0x09, 0x04,                                               // languages
+                0x08, 0x03, 'A', 0, 'c', 0, 'm', 0,                                   // "Acm"
+                0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x75, 0x08, 0x81, 0x00, 0xC0});
+  const Program program = Analysed();
+  for (std::uint32_t address = 0x100; address < 0x101 + 18 + 34 + 4 + 8 + 14; address += 2) {
+    EXPECT_EQ(ReasonAt(program, address), DataReason::Descriptor) << std::hex << address;
+  }
+  std::map<std::uint32_t, std::string> notes;
+  for (const DataNote& note : program.dataNotes) notes[note.at.Value()] = note.text;
+  EXPECT_EQ(notes[0x101], "USB device descriptor: vendor 04D8h, product 003Ch");
+  EXPECT_EQ(notes[0x113], "USB configuration descriptor 1, 34 bytes in all");
+  EXPECT_EQ(notes[0x11C], "interface 0, class 03h");
+  EXPECT_EQ(notes[0x125], "HID descriptor, report descriptor of 15 bytes");
+  EXPECT_EQ(notes[0x12E], "endpoint 81h (in)");
+  EXPECT_EQ(notes[0x135], "USB string descriptor 0: languages 0409h");
+  EXPECT_EQ(notes[0x139], "USB string descriptor: \"Acm\"");
+  EXPECT_EQ(notes[0x141], "USB HID report descriptor");
+  EXPECT_EQ(notes.size(), 8u);
+
+  const Lines lines = Source();
+  // A row starts in the word that holds a descriptor's first byte, and says where that is.
+  EXPECT_TRUE(Has(lines, "\tDB\tH'FF',H'12',H'01',H'00',H'02',H'00',H'00',H'00',H'08',H'D8',H'04',H'3C',H'00',H'01',"
+                         "H'01',H'01'\t; USB device descriptor: vendor 04D8h, product 003Ch, from 0101h"));
+  EXPECT_TRUE(Has(lines, "\tDB\tH'04',H'08',H'03',H'41',H'00',H'63',H'00',H'6D'\t; USB string descriptor: "
+                         "\"Acm\", from 0139h"));
+}
+
+// A chain of length and type bytes that does not add up is no configuration.
+TEST_F(CodeAndDataTest, AConfigurationMustAddUp) {
+  Words(0, {kReturn});
+  Bytes(0x100, {0x09, 0x02, 0x20, 0x00, 0x01, 0x01, 0x00, 0x80, 0x32, 0x09, 0x04, 0x00, 0x00, 0x01, 0x03, 0x00, 0x00,
+                0x00, 0x07, 0x05, 0x81, 0x03, 0x40, 0x00, 0x01, 0x55, 0x55});
+  const Program program = Analysed();
+  EXPECT_TRUE(program.dataNotes.empty());
+  EXPECT_NE(ReasonAt(program, 0x100), DataReason::Descriptor);
+}
+
+struct LoadCase {
+  const char* name;
+  std::vector<std::uint16_t> code;  // from 0, the words that load the address, then RETURN
+  std::uint32_t data;               // where the data is, a string
+  Lines written;                    // the source's lines for the loads
+};
+
+std::ostream& operator<<(std::ostream& out, const LoadCase& c) { return out << c.name; }
+
+class LoadedDataTest : public CodeAndDataTest, public ::testing::WithParamInterface<LoadCase> {};
+
+// Data whose address the code loads is labelled, and the loads name it;
+// the code may load a table pointer with or without its upper byte, a base
+// plus an index, or store a pointer, to data at an odd address too.
+TEST_P(LoadedDataTest, LabelsTheDataAndNamesItInTheLoads) {
+  const LoadCase& c = GetParam();
+  std::uint32_t address = 0;
+  for (const std::uint16_t word : c.code) Words(std::exchange(address, address + 2), {word});
+  Words(address, {kReturn});
+  // After the end of something else, as strings follow one another.
+  Bytes(0x200, {0, 0});
+  Bytes(c.data, {'N', 'o', 't', ' ', 'c', 'o', 'd', 'e', 0});
+  const Program program = Analysed();
+  EXPECT_TRUE(program.DataLabelled(WordAddressOf(ByteAddress(c.data))));
+  EXPECT_EQ(ReasonAt(program, c.data), DataReason::Text);
+  const Lines lines = Source();
+  for (const std::string& line : c.written) EXPECT_TRUE(Has(lines, line)) << line;
+  EXPECT_TRUE(Has(lines, "; T_0200: data whose address the code loads"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, LoadedDataTest,
+    ::testing::Values(
+        LoadCase{"TablePointerWhole",
+                 {0x0E00, 0x6EF8 /* MOVWF TBLPTRU */, 0x0E02, 0x6EF7 /* MOVWF TBLPTRH */, 0x0E00,
+                  0x6EF6 /* MOVWF TBLPTRL */, 0x0008 /* TBLRD* */},
+                 0x200,
+                 {"C_0000\tMOVLW\tUPPER(T_0200)", "\tMOVLW\tHIGH(T_0200)", "\tMOVLW\tLOW(T_0200)"}},
+        LoadCase{"TablePointerLowAndHighOnly",
+                 {0x0E00, 0x6EF6 /* MOVWF TBLPTRL */, 0x0E02, 0x6EF7 /* MOVWF TBLPTRH */, 0x0008 /* TBLRD* */},
+                 0x200,
+                 {"C_0000\tMOVLW\tLOW(T_0200)", "\tMOVLW\tHIGH(T_0200)"}},
+        LoadCase{"BasePlusIndex",
+                 {0x5020 /* MOVF 20h,W */, 0x0F00 /* ADDLW low */, 0x6EF6 /* MOVWF TBLPTRL */, 0x0E02,
+                  0x6EF7 /* MOVWF TBLPTRH */, 0x0E00, 0x22F7 /* ADDWFC TBLPTRH,F */, 0x0009 /* TBLRD*+ */},
+                 0x200,
+                 {"\tADDLW\tLOW(T_0200)", "\tMOVLW\tHIGH(T_0200)"}},
+        LoadCase{"PointerInRamAtAnOddAddress",
+                 {0x0E01, 0x6E16 /* MOVWF 16h */, 0x0E02, 0x6E17 /* MOVWF 17h */, 0xEC10, 0xF000 /* CALL 0020h */},
+                 0x201,
+                 {"C_0000\tMOVLW\tLOW(T_0200+1)", "\tMOVLW\tHIGH(T_0200+1)"}},
+        LoadCase{"PointerPushedWithItsUpperByte",
+                 {0x0E00, 0x6EE6 /* MOVWF POSTINC1 */, 0x0E02, 0x6EE6, 0x0E00, 0x6EE6},
+                 0x200,
+                 {"C_0000\tMOVLW\tLOW(T_0200)", "\tMOVLW\tHIGH(T_0200)", "\tMOVLW\tUPPER(T_0200)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A table of routines' addresses: data, labelled, written with the
+// routines' labels; the routines it holds are entries, code though no flow
+// reaches them.
+TEST_F(CodeAndDataTest, TablesOfRoutinesAddressesCallThem) {
+  Words(0, {0xEF80, 0xF000 /* GOTO 0100h */});
+  Words(0x40, {0x0050, 0x0058, 0x0060});
+  Words(0x50, {0x0E01 /* MOVLW 1 */, 0x6E20 /* MOVWF 20h */, kReturn});
+  Words(0x58, {0x2A20 /* INCF 20h,F */, kReturn});
+  Words(0x60, {0x6A20 /* CLRF 20h */, kReturn});
+  Words(0x100, {0xD7FF /* BRA itself */});
+  const Program program = Analysed();
+  EXPECT_EQ(ReasonAt(program, 0x40), DataReason::Addresses);
+  for (const std::uint32_t routine : {0x50u, 0x58u, 0x60u}) EXPECT_TRUE(IsCodeAt(program, routine)) << routine;
+  const Lines lines = Source();
+  EXPECT_TRUE(Has(lines, "T_0040\tDW\tC_0050, C_0058, C_0060"));
+  EXPECT_TRUE(Has(lines, "; C_0058: called through T_0040+2"));
+}
+
+// Where no flow reaches, what decodes as a routine is code, text or not; a
+// string before one is no part of it; zeros, and words that read as a
+// routine by chance but as none of this program's code, are data.
+TEST_F(CodeAndDataTest, WhatReadsAsARoutineIsCode) {
+  // Code enough for the program's own ways: MOVWF, CLRF, MOVF, MOVLW, CALL, GOTO.
+  Words(0, {0xEF40, 0xF000 /* GOTO 0080h */});
+  Words(0x80, {0x0E01, 0x6E21, 0x6A24, 0x5021, 0x6E23, 0x6A25, 0x0E02, 0x6E26, 0x6A27, 0xEC50, 0xF000 /* CALL 00A0h */,
+               0xD7F4 /* BRA 0080h */});
+  Words(0xA0, {0x5024, 0x6E21, kReturn});
+  // "!n$j#n%j": MOVWF 21h, CLRF 24h, MOVWF 23h, CLRF 25h, then RETURN.
+  Words(0x100, {0x6E21, 0x6A24, 0x6E23, 0x6A25, kReturn});
+  // "ABCDEFGH" before a routine: instructions this program never uses.
+  Words(0x120, {0x4241, 0x4443, 0x4645, 0x4847, 0x6E81 /* MOVWF PORTB */, kReturn});
+  Words(0x140, {0x0000, 0x0000});
+  // 01 02 03 04 05 10 12 00: MULWF, DECF, IORWF, RETURN.
+  Words(0x160, {0x0201, 0x0403, 0x1005, kReturn});
+  const Program program = Analysed();
+  EXPECT_TRUE(IsCodeAt(program, 0x100));
+  EXPECT_EQ(ReasonAt(program, 0x120), DataReason::Text);
+  EXPECT_TRUE(IsCodeAt(program, 0x128));
+  EXPECT_EQ(ReasonAt(program, 0x140), DataReason::Constant);
+  EXPECT_EQ(ReasonAt(program, 0x160), DataReason::Constant);
+  EXPECT_EQ(ReasonAt(program, 0x166), DataReason::Constant);
+  const Lines lines = Source();
+  EXPECT_TRUE(Has(lines, "\tDB\t\"ABCDEFGH\""));
+  EXPECT_TRUE(Has(lines, "\tDB\tH'01',H'02',H'03',H'04',H'05',H'10',H'12',H'00'"));
+}
+
+// Strings stay whole at any address: the zero before one that starts at an
+// odd address goes with it; UTF-16 text at an odd address is one row.
+TEST_F(CodeAndDataTest, StringsStayWhole) {
+  Words(0, {kReturn});
+  Bytes(0x100, {0, 'T', 'e', 'c', 'l', 'a', 0, 'M', 'o', 'v', 'i', 'e', 'n', 'd', 'o', 0});
+  Bytes(0x140, {0x55, 'E', 0, 'r', 0, 'a', 0, 's', 0, 'e', 0, 0});
+  const Lines lines = Source();
+  EXPECT_TRUE(Has(lines, "\tDB\tH'00', \"Tecla\""));
+  EXPECT_TRUE(Has(lines, "\tDB\tH'00', \"Moviendo\", H'00'"));
+  EXPECT_TRUE(Has(lines, "\tDB\tH'55',H'45',H'00',H'72',H'00',H'61',H'00',H'73',H'00',H'65',H'00',H'00'"
+                         "\t; UTF-16 \"Erase\""));
+}
+
+// BSR is followed from MOVLB, MOVWF BSR with W known and CLRF BSR, and
+// across a branch where every way in agrees; a banked operand then names
+// its register, or its whole address. A call leaves the bank unknown.
+TEST_F(CodeAndDataTest, BanksNameBankedOperands) {
+  Words(0, {0x010F /* MOVLB 0Fh */, 0x8971 /* BSF 71h,4,BANKED */, 0xE001 /* BZ +1 */, 0x010F /* MOVLB 0Fh */,
+            0x6B71 /* CLRF 71h,BANKED: both ways agree */, 0x0101 /* MOVLB 1 */, 0xE001 /* BZ +1 */,
+            0x0102 /* MOVLB 2 */, 0x6BCA /* CLRF CAh,BANKED: the ways disagree */, 0x0E03 /* MOVLW 3 */,
+            0x6EE0 /* MOVWF BSR */, 0x6BCA /* CLRF CAh,BANKED */, 0x6AE0 /* CLRF BSR */, 0x6B10 /* CLRF 10h,BANKED */,
+            0xEC20, 0xF000 /* CALL 0040h */, 0x6B10 /* CLRF 10h,BANKED */, 0xD7FF /* BRA itself */});
+  Words(0x40, {kReturn});
+  const Program program = Analysed();
+  const Lines lines = Source();
+  const Lines expected = {"C_0000\tMOVLB\tH'0F'\t\t; d'15'",
+                          "\tBSF\tUEP1,EPHSHK,BANKED",
+                          "\tBZ\tC_0008",
+                          "\tMOVLB\tH'0F'\t\t; d'15'",
+                          "; from C_0000+4",
+                          "C_0008\tCLRF\tUEP1,BANKED",
+                          "\tMOVLB\tH'01'\t\t; d'1'",
+                          "\tBZ\tC_0010",
+                          "\tMOVLB\tH'02'\t\t; d'2'",
+                          "; from C_0008+4",
+                          "C_0010\tCLRF\tH'CA',BANKED",
+                          "\tMOVLW\tH'03'\t\t; d'3'",
+                          "\tMOVWF\tBSR,A",
+                          "\tCLRF\tH'3CA',BANKED",
+                          "\tCLRF\tBSR,A",
+                          "\tCLRF\tH'010',BANKED",
+                          "\tCALL\tC_0040",
+                          "\tCLRF\tH'10',BANKED"};
+  const auto first = std::find(lines.begin(), lines.end(), expected.front());
+  ASSERT_NE(first, lines.end());
+  EXPECT_EQ(Lines(first, first + static_cast<std::ptrdiff_t>(expected.size())), expected);
+  // Each name stands for the address its bank and file address make.
+  EXPECT_TRUE(Has(lines, "UEP1\tEQU\tH'F71'"));
+  EXPECT_TRUE(Has(lines, "EPHSHK\tEQU\t4"));
+  EXPECT_EQ(program.BankOf(1), 0xFu);
+  EXPECT_EQ(program.BankOf(8), std::nullopt);
+}
+
+// A vector's header stands where that vector starts code: not where the
+// code before it runs on into it.
+TEST_F(CodeAndDataTest, AVectorHeaderOnlyWhereItStartsCode) {
+  Words(0, {0xEF40, 0xF000 /* GOTO 0080h */});
+  Words(0x08, {0x0E01, 0x0E02, 0x0E03, 0x0E04, 0x0E05, 0x0E06, 0x0E07, 0x0E08, 0x0E09, 0x0011 /* RETFIE FAST */});
+  Words(0x80, {0xD7FF});
+  const Lines lines = Source();
+  EXPECT_TRUE(Has(lines, "; C_0008: the high-priority interrupt vector"));
+  EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.find("low-priority") != std::string::npos; }));
+}
+
+// A routine that only code no flow reaches calls says so; two GOTOs in a
+// row are no table, and the second, a call's target, has its header.
+TEST_F(CodeAndDataTest, NotesAgree) {
+  Words(0, {0xEF40, 0xF000 /* GOTO 0080h */});
+  Words(0x80, {0xEC48, 0xF000 /* CALL 0090h */, 0xD7FD /* BRA 0080h */});
+  Words(0x90, {0xEF50, 0xF000 /* GOTO 00A0h */, 0xEF50, 0xF000 /* GOTO 00A0h: a call's target */});
+  Words(0xA0, {kReturn});
+  Words(0x100, {0xEC4A, 0xF000 /* CALL 0094h */, kReturn});
+  const Lines lines = Source();
+  EXPECT_TRUE(Has(lines, "; C_0094: called from C_0100, which no flow reaches"));
+  const auto header = std::find(lines.begin(), lines.end(), "; C_0094: called from C_0100, which no flow reaches");
+  ASSERT_NE(header, lines.end());
+  EXPECT_TRUE((header - 1)->empty());
+  EXPECT_TRUE(Has(lines, "; No flow from the vectors reaches this: called through a pointer, or dead."));
+}
+
+}  // namespace
+}  // namespace p18dis
