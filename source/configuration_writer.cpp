@@ -54,7 +54,7 @@ void WriteSettings(const Program& program, SourceLines& lines) {
 void WriteConfiguration(const Program& program, SourceLines& lines) {
   const Configuration& configuration = program.configuration;
   if (!configuration.Defined()) return;
-  lines.Add("");
+  lines.Part();
   lines.Add("; Configuration");
   if (configuration.asSettings) WriteSettings(program, lines);
   // Program memory holds whole words; beyond it, configuration bytes stand alone.

@@ -40,7 +40,7 @@ void WriteOtherMemory(const Program& program, SourceLines& lines) {
     if (i == program.otherBytes.size()) break;
     const ByteRun& run = program.otherBytes[i];
     if (run.region != shown) {
-      lines.Add("");
+      lines.Part();
       lines.Add("; " + std::string(run.region->name));
       shown = run.region;
     }

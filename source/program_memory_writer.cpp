@@ -48,7 +48,7 @@ void WriteProgramMemory(const Program& program, SourceLines& lines) {
     const ProgramItem& item = items[i];
     const WordAddress address = item.Address();
     if (!next) {
-      lines.Add("");
+      lines.Part();
       lines.Add("; Program memory");
     }
     if (next != address) lines.Add(Org(ByteAddressOf(address).Value()));
