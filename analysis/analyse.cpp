@@ -50,8 +50,9 @@ std::vector<WordAddress> CodePointers(const ConstantLoads& loads) {
 
 Program Analyse(const MemoryImage& image, const Part& part) {
   Program program(part);
-  Sweep(image, program);
+  // The configuration tells which instructions the core runs.
   ReadTheOtherMemory(image, program);
+  Sweep(image, program);
 
   // Straight-line code ends where something branches to; those places are
   // labelled once what becomes data no longer refers to them.

@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::uint32_t kBsr = 0xFE0;
 const OpcodeRow& kMovlw = FindOpcode(0x0E00);
-const OpcodeRow& kMovlb = FindOpcode(0x0100);
 const OpcodeRow& kMovwf = FindOpcode(0x6E00);
 const OpcodeRow& kClrf = FindOpcode(0x6A00);
 
@@ -96,7 +95,7 @@ class BankTracker {
   void Pass(std::size_t index) {
     const ProgramItem& item = items_[index];
     if (!item.Runs()) return;
-    const State after = item.IsInstruction() ? After(item.instruction, before_[index]) : kVaries;
+    const State after = item.DecodesAsInstruction() ? After(item.instruction, before_[index]) : kVaries;
     for (const Successor& next : SuccessorsOf(program_, index)) {
       if (!items_[next.index].IsCode()) continue;
       // A call returns with whatever the routine left.
@@ -111,7 +110,7 @@ class BankTracker {
   State After(const Instruction& instruction, State state) const {
     const OpcodeRow& row = instruction.Row();
     const auto literal = [&] { return static_cast<std::uint32_t>(*instruction.ValueOf(OperandKind::Literal)); };
-    if (&row == &kMovlb) {
+    if (row.operands == Operands::BankLiteral) {
       state.bank = Known::Value(literal() & bankMask_);
       return state;
     }

@@ -61,11 +61,11 @@ class Reader {
         previous = nullptr;
         continue;
       }
-      if (!previous || !previous->FollowedBy(item) || !previous->IsInstruction() ||
+      if (!previous || !previous->FollowedBy(item) || !previous->DecodesAsInstruction() ||
           previous->instruction.FlowOf() != Flow::FallsThrough || targets_.Contains(item.Address())) {
         Forget();
       }
-      if (item.IsInstruction()) Step(item.instruction);
+      if (item.DecodesAsInstruction()) Step(item.instruction);
       previous = &item;
     }
     Forget();
@@ -117,7 +117,7 @@ class Reader {
     if (ReadsTable(instruction)) RecordTable();
     const std::optional<std::uint32_t> written = RegisterWritten(instruction, kSmallestAccessSplit);
     const bool adds = &row == &kAddwf || &row == &kAddwfc;
-    if (written && *written >= kFirstTracked) {
+    if (written && *written >= kFirstTracked && *written <= kTosu) {
       Write(*written, row, adds);
     } else if (&row == &kMovwf && w_) {
       Store(instruction, written);

@@ -1,13 +1,13 @@
 #include "analysis/flow.h"
 
-#include <utility>
+#include "analysis/vector_table.h"
 
 namespace p18dis {
 namespace {
 
-// The vectors' places from the start of the program, in words.
-constexpr std::pair<std::uint32_t, Vector> kVectors[] = {
-    {0x0, Vector::Reset}, {0x4, Vector::HighPriority}, {0xC, Vector::LowPriority}};
+// The interrupt vectors' places from the high-priority one, in words.
+constexpr std::uint32_t kHighPriority = 0x4;  // from the reset vector
+constexpr std::uint32_t kLowPriority = 0x8;   // from the high-priority vector
 
 class FlowReader {
  public:
@@ -15,13 +15,29 @@ class FlowReader {
 
   ConstantLoads Read(const WordSet& targets) {
     if (items_.empty()) return {};
-    const WordAddress base = items_.front().Address() == WordAddress(0) ? WordAddress(0) : items_.front().Address();
-    ConstantLoads loads;
-    for (const auto& [offset, vector] : kVectors) {
-      const std::optional<std::size_t> at = program_.IndexAt((base + offset).Value());
-      if (vector != Vector::Reset && !StartsCode(at)) continue;
-      program_.vectors.push_back({base + offset, vector});
-      Reach(at, true);
+    const WordAddress base = items_.front().Address();
+    program_.vectors.push_back({base, Vector::Reset});
+    Reach(program_.IndexAt(base.Value()), true);
+    ConstantLoads loads = ReadAll(targets);
+    if (VectorTableOn(program_)) {
+      VectorTable table = FindVectorBase(program_);
+      for (const VectorEntry& vector : ReadVectorTable(program_, table)) {
+        program_.vectors.push_back(vector);
+        Reach(program_.IndexAt(vector.address.Value()), true);
+      }
+      program_.vectorTable = table;
+      return ReadAll(targets);
+    }
+    // The newer core's two vectors stand where IVTBASE points, once the start-up code sets it.
+    WordAddress high = base + kHighPriority;
+    if (program_.part.FamilyOfPart().enhancedCore) {
+      if (const VectorTable table = FindVectorBase(program_); table.set) high = WordAddressOf(table.base);
+    }
+    for (const auto& [at, vector] : {std::pair{high, Vector::HighPriority}, {high + kLowPriority, Vector::LowPriority}}) {
+      const std::optional<std::size_t> index = program_.IndexAt(at.Value());
+      if (!StartsCode(index)) continue;
+      program_.vectors.push_back({at, vector});
+      Reach(index, true);
       loads = ReadAll(targets);
     }
     return loads;

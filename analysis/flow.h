@@ -109,9 +109,11 @@ inline Successors SuccessorsOf(const Program& program, std::size_t index, std::o
 // two interrupts at byte addresses 0, 8h and 18h, from 0, or for an image
 // with nothing at address 0 (an application linked above a bootloader)
 // from its lowest address; an interrupt vector that the code before it
-// runs into, or that holds no instructions, is none. `targets` marks the
-// words that instructions branch to. Returns the constants the reached
-// code loads.
+// runs into, or that holds no instructions, is none. On the newer core
+// the interrupts' vectors follow IVTBASE, and where the configuration
+// turns the vector table on, the table's handlers are the vectors (and
+// `program.vectorTable` the table). `targets` marks the words that
+// instructions branch to. Returns the constants the reached code loads.
 ConstantLoads ReadTheFlow(Program& program, const WordSet& targets);
 
 }  // namespace p18dis

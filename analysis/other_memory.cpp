@@ -82,7 +82,7 @@ void ReadTheOtherMemory(const MemoryImage& image, Program& program) {
         continue;
       }
     }
-    const MemoryRegion& region = RegionOf(*first);
+    const MemoryRegion& region = RegionOf(program.part.Regions(), *first);
     const std::uint32_t end = placed ? region.last : std::min(region.last, configuration.first - 1);
     std::uint32_t last = *first;
     while (last < end && image.At(last + 1)) ++last;

@@ -16,8 +16,25 @@ constexpr std::array<std::uint32_t, 4> kRefusedMovffDestinations = {0xFF9, 0xFFD
 // The bits of an LFSR second word that gpasm always writes as 0.
 constexpr std::uint16_t kLfsrUnusedBits = 0x0F00;
 
-// Why gpasm would not assemble this whole two-word instruction back to its words, if it would not.
+// Whether gpasm, which knows the classic core alone, writes `instruction`
+// as these words: the classic core decodes them as the same instruction.
+bool GpasmWrites(const Instruction& instruction) {
+  const OpcodeRow& row = instruction.Row();
+  if (Holds(row.sets, InstructionSet::Classic)) return true;
+  const OpcodeRow& classic = FindOpcode(instruction.Word(0), InstructionSet::Classic);
+  if (classic.mnemonic != row.mnemonic || FactsOf(classic.operands).words != instruction.Size()) return false;
+  const Instruction asClassic(classic, instruction.Word(0), instruction.Word(1), instruction.Address());
+  for (std::size_t i = 0; i < instruction.OperandCount(); ++i) {
+    const Operand operand = instruction.OperandAt(i);
+    if (asClassic.ValueOf(operand.kind) != operand.value) return false;
+  }
+  return true;
+}
+
+// Why gpasm would not assemble this whole instruction back to its words, if it would not.
 std::optional<DataReason> WhyNotReassembled(const Instruction& instruction) {
+  if (!GpasmWrites(instruction)) return DataReason::BeyondGpasm;
+  if (instruction.Size() == 1) return std::nullopt;
   switch (instruction.Facts().awaits) {
     case SecondWord::PendingMovffDestination:
       if (std::ranges::find(kRefusedMovffDestinations, static_cast<std::uint32_t>(instruction.OperandAt(1).value)) ==
@@ -28,7 +45,12 @@ std::optional<DataReason> WhyNotReassembled(const Instruction& instruction) {
     case SecondWord::PendingLfsrLiteral:
       if ((instruction.Word(1) & kLfsrUnusedBits) == 0) break;
       return DataReason::StrayBits;
-    case SecondWord::PendingLongTarget: break;
+    case SecondWord::PendingLongTarget:
+    case SecondWord::PendingMovfflSource:
+    case SecondWord::PendingMovfflDestination:
+    case SecondWord::PendingLongLfsrLiteral:
+    case SecondWord::PendingMovsfDestination:
+    case SecondWord::PendingMovssDestination: break;
   }
   return std::nullopt;
 }
@@ -38,6 +60,7 @@ class Sweeper {
   Sweeper(const MemoryImage& image, Program& program)
       : image_(image),
         program_(program),
+        instructions_(program.Instructions()),
         reservedFirst_(program.part.ConfigurationFirst()),
         reservedLast_(program.part.ConfigurationLast()) {}
 
@@ -80,35 +103,35 @@ class Sweeper {
   // Adds the item whose first word stands at `address`, which the image touches.
   void AddItemAt(WordAddress address) {
     const Word first = WordAt(address);
-    const OpcodeRow& row = FindOpcode(first.value);
-    const auto item = [&](std::uint16_t second, std::uint8_t size, std::optional<DataReason> reason) -> ProgramItem& {
-      return program_.items.emplace_back(
-          Instruction(row, first.value, second, static_cast<std::int32_t>(address.Value())), size, reason);
+    const OpcodeRow& row = FindOpcode(first.value, instructions_);
+    std::array<std::uint16_t, 3> words = {first.value, 0, 0};
+    const auto item = [&](std::uint8_t size, std::optional<DataReason> reason) -> ProgramItem& {
+      return program_.items.emplace_back(Instruction(row, words, static_cast<std::int32_t>(address.Value())), size,
+                                         reason);
     };
     if (!first.low || !first.high) {
-      item(0, 1, first.low ? DataReason::OnlyLowByte : DataReason::OnlyHighByte);
+      item(1, first.low ? DataReason::OnlyLowByte : DataReason::OnlyHighByte);
       return;
     }
     if (row.operands == Operands::RawWord) {
-      item(0, 1, DataReason::NoInstruction);
+      item(1, DataReason::NoInstruction);
       return;
     }
-    if (FactsOf(row.operands).words == 1) {
-      item(0, 1, std::nullopt);
-      return;
+    const std::uint8_t size = FactsOf(row.operands).words;
+    for (std::uint8_t later = 1; later < size; ++later) {
+      const Word next = WordAt(address + later);
+      words[later] = next.value;
+      if (!next.low || !next.high) {
+        item(1, DataReason::Incomplete);
+        return;
+      }
+      // The first word stands alone; the next word is an item of its own.
+      if ((next.value & kSecondWordMark) != kSecondWordMark) {
+        item(1, DataReason::NoSecondWord);
+        return;
+      }
     }
-
-    const Word second = WordAt(address + 1);
-    if (!second.low || !second.high) {
-      item(second.value, 1, DataReason::Incomplete);
-      return;
-    }
-    // The first word stands alone; the next word is an item of its own.
-    if ((second.value & kSecondWordMark) != kSecondWordMark) {
-      item(second.value, 1, DataReason::NoSecondWord);
-      return;
-    }
-    ProgramItem& whole = item(second.value, 2, std::nullopt);
+    ProgramItem& whole = item(size, std::nullopt);
     whole.dataReason = WhyNotReassembled(whole.instruction);
   }
 
@@ -123,6 +146,7 @@ class Sweeper {
 
   const MemoryImage& image_;
   Program& program_;
+  InstructionSet instructions_;
   std::uint32_t reservedFirst_;
   std::uint32_t reservedLast_;
 };

@@ -54,6 +54,7 @@ class SymbolCollector {
         case OperandKind::Character:
         case OperandKind::AddressLiteral:
         case OperandKind::Target:
+        case OperandKind::Offset:
         case OperandKind::Word: break;
       }
     }
@@ -111,7 +112,11 @@ class SymbolCollector {
 void NameTheSymbols(Program& program) {
   SymbolCollector symbols;
   for (std::size_t i = 0; i < program.items.size(); ++i) {
-    if (program.items[i].Kind() == ItemKind::Instruction) symbols.Note(program, i);
+    // Words of an instruction gpasm cannot write name its registers in their comment.
+    const ProgramItem& item = program.items[i];
+    if (item.Kind() == ItemKind::Instruction || (item.Runs() && item.dataReason == DataReason::BeyondGpasm)) {
+      symbols.Note(program, i);
+    }
   }
   program.symbols = symbols.Named(program.part);
 }

@@ -13,15 +13,16 @@ char* WriteFirstWordText(char* out, const Instruction& instruction) {
 
 }  // namespace
 
-std::string DecodeWord(std::uint16_t word, DecoderState& state) {
+std::string DecodeWord(std::uint16_t word, DecoderState& state, InstructionSet set) {
   if (state.Pending) {
-    std::string text =
-        TextOf([](char* out, const Instruction& instruction) { return WriteSecondWordText(out, instruction); },
-               PendingInstruction(state, word));
-    state.ClearPending();
+    const std::size_t index = PendingWordIndex(state.PendingKind);
+    std::string text = TextOf(
+        [&](char* out, const Instruction& instruction) { return WriteLaterWordText(out, instruction, index); },
+        PendingInstruction(state, word));
+    FinishPendingWord(word, state);
     return text;
   }
-  const OpcodeRow& row = FindOpcode(word);
+  const OpcodeRow& row = FindOpcode(word, set);
   std::string text = TextOf(WriteFirstWordText, Instruction(row, word, 0, state.CurrentAddress));
   StartSecondWord(row, word, state);
   return text;

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "decoder/decoder_state.h"
+#include "decoder/instruction_set.h"
 
 namespace p18dis {
 
-// The text for `word`. The first word of MOVFF, LFSR, GOTO or CALL returns
-// only the first part and marks `state` pending; the next word, whatever its
-// value, completes it. Never fails: every word yields text.
-std::string DecodeWord(std::uint16_t word, DecoderState& state);
+// The text for `word`, an instruction of `set`. The first word of MOVFF,
+// LFSR, GOTO or CALL returns only the first part and marks `state`
+// pending; the next word, whatever its value, completes it (the next two,
+// MOVFFL). Never fails: every word yields text.
+std::string DecodeWord(std::uint16_t word, DecoderState& state, InstructionSet set = InstructionSet::Classic);
 
 }  // namespace p18dis

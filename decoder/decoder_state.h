@@ -2,21 +2,29 @@
 // instruction and the word address of the instruction being listed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace p18dis {
 
-// Which second word a pending two-word instruction waits for.
+// Which later word a pending instruction waits for.
 enum class SecondWord : std::uint8_t {
   PendingMovffDestination = 0,  // MOVFF
   PendingLongTarget = 1,        // GOTO and CALL
   PendingLfsrLiteral = 2,       // LFSR
+  PendingMovfflSource = 3,      // the second word of MOVFFL
+  PendingMovfflDestination = 4, // its third
+  PendingLongLfsrLiteral = 5,   // LFSR of the newer cores
+  PendingMovsfDestination = 6,  // MOVSF
+  PendingMovssDestination = 7,  // MOVSS
 };
+inline constexpr std::size_t kSecondWordKinds = 8;
 
 struct DecoderState {
   bool Pending = false;
   SecondWord PendingKind = SecondWord::PendingMovffDestination;
-  // First word of a pending GOTO, CALL or LFSR; MOVFF leaves it alone.
+  // First word of a pending GOTO, CALL or LFSR, or the second of MOVFFL,
+  // whose third needs it; MOVFF leaves it alone.
   std::uint16_t SavedWord = 0;
   // The pending instruction is a CALL, whose text ends with its FAST operand.
   bool FastPending = false;

@@ -2,12 +2,11 @@
 
 namespace p18dis {
 
-Instruction::Instruction(const OpcodeRow& row, std::uint16_t first, std::uint16_t second, std::int32_t address)
+Instruction::Instruction(const OpcodeRow& row, std::array<std::uint16_t, 3> words, std::int32_t address)
     : row_(static_cast<std::uint8_t>(&row - OpcodeRows().data())),
       operands_(row.operands),
-      flow_(row.flow),
-      address_(address),
-      words_{first, second} {}
+      words_(words),
+      address_(address) {}
 
 std::optional<std::uint32_t> RegisterWritten(const Instruction& instruction, std::uint32_t accessSplit) {
   switch (instruction.Row().writes) {
@@ -22,7 +21,7 @@ std::optional<std::uint32_t> RegisterWritten(const Instruction& instruction, std
     return AccessBankAddress(static_cast<std::uint32_t>(*file),
                              static_cast<std::uint32_t>(*instruction.ValueOf(OperandKind::Access)), accessSplit);
   }
-  // MOVFF: the second of its addresses is the destination.
+  // MOVFF, MOVFFL, MOVSF: the last of their addresses is the destination.
   return static_cast<std::uint32_t>(instruction.OperandAt(instruction.OperandCount() - 1).value);
 }
 

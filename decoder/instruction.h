@@ -28,14 +28,17 @@ class Instruction {
  public:
   // `first` and `second` (read by two-word rows only) as the instruction of
   // `row`, standing at word address `address`.
-  Instruction(const OpcodeRow& row, std::uint16_t first, std::uint16_t second, std::int32_t address);
+  Instruction(const OpcodeRow& row, std::uint16_t first, std::uint16_t second, std::int32_t address)
+      : Instruction(row, {first, second, 0}, address) {}
+  // The same with the words of a three-word row.
+  Instruction(const OpcodeRow& row, std::array<std::uint16_t, 3> words, std::int32_t address);
 
   const OpcodeRow& Row() const { return OpcodeRows()[row_]; }
   // The index of its row in OpcodeRows(), for tables kept by row.
   std::size_t RowIndex() const { return row_; }
   const OperandFacts& Facts() const { return FactsOf(operands_); }
-  Flow FlowOf() const { return flow_; }
-  // 1 or 2.
+  Flow FlowOf() const { return Row().flow; }
+  // 1, 2 or 3.
   std::uint32_t Size() const { return Facts().words; }
   std::int32_t Address() const { return address_; }
   std::uint16_t Word(std::size_t index) const { return words_[index]; }
@@ -67,13 +70,12 @@ class Instruction {
     return (static_cast<std::uint32_t>(words_[field.word]) >> field.shift) & ((1u << field.width) - 1);
   }
 
-  // Its index in OpcodeRows(), and the columns of its row asked most often,
-  // kept where the address would leave room anyway.
+  // Its index in OpcodeRows(), and the kind of its operands, asked most
+  // often, kept where the words leave room: a program holds many.
   std::uint8_t row_;
   Operands operands_;
-  Flow flow_;
+  std::array<std::uint16_t, 3> words_;
   std::int32_t address_;
-  std::array<std::uint16_t, 2> words_;
 };
 
 // The data address that an operand `f` with access bit `access` names

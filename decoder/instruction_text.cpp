@@ -43,6 +43,7 @@ char* WriteOperand(char* out, const ReadOperands& read, std::size_t index, const
     case OperandKind::Literal: return spelling.Literal(out, value, false);
     case OperandKind::Character: return spelling.Literal(out, value, true);
     case OperandKind::AddressLiteral: return WriteQuotedHex(out, value, 3);
+    case OperandKind::Offset: return WriteText(WriteQuotedHex(WriteText(out, "["), value, 2), "]");
     case OperandKind::Word: return WriteRawWordText(out, value, instruction.Row().comment);
     case OperandKind::Access:
     case OperandKind::Destination:
@@ -118,9 +119,10 @@ char* WriteFirstWordOperands(char* out, const Instruction& instruction, const Op
   return out;
 }
 
-char* WriteSecondWordText(char* out, const Instruction& instruction, const OperandSpelling& spelling) {
+char* WriteLaterWordText(char* out, const Instruction& instruction, std::size_t word, const OperandSpelling& spelling) {
   const OperandFacts& facts = instruction.Facts();
-  std::size_t next = facts.operandsOfFirstWord;
+  std::size_t next = facts.OperandsBefore(word);
+  const std::size_t end = facts.OperandsThrough(word);
   char separator = next > 0 ? ',' : '\0';
   const Operand first = instruction.OperandAt(next);
   if (first.kind == OperandKind::Target) {
@@ -129,7 +131,7 @@ char* WriteSecondWordText(char* out, const Instruction& instruction, const Opera
     ++next;
     separator = ',';
   }
-  return WriteOperands(out, instruction, spelling, next, facts.fieldCount, separator);
+  return WriteOperands(out, instruction, spelling, next, end, separator);
 }
 
 }  // namespace p18dis

@@ -19,7 +19,7 @@ class OperandSpelling {
   virtual char* File(char* out, std::uint32_t file, std::uint32_t access) const = 0;
   // Bit `bit` of that file operand.
   virtual char* Bit(char* out, std::uint32_t file, std::uint32_t access, std::uint32_t bit) const = 0;
-  // A 12-bit data address, as each word of MOVFF carries it.
+  // A data address, as each word of MOVFF carries it (12 bits) or MOVFFL (14).
   virtual char* DataAddress(char* out, std::uint32_t address) const = 0;
   virtual char* Target(char* out, const Instruction& instruction, std::int32_t target) const = 0;
   // An 8-bit literal; `character` when the instruction compares it with, or
@@ -41,16 +41,17 @@ char* WriteInstructionText(char* out, const Instruction& instruction, const Oper
 char* WriteOperandsText(char* out, const Instruction& instruction, const OperandSpelling& spelling);
 
 // The listing's text in the pieces that its words bring, as the listing
-// writes a two-word instruction whose words it reads one at a time.
+// writes an instruction of more words, which it reads one at a time.
 // The mnemonic of `row`, and the tab when operands follow.
 char* WriteMnemonic(char* out, const OpcodeRow& row);
 // What follows the mnemonic that the first word tells: all of a one-word
-// instruction; of a two-word one, the operands its first word carries
-// whole, and the start of a label that the second word completes.
+// instruction; of a longer one, the operands its first word carries whole,
+// and the start of a label that the second word completes.
 char* WriteFirstWordOperands(char* out, const Instruction& instruction,
                              const OperandSpelling& spelling = ListingSpelling());
-// The rest, which the second word of a two-word instruction completes.
-char* WriteSecondWordText(char* out, const Instruction& instruction,
-                          const OperandSpelling& spelling = ListingSpelling());
+// What word `word` (1, or 2 for the third) completes: the operands it
+// carries whole with what words before it left open; the last, the rest.
+char* WriteLaterWordText(char* out, const Instruction& instruction, std::size_t word,
+                         const OperandSpelling& spelling = ListingSpelling());
 
 }  // namespace p18dis

@@ -10,13 +10,17 @@ const WordTextWriter& WordTextWriter::Instance() {
   return writer;
 }
 
-WordTextWriter::WordTextWriter(const OperandSpelling& spelling) : spelling_(spelling) {
-  const std::span<const OpcodeRow> opcodes = OpcodeRows();
-  for (const OpcodeRow& opcode : opcodes) {
+WordTextWriter::WordTextWriter(const OperandSpelling& spelling, InstructionSet set)
+    : spelling_(spelling), index_(IndexOf(set)) {
+  for (const OpcodeRow& opcode : OpcodeRows()) {
+    if (!Holds(opcode.sets, set)) {
+      rows_.emplace_back();
+      continue;
+    }
     const OperandFacts& facts = FactsOf(opcode.operands);
     rows_.push_back({ShortText::Of(TextOf(WriteMnemonic, opcode)), OperandTable(opcode), facts.FirstWordTextBits(),
-                     facts.RelativeWidth(), opcode.operands == Operands::RawWord, facts.words == 2, &opcode});
-    if (facts.words == 2) TabulateSecondWord(opcode);
+                     facts.RelativeWidth(), opcode.operands == Operands::RawWord, facts.words > 1, &opcode});
+    if (facts.words > 1) TabulateSecondWord(opcode);
   }
 }
 
@@ -43,7 +47,7 @@ char* WordTextWriter::WriteRareFirstWord(char* out, const OpcodeRow& opcode, std
 }
 
 char* WordTextWriter::WriteRareSecondWord(char* out, std::uint16_t word, const DecoderState& state) const {
-  return WriteSecondWordText(out, PendingInstruction(state, word), spelling_);
+  return WriteLaterWordText(out, PendingInstruction(state, word), PendingWordIndex(state.PendingKind), spelling_);
 }
 
 void WordTextWriter::TabulateSecondWord(const OpcodeRow& opcode) {
@@ -54,7 +58,7 @@ void WordTextWriter::TabulateSecondWord(const OpcodeRow& opcode) {
   for (std::uint32_t second = 0; second <= *bits; ++second) {
     const Instruction instruction(opcode, opcode.first, static_cast<std::uint16_t>(second), 0);
     secondWordTexts_[awaited].push_back(ShortText::Of(TextOf(
-        [&](char* out, const Instruction& value) { return WriteSecondWordText(out, value, spelling_); }, instruction)));
+        [&](char* out, const Instruction& value) { return WriteLaterWordText(out, value, 1, spelling_); }, instruction)));
   }
   secondWords_[awaited] = {secondWordTexts_[awaited].data(), *bits};
 }

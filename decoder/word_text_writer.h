@@ -29,17 +29,18 @@ class WordTextWriter {
 
   // The listing's writer; its tables are built on first use.
   static const WordTextWriter& Instance();
-  // A writer that spells registers, bits and data addresses as `spelling`
-  // does, which must outlive it; its tables are built at once.
-  explicit WordTextWriter(const OperandSpelling& spelling);
+  // A writer of the instructions of `set` that spells registers, bits and
+  // data addresses as `spelling` does, which must outlive it; its tables
+  // are built at once.
+  explicit WordTextWriter(const OperandSpelling& spelling, InstructionSet set = InstructionSet::Classic);
 
-  // Writes exactly what DecodeWord(word, state) returns, updates `state` the
-  // same way, and returns where the text ends.
+  // Writes exactly what DecodeWord(word, state, set) returns, updates
+  // `state` the same way, and returns where the text ends.
   char* Write(char* out, std::uint16_t word, DecoderState& state) const {
     if (state.Pending) {
       const SecondWordTable& table = secondWords_[static_cast<std::size_t>(state.PendingKind)];
       out = table.texts ? table.texts[word & table.wordBits].WriteTo(out) : WriteRareSecondWord(out, word, state);
-      state.ClearPending();
+      FinishPendingWord(word, state);
       return out;
     }
     const Row& row = RowOf(word);
@@ -67,7 +68,7 @@ class WordTextWriter {
     std::uint16_t wordBits;
     std::uint8_t offsetBits;  // of a relative branch, else 0
     bool rawWord;             // no instruction
-    bool twoWords;
+    bool twoWords;            // or three
     const OpcodeRow* opcode;
   };
 
@@ -89,14 +90,15 @@ class WordTextWriter {
   const ShortText* OperandTable(const OpcodeRow& opcode);
   void TabulateSecondWord(const OpcodeRow& opcode);
 
-  // Rows stand in the order of the opcode table's.
-  const Row& RowOf(std::uint16_t word) const { return rows_[kOpcodeIndex.Of(word)]; }
+  // Rows stand in the order of the opcode table's; those of other sets stay empty.
+  const Row& RowOf(std::uint16_t word) const { return rows_[index_.Of(word)]; }
 
   const OperandSpelling& spelling_;
+  const OpcodeIndex& index_;
   std::array<std::vector<ShortText>, kOperandFacts.size()> tables_;
   std::vector<Row> rows_;
-  std::array<std::vector<ShortText>, 3> secondWordTexts_;
-  std::array<SecondWordTable, 3> secondWords_;  // by the second word awaited
+  std::array<std::vector<ShortText>, kSecondWordKinds> secondWordTexts_;
+  std::array<SecondWordTable, kSecondWordKinds> secondWords_;  // by the word awaited
 };
 
 }  // namespace p18dis

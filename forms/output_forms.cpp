@@ -15,8 +15,10 @@ namespace {
 std::size_t WriteListing(ByteSource& input, const FormRequest& request, LineSink& output, const FaultReport&) {
   DecoderState state;
   if (!request.part) return ListHexText(input, output, state);
+  // The listing decodes what the part's core always runs; what XINST adds
+  // only the configuration tells, which the source form reads.
   const PartListingSpelling spelling(*request.part);
-  const WordTextWriter words(spelling);
+  const WordTextWriter words(spelling, request.part->Instructions(false));
   return ListHexText(input, output, state, words);
 }
 

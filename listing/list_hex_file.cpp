@@ -80,9 +80,9 @@ class RecordLister {
     return out + 1;
   }
 
-  // The label, at most eight digits, and a tab; then the texts of at most two words.
+  // The label, at most eight digits, and a tab; then the texts of at most three words.
   static constexpr std::size_t kLongestLabel = kLabelPrefix.size() + 8 + 1;
-  static constexpr std::size_t kLineRoom = kLongestLabel + 2 * WordTextWriter::kRoom;
+  static constexpr std::size_t kLineRoom = kLongestLabel + 3 * WordTextWriter::kRoom;
 
   const WordTextWriter& words_;
   LineSink& sink_;

@@ -32,12 +32,14 @@ enum class DataReason : std::uint8_t {
   Incomplete,          // the first word of a two-word instruction whose second the image lacks
   RefusedDestination,  // MOVFF to PCL, TOSL, TOSH or TOSU, which gpasm refuses
   StrayBits,           // LFSR with bits set that gpasm writes as 0
+  BeyondGpasm,         // an instruction of the newer cores or the extended set, which gpasm 1.4 cannot write
   // Program memory that no code runs, read for what it holds:
   Text,        // printable characters, one to a byte
   Utf16Text,   // printable characters, each with a zero byte after it
   Erased,      // FFFFh, as erased memory reads
   Descriptor,  // USB descriptors
   Addresses,   // a table of routines' addresses, a word each
+  VectorTable, // the interrupt controller's table: each word a handler's address shifted right by 2
   Constant,    // any other data: tables, fonts, the compiler's constants
 };
 
@@ -45,7 +47,7 @@ enum class DataReason : std::uint8_t {
 // runs them as: they are written as words, the instruction in the comment.
 constexpr bool RunsAsWords(DataReason reason) {
   return reason == DataReason::NoInstruction || reason == DataReason::RefusedDestination ||
-         reason == DataReason::StrayBits;
+         reason == DataReason::StrayBits || reason == DataReason::BeyondGpasm;
 }
 
 // Whether `reason` is what the analysis read data as, rather than why words are no instruction.
@@ -65,7 +67,7 @@ struct ProgramItem {
 
   // The words at the item's address, decoded; a byte the image lacks reads as FFh.
   Instruction instruction;
-  // In words: 1, or 2 for a whole two-word instruction. Items are many, so
+  // In words: 1, or 2 or 3 for a whole longer instruction. Items are many, so
   // their flags share its byte; its bits are all taken, so that a new item
   // writes the byte in one store. Reading it first would fault each fresh
   // page of items in twice.
@@ -89,9 +91,7 @@ struct ProgramItem {
   bool IsInstruction() const { return !dataReason; }
   // Whether its words are an instruction the CPU runs, though gpasm may
   // not write them as one.
-  bool DecodesAsInstruction() const {
-    return !dataReason || *dataReason == DataReason::RefusedDestination || *dataReason == DataReason::StrayBits;
-  }
+  bool DecodesAsInstruction() const { return !dataReason || (*dataReason != DataReason::NoInstruction && RunsAsWords(*dataReason)); }
   // Whether it is code: the flow from the vectors reaches it, or it reads as code.
   bool IsCode() const { return reached || probable; }
   ItemKind Kind() const {
@@ -141,12 +141,23 @@ struct DataNote {
   std::string text;
 };
 
-// The vectors of the reset and the two interrupts.
-enum class Vector : std::uint8_t { Reset, HighPriority, LowPriority };
+// The vectors of the reset and the two interrupts, and those of the
+// vectored interrupt controller's table, each by its number.
+enum class Vector : std::uint8_t { Reset, HighPriority, LowPriority, Numbered };
 
 struct VectorEntry {
   WordAddress address;
   Vector vector;
+  std::uint32_t number = 0;  // of a Numbered vector
+};
+
+// The vectored interrupt controller's table, where the part has one and
+// the configuration turns it on (MVECEN).
+struct VectorTable {
+  ByteAddress base;              // IVTBASE
+  std::uint32_t entries = 0;     // the words read as its entries
+  bool set = false;                 // the start-up code writes IVTBASE; else the default
+  std::vector<WordAddress> setBy;   // the items that write its low byte, where the code sets it
 };
 
 // The configuration bytes the image holds, over the part's whole range,
@@ -204,10 +215,13 @@ struct Program {
   // flow makes it certain; kUnknownBank elsewhere.
   std::vector<std::uint8_t> banks;
   static constexpr std::uint8_t kUnknownBank = 0xFF;
-  std::vector<VectorEntry> vectors;  // in address order
+  std::vector<VectorEntry> vectors;  // in the order found
+  std::optional<VectorTable> vectorTable;
 
   // The configuration turns the extended instruction set on (XINST).
   bool extendedInstructions = false;
+  // What the items are decoded as: the part's core, with the extended set where XINST is on.
+  InstructionSet Instructions() const { return part.Instructions(extendedInstructions); }
   Configuration configuration;
   // Beyond program memory, in address order, the configuration apart; it
   // stands before run `configurationPlace` (runs.size() after them all).

@@ -35,7 +35,8 @@ class UsedSymbols {
   // Each bit name once, with its number.
   std::map<std::string_view, std::uint32_t> BitNumbers() const;
 
-  static constexpr std::uint32_t kDataAddresses = 0x1000;
+  // The newer cores' data addresses have 14 bits.
+  static constexpr std::uint32_t kDataAddresses = 0x4000;
   static constexpr std::uint32_t kBitsPerRegister = 8;
 
  private:

@@ -57,6 +57,14 @@ struct DeviceRow {
   std::uint8_t configurationBytes;
 };
 
+// A register at the same access-bank offset, by the same name, on every
+// PIC18: the core's (STATUS, the FSRs, WREG, BSR, the table pointer, PCL,
+// the stack).
+struct CoreRegisterRow {
+  std::uint8_t offset;  // in the access bank
+  NameId name;
+};
+
 struct Table {
   std::string_view names;  // each name followed by a NUL
   std::span<const std::uint32_t> nameStarts;
@@ -70,6 +78,7 @@ struct Table {
   // device data, as 16F84A.
   std::span<const NameId> otherClassParts;
   std::span<const NameId> partsWithoutData;
+  std::span<const CoreRegisterRow> coreRegisters;  // by offset
 
   std::string_view Name(NameId id) const {
     return names.substr(nameStarts[id], nameStarts[id + 1] - nameStarts[id] - 1);

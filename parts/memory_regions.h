@@ -1,9 +1,12 @@
 // PIC18 memory beyond the program memory, by byte address: what each
-// stretch holds and whether it is kept a byte or a word at a time.
+// stretch holds and whether it is kept a byte or a word at a time, for the
+// classic parts and for the families that keep their ID locations and
+// EEPROM elsewhere.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace p18dis {
@@ -20,23 +23,43 @@ struct MemoryRegion {
   RegionWidth width;
 };
 
+inline constexpr std::string_view kIdLocations = "ID locations";
+inline constexpr std::string_view kOtherData = "Other data";
+inline constexpr std::string_view kDeviceId = "Device ID";
+inline constexpr std::string_view kEepromData = "EEPROM data";
+
 // In address order, from the end of program memory to the end of the
 // address space; the configuration, wherever a part keeps it, is apart.
-inline constexpr std::array kMemoryRegions = std::to_array<MemoryRegion>({
-    {0x200000, 0x200007, "ID locations", RegionWidth::Bytes},
-    {0x200008, 0x3FFFFD, "Other data", RegionWidth::Words},
-    {0x3FFFFE, 0x3FFFFF, "Device ID", RegionWidth::Words},
-    {0x400000, 0xEFFFFF, "Other data", RegionWidth::Words},
-    {0xF00000, 0xFFFFFF, "EEPROM data", RegionWidth::Bytes},
-    {0x1000000, 0xFFFFFFFF, "Other data", RegionWidth::Words},
+inline constexpr std::array kClassicRegions = std::to_array<MemoryRegion>({
+    {0x200000, 0x200007, kIdLocations, RegionWidth::Bytes},
+    {0x200008, 0x3FFFFD, kOtherData, RegionWidth::Words},
+    {0x3FFFFE, 0x3FFFFF, kDeviceId, RegionWidth::Words},
+    {0x400000, 0xEFFFFF, kOtherData, RegionWidth::Words},
+    {0xF00000, 0xFFFFFF, kEepromData, RegionWidth::Bytes},
+    {0x1000000, 0xFFFFFFFF, kOtherData, RegionWidth::Words},
 });
 
-// The region that holds `address`, beyond program memory.
-constexpr const MemoryRegion& RegionOf(std::uint32_t address) {
-  for (const MemoryRegion& region : kMemoryRegions) {
+// The regions of a newer family: `idLast` ends its ID locations (from
+// 200000h on), its EEPROM spans `eepromFirst` to `eepromLast`, and the
+// device ID and revision ID stand at 3FFFFCh.
+constexpr std::array<MemoryRegion, 6> NewerRegions(std::uint32_t idLast, std::uint32_t eepromFirst,
+                                                   std::uint32_t eepromLast) {
+  return {{
+      {0x200000, idLast, kIdLocations, RegionWidth::Bytes},
+      {idLast + 1, eepromFirst - 1, kOtherData, RegionWidth::Words},
+      {eepromFirst, eepromLast, kEepromData, RegionWidth::Bytes},
+      {eepromLast + 1, 0x3FFFFB, kOtherData, RegionWidth::Words},
+      {0x3FFFFC, 0x3FFFFF, kDeviceId, RegionWidth::Words},
+      {0x400000, 0xFFFFFFFF, kOtherData, RegionWidth::Words},
+  }};
+}
+
+// The region of `regions` that holds `address`, beyond program memory.
+constexpr const MemoryRegion& RegionOf(std::span<const MemoryRegion> regions, std::uint32_t address) {
+  for (const MemoryRegion& region : regions) {
     if (address <= region.last) return region;
   }
-  return kMemoryRegions.back();
+  return regions.back();
 }
 
 }  // namespace p18dis

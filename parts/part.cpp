@@ -25,6 +25,15 @@ constexpr std::array<std::string_view, 16> kConfigurationNames = {
 };
 // Without device data, the configuration is the 18FXX2's: CONFIG1L to CONFIG7H.
 constexpr std::uint32_t kUsualConfigurationBytes = 14;
+// The access bank reaches the registers from this offset on, on every PIC18.
+constexpr std::uint32_t kLargestAccessSplit = 0x80;
+
+// The configuration byte's name at `place` from the start, as `naming` names it.
+std::optional<std::string> ConfigurationName(std::uint32_t place, ConfigurationNaming naming) {
+  if (naming == ConfigurationNaming::Numbered) return "CONFIG" + std::to_string(place + 1);
+  if (place >= kConfigurationNames.size()) return std::nullopt;
+  return std::string(kConfigurationNames[place]);
+}
 
 std::vector<ConfigurationSetting> SettingsOf(const device_table::ConfigurationByteRow& row) {
   const device_table::Table& table = Devices();
@@ -84,14 +93,40 @@ std::optional<Part> Part::WithDeviceData(std::string_view name) {
 
 Part Part::WithoutDeviceData(std::string name) { return Part(std::move(name), nullptr, std::nullopt); }
 
+Part::Part(std::string name, std::shared_ptr<const Facts> facts, std::optional<std::uint32_t> accessSplit)
+    : name_(std::move(name)), facts_(std::move(facts)), family_(&FamilyOf(name_)) {
+  if (!accessSplit && family_->accessSplit != 0) accessSplit = family_->accessSplit;
+  splitKnown_ = accessSplit.has_value();
+  accessSplit_ = accessSplit.value_or(kLargestAccessSplit);
+}
+
 bool Part::IsAccessRegister(std::uint32_t dataAddress) const {
-  return facts_ && dataAddress >= kAccessBankRegisters + facts_->device->accessSplit && dataAddress < kDataAddresses;
+  if (!splitKnown_) return false;
+  const std::uint32_t first = family_->registerPage + accessSplit_;
+  return dataAddress >= first && dataAddress < family_->registerPage + 0x100;
 }
 
 std::optional<std::string_view> Part::RegisterName(std::uint32_t dataAddress) const {
-  if (!facts_ || dataAddress >= kDataAddresses || facts_->registerAt[dataAddress] == kNoRegister) return std::nullopt;
+  if (!facts_) return CoreRegisterName(dataAddress);
+  if (dataAddress >= kDataAddresses || facts_->registerAt[dataAddress] == kNoRegister) return std::nullopt;
   const device_table::Table& table = Devices();
   return table.Name(table.registers[facts_->registerAt[dataAddress]].name);
+}
+
+std::optional<std::string_view> Part::CoreRegisterName(std::uint32_t dataAddress) const {
+  // The vector table's base, where the family's data sheet gives its place.
+  constexpr std::array<std::string_view, 3> kVectorBase = {"IVTBASEL", "IVTBASEH", "IVTBASEU"};
+  const std::uint32_t vectorBase = family_->vectorBaseRegister;
+  if (vectorBase != 0 && dataAddress >= vectorBase && dataAddress < vectorBase + kVectorBase.size()) {
+    return kVectorBase[dataAddress - vectorBase];
+  }
+  const std::uint32_t page = family_->registerPage;
+  if (dataAddress < page || dataAddress >= page + 0x100) return std::nullopt;
+  const device_table::Table& table = Devices();
+  const auto offset = static_cast<std::uint8_t>(dataAddress - page);
+  const auto found = std::ranges::lower_bound(table.coreRegisters, offset, {}, &device_table::CoreRegisterRow::offset);
+  if (found == table.coreRegisters.end() || found->offset != offset) return std::nullopt;
+  return table.Name(found->name);
 }
 
 std::optional<std::string_view> Part::BitName(std::uint32_t dataAddress, std::uint32_t bit) const {
@@ -115,11 +150,9 @@ const ConfigurationByte* Part::ConfigurationByteAt(std::uint32_t address) const 
   return found == bytes.end() ? nullptr : &*found;
 }
 
-std::optional<std::string_view> Part::ConfigurationRegister(std::uint32_t address) const {
+std::optional<std::string> Part::ConfigurationRegister(std::uint32_t address) const {
   if (address < ConfigurationFirst() || address > ConfigurationLast()) return std::nullopt;
-  const std::uint32_t place = address - ConfigurationFirst();
-  if (place >= kConfigurationNames.size()) return std::nullopt;
-  return kConfigurationNames[place];
+  return ConfigurationName(address - ConfigurationFirst(), family_->configurationNaming);
 }
 
 std::uint32_t Part::ConfigurationFirst() const {
@@ -128,8 +161,9 @@ std::uint32_t Part::ConfigurationFirst() const {
 }
 
 std::uint32_t Part::ConfigurationLast() const {
-  if (!facts_ || facts_->device->configurationLast == 0) return kConfigurationStart + kUsualConfigurationBytes - 1;
-  return facts_->device->configurationLast;
+  if (facts_ && facts_->device->configurationLast != 0) return facts_->device->configurationLast;
+  if (family_->configurationLast != 0) return family_->configurationLast;
+  return kConfigurationStart + kUsualConfigurationBytes - 1;
 }
 
 bool Part::HasExtendedInstructions() const {

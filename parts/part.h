@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "decoder/instruction.h"
+#include "decoder/instruction_set.h"
+#include "parts/family.h"
+#include "parts/memory_regions.h"
 
 namespace p18dis {
 
@@ -53,13 +56,20 @@ class Part {
 
   const std::string& Name() const { return name_; }
   bool HasDeviceData() const { return facts_ != nullptr; }
+  const Family& FamilyOfPart() const { return *family_; }
+  // The instructions its core runs, with the extended set or without.
+  InstructionSet Instructions(bool extended) const { return family_->Instructions(extended); }
 
   // The data address that file operand `file` with access bit `access`
   // names, when it is certain: through the access bank, whose file
-  // addresses from the split on reach the registers at F00h and up.
+  // addresses from the split on reach the registers' page. Without device
+  // data or a family's split, only the offsets every PIC18 keeps for its
+  // registers are certain.
   std::optional<std::uint32_t> FileAddress(std::uint32_t file, std::uint32_t access) const {
-    if (!accessSplit_) return std::nullopt;
-    return AccessBankAddress(file, access, *accessSplit_);
+    if (access != 0) return std::nullopt;
+    if (file >= accessSplit_) return family_->registerPage + file;
+    if (!splitKnown_) return std::nullopt;
+    return family_->accessRam + file;
   }
   // Whether `dataAddress` lies among the special function registers that the access bank reaches.
   bool IsAccessRegister(std::uint32_t dataAddress) const;
@@ -72,25 +82,34 @@ class Part {
   std::span<const ConfigurationByte> ConfigurationBytes() const;
   // The configuration byte with settings at byte address `address`, or null.
   const ConfigurationByte* ConfigurationByteAt(std::uint32_t address) const;
-  // The configuration byte's name at byte address `address` (CONFIG1H), if there is one.
-  std::optional<std::string_view> ConfigurationRegister(std::uint32_t address) const;
+  // The configuration byte's name at byte address `address` (CONFIG1H, or
+  // CONFIG2 where the family numbers its bytes), if there is one.
+  std::optional<std::string> ConfigurationRegister(std::uint32_t address) const;
   // The byte addresses of the configuration, which on some parts lie at the top of program memory.
   std::uint32_t ConfigurationFirst() const;
   std::uint32_t ConfigurationLast() const;
   // Whether the part has the extended instruction set, which the XINST setting turns on.
   bool HasExtendedInstructions() const;
   // The bits of its bank select register, BSR: 4 on the parts gputils
-  // describes, 16 banks of 256 bytes.
-  std::uint32_t BankBits() const { return 4; }
+  // describes, 16 banks of 256 bytes; 6 on the newer core.
+  std::uint32_t BankBits() const { return family_->BankBits(); }
+  // What lies beyond its program memory.
+  std::span<const MemoryRegion> Regions() const { return family_->regions; }
 
  private:
   struct Facts;
-  Part(std::string name, std::shared_ptr<const Facts> facts, std::optional<std::uint32_t> accessSplit)
-      : name_(std::move(name)), facts_(std::move(facts)), accessSplit_(accessSplit) {}
+  Part(std::string name, std::shared_ptr<const Facts> facts, std::optional<std::uint32_t> accessSplit);
+
+  // The core's register at data address `dataAddress`, if one is there.
+  std::optional<std::string_view> CoreRegisterName(std::uint32_t dataAddress) const;
 
   std::string name_;
-  std::shared_ptr<const Facts> facts_;        // null without device data
-  std::optional<std::uint32_t> accessSplit_;  // asked of every operand, so kept at hand
+  std::shared_ptr<const Facts> facts_;  // null without device data
+  const Family* family_;
+  // Asked of every operand, so kept at hand: the access bank's split, or
+  // the lowest offset of the registers every PIC18 keeps where it is not known.
+  std::uint32_t accessSplit_;
+  bool splitKnown_;
 };
 
 // The name of the XINST setting, which turns the extended instruction set on.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "decoder/text_format.h"
 #include "model/text_bytes.h"
 #include "source/source_labels.h"
+#include "source/source_spelling.h"
 
 namespace p18dis {
 namespace {
@@ -22,6 +24,7 @@ std::string_view Why(DataReason reason) {
   switch (reason) {
     case DataReason::RefusedDestination: return "gpasm refuses PCL, TOSL, TOSH and TOSU as destination";
     case DataReason::StrayBits: return "gpasm writes bits 11..8 of its second word as 0";
+    case DataReason::BeyondGpasm:
     case DataReason::NoInstruction:
     case DataReason::OnlyLowByte:
     case DataReason::OnlyHighByte:
@@ -32,14 +35,35 @@ std::string_view Why(DataReason reason) {
     case DataReason::Erased:
     case DataReason::Descriptor:
     case DataReason::Addresses:
+    case DataReason::VectorTable:
     case DataReason::Constant: break;
   }
   return {};
 }
 
-// The comment of an item written as words: the instruction the code runs
-// as, or why the words are no instruction.
-char* WriteWordsComment(char* out, const ProgramItem& item) {
+// Operands as the source spells them, in a comment: literals as numbers
+// without the note of their value.
+class CommentSpelling : public SourceSpelling {
+ public:
+  using SourceSpelling::SourceSpelling;
+  char* Literal(char* out, std::uint32_t value, bool) const override { return WriteQuotedHex(out, value, 2); }
+};
+
+// "; MOVFFL H'038',FSR2L": the instruction of item `index` as the source
+// would write it, had gpasm the part's core.
+char* WriteInstructionComment(char* out, const Program& program, std::size_t index) {
+  const Instruction& instruction = program.items[index].instruction;
+  out = WriteText(WriteText(out, "; "), instruction.Row().mnemonic);
+  char* operands = out;
+  out = WriteOperandsText(out, instruction, CommentSpelling(program, index));
+  if (out != operands) *operands = ' ';  // the tab after the mnemonic
+  return out;
+}
+
+// The comment of item `index`, written as words: the instruction the code
+// runs as, or why the words are no instruction.
+char* WriteWordsComment(char* out, const Program& program, std::size_t index) {
+  const ProgramItem& item = program.items[index];
   const Instruction& instruction = item.instruction;
   switch (*item.dataReason) {
     case DataReason::NoInstruction:
@@ -61,12 +85,14 @@ char* WriteWordsComment(char* out, const ProgramItem& item) {
     case DataReason::StrayBits:
       out = WriteInstructionText(WriteText(out, "; "), instruction, ListingSpelling());
       return WriteText(WriteText(out, ": "), Why(*item.dataReason));
+    case DataReason::BeyondGpasm: return WriteInstructionComment(out, program, index);
     // Written in rows of their own kind.
     case DataReason::Text:
     case DataReason::Utf16Text:
     case DataReason::Erased:
     case DataReason::Descriptor:
     case DataReason::Addresses:
+    case DataReason::VectorTable:
     case DataReason::Constant: break;
   }
   return out;
@@ -108,6 +134,8 @@ bool RowBreaksBefore(const Program& program, DataReason reason, const ProgramIte
     case DataReason::Utf16Text:
       // Likewise, at the zero character.
       return lastWord == 0 || ((nextWord & 0xFF) == 0 && (lastWord >> 8) == 0);
+    // A row of vectors names one handler.
+    case DataReason::VectorTable: return lastWord != nextWord;
     case DataReason::Descriptor: {
       // A descriptor starts a row, in the word that holds its first byte.
       const ByteAddress start = ByteAddressOf(next.Address());
@@ -182,6 +210,30 @@ char* WriteUtf16(char* out, std::span<const std::uint8_t> bytes) {
   return out;
 }
 
+// Entries of the vector table, all naming one handler: by its label
+// (gpasm shifts it as the controller does), or as numbers where no code
+// stands there; the vectors' numbers in the comment.
+char* WriteVectors(char* out, const Program& program, std::size_t first, std::size_t end) {
+  const std::vector<ProgramItem>& items = program.items;
+  const std::uint16_t entry = items[first].instruction.Word(0);
+  const WordAddress handler = WordAddressOf(ByteAddress(static_cast<std::uint32_t>(entry) << 2));
+  const bool labelled = program.Labelled(handler);
+  out = WriteText(out, "DW\t");
+  for (std::size_t i = first; i < end; ++i) {
+    if (i != first) *out++ = ',';
+    out = labelled ? WriteText(WriteCodeLabel(out, handler), ">>2") : WriteQuotedHex(out, entry, 4);
+  }
+  const VectorTable& table = *program.vectorTable;
+  const std::uint32_t number = items[first].Address() - WordAddressOf(table.base);
+  out = WriteText(out, end - first == 1 ? "\t; vector " : "\t; vectors ");
+  out = WriteText(out, std::to_string(number));
+  if (end - first > 1) out = WriteText(WriteText(out, "-"), std::to_string(number + (end - first) - 1));
+  if (labelled) return out;
+  out = WriteText(WriteHex(WriteText(out, ": "), ByteAddressOf(handler).Value(), 4), "h");
+  const bool inside = handler >= WordAddressOf(table.base) && handler < WordAddressOf(table.base) + table.entries;
+  return inside ? WriteText(out, ", in this table") : out;
+}
+
 // The note of the descriptor that starts in the row's first word.
 char* WriteDescriptorNote(char* out, const Program& program, WordAddress word) {
   const ByteAddress start = ByteAddressOf(word);
@@ -223,16 +275,20 @@ char* WriteRow(char* out, const Program& program, std::size_t first, std::size_t
         out = WriteCodeLabel(out, WordAddressOf(ByteAddress(static_cast<std::uint32_t>(bytes[i] | bytes[i + 1] << 8))));
       }
       return out;
+    case DataReason::VectorTable: return WriteVectors(out, program, first, end);
     default: return WriteBytes(out, bytes);
   }
 }
 
-char* WriteWords(char* out, const ProgramItem& item) {
-  const Instruction& instruction = item.instruction;
-  out = WriteQuotedHex(WriteText(out, "DW\t"), instruction.Word(0), 4);
-  if (item.size == 2) out = WriteQuotedHex(WriteText(out, ","), instruction.Word(1), 4);
+char* WriteWords(char* out, const Program& program, std::size_t index) {
+  const ProgramItem& item = program.items[index];
+  out = WriteText(out, "DW\t");
+  for (std::size_t word = 0; word < item.size; ++word) {
+    if (word != 0) *out++ = ',';
+    out = WriteQuotedHex(out, item.instruction.Word(word), 4);
+  }
   *out++ = '\t';
-  return WriteWordsComment(out, item);
+  return WriteWordsComment(out, program, index);
 }
 
 }  // namespace p18dis

@@ -24,10 +24,10 @@ std::size_t RowEnd(const Program& program, std::size_t first);
 // Items `first` to `end` (not included), one row.
 char* WriteRow(char* out, const Program& program, std::size_t first, std::size_t end);
 
-// An item alone as its words, a byte the image lacks as FFh (erased memory,
-// as a programmer leaves it; DB would have gpasm put 00h beside a lone
-// byte), and in the comment the instruction the code runs, or why it is
-// no instruction.
-char* WriteWords(char* out, const ProgramItem& item);
+// Item `index` alone as its words, a byte the image lacks as FFh (erased
+// memory, as a programmer leaves it; DB would have gpasm put 00h beside a
+// lone byte), and in the comment the instruction the code runs, or why it
+// is no instruction.
+char* WriteWords(char* out, const Program& program, std::size_t index);
 
 }  // namespace p18dis

@@ -72,7 +72,7 @@ void WriteProgramMemory(const Program& program, SourceLines& lines) {
       end = RowEnd(program, i);
       out = WriteRow(out, program, i, end);
     } else {
-      out = WriteWords(out, item);
+      out = WriteWords(out, program, i);
     }
     lines.End(out);
     next = items[end - 1].End();

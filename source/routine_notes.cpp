@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "decoder/text_format.h"
 #include "source/source_labels.h"
@@ -12,9 +13,9 @@
 namespace p18dis {
 namespace {
 
-// The names of the vectors, in the order of Vector.
-constexpr std::array<std::string_view, 3> kVectorNames = {"the reset vector", "the high-priority interrupt vector",
-                                                          "the low-priority interrupt vector"};
+// The names of the vectors, in the order of Vector; a numbered one's number follows.
+constexpr std::array<std::string_view, 4> kVectorNames = {"the reset vector", "the high-priority interrupt vector",
+                                                          "the low-priority interrupt vector", "interrupt vector"};
 // What a routine that no flow reaches may be.
 constexpr std::string_view kNoFlow = "no flow from the vectors reaches this: called through a pointer, or dead.";
 constexpr std::string_view kNoFlowNote = "; No flow from the vectors reaches this: called through a pointer, or dead.";
@@ -42,14 +43,37 @@ char* WriteReferrers(char* out, std::span<const Reference> references) {
   return noneReached ? WriteText(out, ", which no flow reaches") : out;
 }
 
+// "3, 5-9, 12": numbers in order, runs as ranges.
+char* WriteNumbers(char* out, const std::vector<std::uint32_t>& numbers) {
+  for (std::size_t i = 0; i < numbers.size();) {
+    std::size_t last = i;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+    if (i != 0) out = WriteText(out, ", ");
+    out = WriteText(out, std::to_string(numbers[i]));
+    if (last != i) out = WriteText(WriteText(out, "-"), std::to_string(numbers[last]));
+    i = last + 1;
+  }
+  return out;
+}
+
 // "; C_3B34: called from C_3B00+4, C_3C50+10 and 11 more".
 char* WriteRoutineHeader(char* out, const Program& program, const ProgramItem& item,
                          std::span<const Reference> references) {
   out = WriteText(WriteCodeLabel(WriteText(out, "; "), item.Address()), ":");
   const char* separator = " ";
+  std::vector<std::uint32_t> numbers;  // of the table's vectors that name it
   for (const VectorEntry& vector : program.vectors) {
     if (item.Address() != vector.address) continue;
+    if (vector.vector == Vector::Numbered) {
+      numbers.push_back(vector.number);
+      continue;
+    }
     out = WriteText(WriteText(out, separator), kVectorNames[static_cast<std::size_t>(vector.vector)]);
+    separator = "; ";
+  }
+  if (!numbers.empty()) {
+    out = WriteText(WriteText(out, separator), "the handler of ");
+    out = WriteNumbers(WriteText(out, numbers.size() == 1 ? "interrupt vector " : "interrupt vectors "), numbers);
     separator = "; ";
   }
   if (!references.empty()) {
@@ -59,6 +83,39 @@ char* WriteRoutineHeader(char* out, const Program& program, const ProgramItem& i
   if (*separator != ' ') return out;
   if (item.reached) return WriteText(out, " called through a pointer");
   return WriteText(WriteText(out, " "), kNoFlow);
+}
+
+// The item at `address` by the label at or before it in its run and the
+// bytes on from there, as "C_427C+6"; by its address where no label stands.
+char* WriteNamedBy(char* out, const Program& program, WordAddress address) {
+  const std::optional<std::size_t> at = program.IndexAt(address.Value());
+  for (std::size_t i = at.value_or(0); at; --i) {
+    const ProgramItem& item = program.items[i];
+    if (program.Labelled(item.Address())) {
+      out = WriteCodeLabel(out, item.Address());
+      if (item.Address() == address) return out;
+      *out++ = '+';
+      return std::to_chars(out, out + 8, 2 * (address - item.Address())).ptr;
+    }
+    if (item.startsRun || i == 0) break;
+  }
+  return WriteText(WriteHex(out, ByteAddressOf(address).Value(), 4), "h");
+}
+
+// What data labelled at `item` is: the vector table, or data the code loads.
+char* WriteTableNote(char* out, const Program& program, const ProgramItem& item) {
+  const std::optional<VectorTable>& vectors = program.vectorTable;
+  if (!vectors || WordAddressOf(vectors->base) != item.Address()) {
+    return WriteText(out, ": data whose address the code loads");
+  }
+  out = WriteText(out, ": the interrupt controller's vector table, each entry a handler's address shifted right by 2;");
+  if (!vectors->set) return WriteText(out, " IVTBASE as after a reset");
+  out = WriteText(out, " IVTBASE as the code at ");
+  for (const WordAddress writer : vectors->setBy) {
+    if (writer != vectors->setBy.front()) out = WriteText(out, writer == vectors->setBy.back() ? " and " : ", ");
+    out = WriteNamedBy(out, program, writer);
+  }
+  return WriteText(out, " sets it");
 }
 
 }  // namespace
@@ -79,7 +136,7 @@ void WriteNotesBefore(const Program& program, std::size_t index, std::span<const
   }
   if (table) {
     char* out = WriteDataLabel(WriteText(lines.Begin(kNotesRoom), "; "), item.Address());
-    lines.End(WriteText(out, ": data whose address the code loads"));
+    lines.End(WriteTableNote(out, program, item));
   }
 }
 

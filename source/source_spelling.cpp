@@ -13,7 +13,7 @@ char* SourceSpelling::File(char* out, std::uint32_t file, std::uint32_t access) 
   if (const std::optional<std::uint32_t> address = AddressOf(file, access)) {
     if (const auto name = program_.symbols.Register(*address)) return WriteText(out, *name);
     // A special function register without a name, or RAM in a known bank: its whole data address.
-    if (*address >= 0xF00 || access != 0) return WriteQuotedHex(out, *address, 3);
+    if (program_.part.IsAccessRegister(*address) || access != 0) return WriteQuotedHex(out, *address, 3);
   }
   return WriteQuotedHex(out, file, 2);
 }

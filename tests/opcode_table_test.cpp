@@ -5,21 +5,31 @@
 namespace p18dis {
 namespace {
 
-TEST(OpcodeTableTest, RowsCoverEveryWordExactlyOnce) {
-  std::uint32_t next = 0;
-  for (const OpcodeRow& row : OpcodeRows()) {
-    ASSERT_EQ(row.first, next) << "gap or overlap before row " << row.mnemonic;
-    ASSERT_LE(row.first, row.last);
-    next = row.last + 1u;
+constexpr InstructionSet kEverySet[] = {InstructionSet::Classic, InstructionSet::ClassicExtended,
+                                         InstructionSet::Enhanced, InstructionSet::EnhancedExtended};
+
+TEST(OpcodeTableTest, RowsOfEachSetCoverEveryWordExactlyOnce) {
+  for (const InstructionSet set : kEverySet) {
+    std::uint32_t next = 0;
+    for (const OpcodeRow& row : OpcodeRows()) {
+      if (!Holds(row.sets, set)) continue;
+      ASSERT_EQ(row.first, next) << "gap or overlap before row " << row.mnemonic << " of set "
+                                 << static_cast<int>(set);
+      ASSERT_LE(row.first, row.last);
+      next = row.last + 1u;
+    }
+    EXPECT_EQ(next, 0x10000u);
   }
-  EXPECT_EQ(next, 0x10000u);
 }
 
-TEST(OpcodeTableTest, FindsTheRowOfEachWord) {
-  for (std::uint32_t word = 0; word <= 0xFFFF; ++word) {
-    const OpcodeRow& row = FindOpcode(static_cast<std::uint16_t>(word));
-    ASSERT_LE(row.first, word);
-    ASSERT_GE(row.last, word);
+TEST(OpcodeTableTest, FindsTheRowOfEachWordInEachSet) {
+  for (const InstructionSet set : kEverySet) {
+    for (std::uint32_t word = 0; word <= 0xFFFF; ++word) {
+      const OpcodeRow& row = FindOpcode(static_cast<std::uint16_t>(word), set);
+      ASSERT_TRUE(Holds(row.sets, set)) << std::hex << word;
+      ASSERT_LE(row.first, word);
+      ASSERT_GE(row.last, word);
+    }
   }
 }
 

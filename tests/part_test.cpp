@@ -121,7 +121,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "BCF\tSSPCON1,SSPEN,A",
                    "BCF\tSSPCON1,SSPEN,A",
                    {"SSPCON1\tEQU\tH'FC6'", "SSPEN\tEQU\t5"}},
-        NamingCase{"WithoutDeviceData", "18F57Q43", {0x6E81, 0x9EF2}, "MOVWF\tH'81',A", "MOVWF\tH'81',A", {}}),
+        // Without device data, a newer family's register page is known, and its core's names.
+        NamingCase{"WithoutDeviceData", "18F57Q43", {0x6E81, 0x9EF2}, "MOVWF\tSFR 481h,A", "MOVWF\tH'481',A", {}},
+        NamingCase{"CoreRegisterOfQ43", "18F57Q43", {0x6ED9}, "MOVWF\tFSR2L,A", "MOVWF\tFSR2L,A", {"FSR2L\tEQU\tH'4D9'"}},
+        NamingCase{"CoreRegisterOfK42", "18F46K42", {0x50E8}, "MOVF\tWREG,W,A", "MOVF\tWREG,W,A", {"WREG\tEQU\tH'3FE8'"}},
+        // A part that names no family: only the core's offsets are certain.
+        NamingCase{"CoreRegisterWithoutFamily", "18F99X99", {0x6EFA, 0x6E81}, "MOVWF\tPCLATH,A", "MOVWF\tPCLATH,A",
+                   {"PCLATH\tEQU\tH'FFA'"}},
+        // MOVFF keeps 12-bit addresses on the newer cores: FD8h is RAM there.
+        NamingCase{"MovffOfK42", "18F46K42", {0xCFD8, 0xF123}, "MOVFF\tH'FD8',H'123'", "MOVFF\tH'FD8',H'123'", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PartLookupTest, TakesTheNamesUsersGive) {

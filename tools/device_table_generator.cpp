@@ -17,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -239,6 +240,9 @@ std::string Text(const DeviceRow& r) {
          ", .firstConfigurationByte = " + std::to_string(r.firstConfigurationByte) +
          ", .configurationBytes = " + std::to_string(r.configurationBytes) + "}";
 }
+std::string Text(const CoreRegisterRow& r) {
+  return "{.offset = " + std::to_string(r.offset) + ", .name = " + std::to_string(r.name) + "}";
+}
 std::string Text(std::uint16_t number) { return std::to_string(number); }
 std::string Text(std::uint32_t number) { return std::to_string(number); }
 
@@ -267,9 +271,24 @@ class SharedRows {
   std::vector<Row> rows_;
 };
 
+// The access-bank offsets of the core's registers, D8h-EFh and F3h-FFh,
+// which the newer families keep at the same offsets under the same names
+// (the K42's register summary from 3FD8h, the Q43's from 4D8h); F0h-F2h
+// differ there (PCON0 on the K42). Every part gputils describes must agree
+// on them, or the build fails.
+constexpr std::uint32_t kCoreRegisterPage = 0xF00;
+bool IsCoreOffset(unsigned offset) { return (offset >= 0xD8 && offset <= 0xEF) || (offset >= 0xF3 && offset <= 0xFF); }
+
 class Generator {
  public:
   void AddDevice(const Entry& entry, const HeaderFacts& header) {
+    for (unsigned offset = 0; offset < 0x100; ++offset) {
+      if (!IsCoreOffset(offset)) continue;
+      const auto found = header.registerNames.find(kCoreRegisterPage + offset);
+      const std::string name =
+          found == header.registerNames.end() ? "" : Preferred(found->second, p18dis::NamedRegister(kCoreRegisterPage + offset));
+      coreNames_[offset].insert(name);
+    }
     std::vector<RegisterRow> registers;
     for (const auto& [address, names] : header.registerNames) {
       std::uint16_t bits = kNoBits;
@@ -336,6 +355,7 @@ class Generator {
     WriteArray(out, "DeviceRow", "kDevices", devices);
     WriteArray(out, "NameId", "kOtherClassParts", otherClass_);
     WriteArray(out, "NameId", "kPartsWithoutData", withoutData_);
+    WriteArray(out, "CoreRegisterRow", "kCoreRegisters", CoreRegisters());
     out << "}  // namespace\n\n"
            "const Table& Devices() {\n"
            "  static constexpr Table kTable{.names = {kNames, sizeof kNames - 1},\n"
@@ -347,7 +367,8 @@ class Generator {
            "                                .configurationBytes = kConfigurationBytes,\n"
            "                                .devices = kDevices,\n"
            "                                .otherClassParts = kOtherClassParts,\n"
-           "                                .partsWithoutData = kPartsWithoutData};\n"
+           "                                .partsWithoutData = kPartsWithoutData,\n"
+           "                                .coreRegisters = kCoreRegisters};\n"
            "  return kTable;\n"
            "}\n\n"
            "}  // namespace p18dis::device_table\n";
@@ -373,8 +394,21 @@ class Generator {
     out << "};\n\n";
   }
 
+  // The core's registers, which every part names alike.
+  std::vector<CoreRegisterRow> CoreRegisters() {
+    std::vector<CoreRegisterRow> rows;
+    for (const auto& [offset, names] : coreNames_) {
+      if (names.size() != 1 || names.begin()->empty()) {
+        Fail("the parts name the core register at access-bank offset " + std::to_string(offset) + " differently");
+      }
+      rows.push_back({Narrow<std::uint8_t>(offset), Name(*names.begin())});
+    }
+    return rows;
+  }
+
   std::map<std::string, NameId> nameIds_;
   std::vector<std::string> nameOrder_;
+  std::map<unsigned, std::set<std::string>> coreNames_;  // by access-bank offset
   SharedRows<RegisterRow> registerRows_;
   SharedRows<BitRow> bitRows_;
   SharedRows<OptionRow> optionRows_;
