@@ -149,7 +149,7 @@ std::optional<int> ChoosePart(const std::string& name, Options& options) {
     case PartLookup::Verdict::Known: break;
     case PartLookup::Verdict::WithoutData:
       Report("warning: gputils has no device data for " + found.canonical +
-             "; its registers and bits are written as numbers");
+             "; but for the core's registers, its registers and bits are written as numbers");
       break;
     case PartLookup::Verdict::NotPic18: Report("'" + name + "' is no PIC18 part"); return UsageError();
     case PartLookup::Verdict::Unknown: {

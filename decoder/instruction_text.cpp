@@ -81,7 +81,10 @@ class Listing : public OperandSpelling {
   char* Bit(char* out, std::uint32_t file, std::uint32_t access, std::uint32_t bit) const override {
     return WriteBitName(out, bit << 9 | access << 8 | file);
   }
-  char* DataAddress(char* out, std::uint32_t address) const override { return WriteLongRegisterName(out, address); }
+  // The 18FXX2's names stop at FFFh; beyond, the newer cores' addresses are numbers.
+  char* DataAddress(char* out, std::uint32_t address) const override {
+    return address > 0xFFF ? WriteQuotedHex(out, address, 3) : WriteLongRegisterName(out, address);
+  }
   char* Target(char* out, const Instruction&, std::int32_t target) const override {
     return WriteLabel(out, static_cast<std::uint32_t>(target));
   }

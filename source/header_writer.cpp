@@ -42,8 +42,13 @@ void WriteHeader(const Program& program, const SourceOptions& options, SourceLin
   if (part.HasDeviceData()) {
     lines.Add("; gpasm assembles it back to the same bytes.");
   } else {
-    lines.Add("; gputils has no device data for " + part.Name() + ", so registers and bits are");
-    lines.Add("; written as numbers, and gpasm cannot assemble it for this part.");
+    lines.Add("; gputils 1.4 has no device data for " + part.Name() + ", so gpasm cannot check it");
+    lines.Add("; for this part; but for the core's registers (STATUS, WREG, the FSRs, the");
+    lines.Add("; table pointer, the stack), registers and bits are written as numbers.");
+  }
+  if (program.Instructions() != InstructionSet::Classic) {
+    lines.Add("; Instructions that gpasm 1.4 cannot write (the newer core's, the extended");
+    lines.Add("; set's) stand as DW words, the instruction in the comment.");
   }
   lines.Add("; " + WhyThisPart(part.Name(), options.partReason));
   lines.Add("; Every address here counts bytes, as ORG and the data sheets do: a label is C_");

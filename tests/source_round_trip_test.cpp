@@ -192,6 +192,45 @@ TEST_F(SourceRoundTrip, CodeAndData) {
   EXPECT_NE(source.find("\tMOVLW\tHIGH(T_0040)\n"), std::string::npos);
 }
 
+// Parts gpasm 1.4 does not know, assembled as a classic part stands in
+// for them (their LIST line aside), as the scoring against linker maps
+// does: what gpasm cannot write for them is written as words, and the
+// image comes back whole, vector table, configuration, ID locations and
+// EEPROM data at each family's places.
+TEST_F(SourceRoundTrip, NewerFamiliesThroughAStandIn) {
+  struct Case {
+    const char* part;
+    std::uint32_t eeprom;
+  };
+  const auto words = [](std::initializer_list<std::uint16_t> values) {
+    std::vector<std::uint8_t> bytes;
+    for (const std::uint16_t value : values) {
+      bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+      bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
+    return bytes;
+  };
+  for (const Case& c : {Case{"18F46K42", 0x310000}, Case{"18F57Q43", 0x380000}, Case{"18F47Q10", 0x310000}}) {
+    const std::string text =
+        RecordsAt(0, words({0xEF80, 0xF000})) +                      // GOTO 100h
+        RecordsAt(0x8, words({0x0080, 0x0080})) +                    // a vector table, or a GOTO's words
+        RecordsAt(0x100, words({0x0060, 0xF0E3, 0xFFD9, 0x0139, 0x9F83, 0xEE04, 0xF234, 0x0014, 0xE845, 0x0012})) +
+        RecordsAt(0x200, words({0x0011})) + RecordsAt(0x200000, {1, 2, 3, 4}) +
+        RecordsAt(0x300000, {0xEC, 0xFD, 0xFF}) + RecordsAt(c.eeprom, {0x41, 0x42, 0x43}) + ":00000001FF\n";
+    const std::string hex = directory_.Write("newer.hex", text);
+    const auto made = RunProgram({P18DIS_LIST_PROGRAM, "--source", "--processor", c.part, hex});
+    ASSERT_EQ(made.status, 0) << c.part << made.err;
+    std::string source = made.out;
+    const std::string list = std::string("\tLIST\tP=") + c.part + "\n";
+    ASSERT_NE(source.find(list), std::string::npos) << c.part;
+    source.replace(source.find(list), list.size(), "\tLIST\tP=18F67K22\n");
+    std::ofstream(directory_.path() / "newer.asm", std::ios::binary) << source;
+    const auto assembled = RunProgram({"gpasm", "newer.asm"}, directory_.path());
+    EXPECT_EQ(assembled.status, 0) << c.part << assembled.out << assembled.err;
+    ExpectSameImage(text, ReadBytes(directory_.path() / "newer.hex"), c.part);
+  }
+}
+
 class GeneratedRoundTrip : public SourceRoundTrip, public ::testing::WithParamInterface<int> {};
 
 TEST_P(GeneratedRoundTrip, MixedImage) {
