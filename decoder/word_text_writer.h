@@ -94,7 +94,7 @@ class WordTextWriter {
   const Row& RowOf(std::uint16_t word) const { return rows_[index_.Of(word)]; }
 
   const OperandSpelling& spelling_;
-  const OpcodeIndex& index_;
+  const OpcodeIndex index_;  // kept here, a load away from the rows
   std::array<std::vector<ShortText>, kOperandFacts.size()> tables_;
   std::vector<Row> rows_;
   std::array<std::vector<ShortText>, kSecondWordKinds> secondWordTexts_;

@@ -16,6 +16,10 @@ namespace p18dis {
 // Found by address in one step, as every operand of the source asks.
 class UsedSymbols {
  public:
+  // Room for the names of `dataAddresses` data addresses: none, until the symbols are named.
+  explicit UsedSymbols(std::uint32_t dataAddresses = 0)
+      : registerNames_(dataAddresses), bitNameAt_(std::size_t{dataAddresses} * kBitsPerRegister, kNoBitName) {}
+
   std::vector<const OperandSymbol*> operands;  // in the order of kOperandSymbols
 
   void NameRegister(std::uint32_t dataAddress, std::string_view name);
@@ -35,15 +39,15 @@ class UsedSymbols {
   // Each bit name once, with its number.
   std::map<std::string_view, std::uint32_t> BitNumbers() const;
 
-  // The newer cores' data addresses have 14 bits.
+  // The most data addresses a part has: the newer cores' have 14 bits.
   static constexpr std::uint32_t kDataAddresses = 0x4000;
   static constexpr std::uint32_t kBitsPerRegister = 8;
 
  private:
-  std::vector<std::string_view> registerNames_ = std::vector<std::string_view>(kDataAddresses);
-  // Bits named are few beside the bits there are: each place holds the index of its name.
   static constexpr std::uint16_t kNoBitName = 0xFFFF;
-  std::vector<std::uint16_t> bitNameAt_ = std::vector<std::uint16_t>(kDataAddresses * kBitsPerRegister, kNoBitName);
+  std::vector<std::string_view> registerNames_;
+  // Bits named are few beside the bits there are: each place holds the index of its name.
+  std::vector<std::uint16_t> bitNameAt_;
   std::vector<std::string_view> bitNames_;
 };
 
