@@ -94,7 +94,10 @@ std::optional<Part> PartNamedByFileName(std::string_view fileName) {
     }
     std::size_t end = at;
     while (end < fileName.size() && IsAlphanumeric(fileName[end])) ++end;
-    auto part = Part::WithDeviceData(Canonical(fileName.substr(at, end - at)));
+    const std::string name = Canonical(fileName.substr(at, end - at));
+    auto part = Part::WithDeviceData(name);
+    // A part of a newer family gputils does not know, as 18F25K83, names itself as well.
+    if (!part && ReadsAsPic18(name) && !FamilyOf(name).suffix.empty()) part = Part::WithoutDeviceData(name);
     if (part && (!longest || part->Name().size() > longest->Name().size())) longest = std::move(part);
     at = end;
   }

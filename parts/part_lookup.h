@@ -30,8 +30,9 @@ bool IsProcessorName(const std::string& name);
 // What `asked`, which IsProcessorName takes, names.
 PartLookup LookUpPart(std::string_view asked);
 
-// The PIC18 part with device data that a file name names between
-// characters that are neither letters nor digits, the longest if several.
+// The PIC18 part that a file name names between characters that are
+// neither letters nor digits, the longest if several: one with device
+// data, or one of the newer families that gputils does not know.
 std::optional<Part> PartNamedByFileName(std::string_view fileName);
 
 // Why a source is written for the part it is written for.

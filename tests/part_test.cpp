@@ -160,6 +160,8 @@ TEST(PartLookupTest, FileNamesNameTheirPartBetweenOtherCharacters) {
   EXPECT_EQ(partOf("/home/me/18f452/fw_18F4550.hex"), "18F4550");  // the folder does not count
   EXPECT_EQ(partOf("usb 18f2550 and 18f25k50.hex"), "18F25K50");   // the longest
   EXPECT_EQ(partOf("x18f4550.hex"), "none");
+  EXPECT_EQ(partOf("pic18f25k83-xc8-tmr0.hex"), "18F25K83");  // a newer family, without device data
+  EXPECT_EQ(partOf("18f99x99.hex"), "none");                   // a PIC18 name of no family known
   EXPECT_EQ(partOf("firmware.hex"), "none");
   EXPECT_EQ(ChoosePart(std::nullopt, "firmware.hex").part.Name(), "18F452");
   EXPECT_EQ(ChoosePart(std::nullopt, "firmware.hex").reason, PartReason::Default);
