@@ -1,16 +1,28 @@
 #include "app/file_watch.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <utility>
 
 FileWatch::FileWatch(QObject* parent) : QObject(parent), watcher_(new QFileSystemWatcher(this)) {
   connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
-    if (path == watched_) Notice(true);
+    if (path == watched_) Notice();
   });
   // A file deleted and made again is a new file to watch: its folder tells.
   connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& path) {
-    if (!watched_.isEmpty() && path == QFileInfo(watched_).absolutePath()) Notice(false);
+    if (!watched_.isEmpty() && path == QFileInfo(watched_).absolutePath()) Notice();
   });
+}
+
+std::optional<FileWatch::Stamp> FileWatch::StampOf(const QString& path) {
+  struct stat status{};
+  if (::stat(QFile::encodeName(path).constData(), &status) != 0) return std::nullopt;
+  return Stamp{static_cast<long long>(status.st_dev), static_cast<long long>(status.st_ino),
+               static_cast<long long>(status.st_size), static_cast<long long>(status.st_mtim.tv_sec),
+               static_cast<long long>(status.st_mtim.tv_nsec)};
 }
 
 void FileWatch::Watch(const QString& fileName) {
@@ -19,19 +31,22 @@ void FileWatch::Watch(const QString& fileName) {
     watcher_->removePath(QFileInfo(watched_).absolutePath());
   }
   watched_ = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+  stamp_.reset();
   if (watched_.isEmpty()) return;
+  stamp_ = StampOf(watched_);
   watcher_->addPath(watched_);
   watcher_->addPath(QFileInfo(watched_).absolutePath());
 }
 
-void FileWatch::Notice(bool fileItself) {
-  if (!QFileInfo::exists(watched_)) {
-    emit deleted();
+void FileWatch::Notice() {
+  const std::optional<Stamp> now = StampOf(watched_);
+  if (!now) {
+    if (std::exchange(stamp_, std::nullopt)) emit deleted();
     return;
   }
   // A file replaced or made again is a new file, no longer watched.
-  const bool madeAgain = !watcher_->files().contains(watched_);
-  if (madeAgain) watcher_->addPath(watched_);
-  // Other files of the folder are none of the window's business.
-  if (fileItself || madeAgain) emit changed();
+  if (!watcher_->files().contains(watched_)) watcher_->addPath(watched_);
+  // Other files of the folder, and the file's owner, mode and links, are
+  // none of the window's business.
+  if (std::exchange(stamp_, now) != now) emit changed();
 }

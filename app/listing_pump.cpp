@@ -1,13 +1,17 @@
 #include "app/listing_pump.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <QTimer>
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include "app/error_display.h"
@@ -15,6 +19,18 @@
 #include "hex/listing_error.h"
 #include "listing/line_sink.h"
 #include "listing/list_hex_file.h"
+
+namespace {
+
+// Buffers listed ahead of the view: enough to keep it busy, few enough to
+// keep the memory small and a cancel prompt.
+constexpr std::size_t kMostBuffersAhead = 4;
+// How often the caption shows the progress, once a listing has run this long.
+constexpr int kProgressEveryMs = 100;
+constexpr qint64 kProgressAfterMs = 300;
+
+// Raised in the worker when the listing is cancelled.
+struct ListingCancelled {};
 
 // A byte source that counts the bytes it hands on: how far a listing has come.
 class CountingSource : public p18dis::ByteSource {
@@ -33,65 +49,165 @@ class CountingSource : public p18dis::ByteSource {
   std::uint64_t counted_ = 0;
 };
 
+// A buffer of listed lines, without the last line break, and how far into
+// the file the listing had read when it was full.
+struct Buffer {
+  QString lines;
+  std::uint64_t through;
+};
+
+}  // namespace
+
+// What the worker thread and the window share, under `mutex`.
+struct ListingPump::Worker {
+  std::unique_ptr<p18dis::FileByteSource> file;
+  std::mutex mutex;
+  std::condition_variable room;  // the view took buffers, or the listing is cancelled
+  std::deque<Buffer> buffers;
+  bool posted = false;  // the window has been asked to take them
+  bool cancel = false;
+  bool done = false;
+  std::size_t records = 0;
+  bool cancelled = false;
+  std::optional<p18dis::ListingError> failure;
+  std::thread thread;
+};
+
 namespace {
 
-// How often a listing lets the window paint and answer, and how long it
-// runs before it shows its progress.
-constexpr qint64 kEventsEveryMs = 50;
-constexpr qint64 kProgressAfterMs = 300;
-
-// Raised between buffers when the user cancels a listing.
-struct ListingCancelled {};
-
-// Appends the listing's lines to the view a buffer at a time; between
-// buffers `between` keeps the window going.
-class ViewListing : public p18dis::LineSink {
+// Hands the worker's buffers to the window, waiting while it is far behind.
+class WorkerSink : public p18dis::LineSink {
  public:
-  ViewListing(QPlainTextEdit* view, std::function<void()> between)
-      : LineSink("\n"), view_(view), between_(std::move(between)) {}
+  WorkerSink(ListingPump::Worker& worker, const CountingSource& counted, std::function<void()> post)
+      : LineSink("\n"), worker_(worker), counted_(counted), post_(std::move(post)) {}
 
  private:
   void Drain(std::string_view lines) override {
-    // Each buffer's last line break would open an empty line at the end: it goes before the next buffer's text.
     lines.remove_suffix(1);
-    QTextCursor end(view_->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText((first_ ? QString() : QStringLiteral("\n")) +
-                   QString::fromLatin1(lines.data(), static_cast<qsizetype>(lines.size())));
-    first_ = false;
-    between_();
+    Buffer buffer{QString::fromLatin1(lines.data(), static_cast<qsizetype>(lines.size())), counted_.Counted()};
+    std::unique_lock lock(worker_.mutex);
+    worker_.room.wait(lock, [&] { return worker_.buffers.size() < kMostBuffersAhead || worker_.cancel; });
+    if (worker_.cancel) throw ListingCancelled{};
+    worker_.buffers.push_back(std::move(buffer));
+    if (!std::exchange(worker_.posted, true)) post_();
   }
 
-  QPlainTextEdit* view_;
-  std::function<void()> between_;
-  bool first_ = true;
+  ListingPump::Worker& worker_;
+  const CountingSource& counted_;
+  std::function<void()> post_;
 };
 
 }  // namespace
 
 ListingPump::ListingPump(QWidget* window, QPlainTextEdit* view, p18dis::DecoderState& state)
-    : QObject(window), window_(window), view_(view), state_(state) {}
+    : QObject(window), window_(window), view_(view), state_(state) {
+  connect(&progress_, &QTimer::timeout, this, [this] {
+    if (clock_.elapsed() >= kProgressAfterMs && size_ > 0) emit progressed(name_, PercentShown());
+  });
+}
 
-ListingPump::Outcome ListingPump::List(const QString& fileName) {
-  ViewListing lines(view_, [this] { KeepResponsive(); });
-  Outcome outcome;
-  try {
-    p18dis::FileByteSource file(QFile::encodeName(fileName).toStdString());
-    CountingSource counted(file);
-    Begin(fileName, counted);
-    outcome.records = p18dis::ListHexText(counted, lines, state_);
-    lines.Flush();
-    file.Close();
-  } catch (const ListingCancelled&) {
-    // Ended as the end of the file would end it, with the lines so far.
-    outcome.cancelled = true;
-  } catch (const p18dis::ListingError&) {
+ListingPump::~ListingPump() {
+  if (!worker_) return;
+  Cancel();
+  if (worker_->thread.joinable()) worker_->thread.join();
+}
+
+ListingPump::Outcome ListingPump::List(const QString& fileName, std::unique_ptr<p18dis::FileByteSource> file) {
+  running_ = true;
+  cancelRequested_ = false;
+  outcome_ = {};
+  name_ = QFileInfo(fileName).fileName();
+  size_ = QFileInfo(fileName).size();
+  shown_ = 0;
+  firstLines_ = true;
+  wasReadOnly_ = view_->isReadOnly();
+  view_->setReadOnly(true);
+  window_->setCursor(Qt::BusyCursor);
+  qApp->installEventFilter(this);
+  clock_.start();
+  progress_.start(kProgressEveryMs);
+
+  worker_ = std::make_unique<Worker>();
+  worker_->file = std::move(file);
+  Worker& worker = *worker_;
+  worker.thread = std::thread([this, &worker] {
+    CountingSource counted(*worker.file);
+    WorkerSink lines(worker, counted, [this] { QMetaObject::invokeMethod(this, &ListingPump::TakeLines, Qt::QueuedConnection); });
+    std::size_t records = 0;
+    bool cancelled = false;
+    std::optional<p18dis::ListingError> failure;
+    try {
+      records = p18dis::ListHexText(counted, lines, state_);
+      lines.Flush();
+      worker.file->Close();
+    } catch (const ListingCancelled&) {
+      cancelled = true;
+    } catch (const p18dis::ListingError& error) {
+      failure = error;
+      // The lines before the failure are shown.
+      try {
+        lines.Flush();
+      } catch (const ListingCancelled&) {
+        cancelled = true;
+      }
+    }
+    const std::lock_guard lock(worker.mutex);
+    worker.records = records;
+    worker.cancelled = cancelled;
+    worker.failure = std::move(failure);
+    worker.done = true;
+    if (!std::exchange(worker.posted, true)) {
+      QMetaObject::invokeMethod(this, &ListingPump::TakeLines, Qt::QueuedConnection);
+    }
+  });
+  emit started();
+
+  QEventLoop loop;
+  waiting_ = &loop;
+  if (running_) loop.exec();
+  waiting_ = nullptr;
+  // The application quits while the listing runs: it ends here.
+  if (running_) {
+    Cancel();
     End();
-    lines.Flush();
-    throw;
   }
-  End();
-  return outcome;
+  if (worker_ && worker_->failure) throw p18dis::ListingError(*worker_->failure);
+  return outcome_;
+}
+
+void ListingPump::TakeLines() {
+  if (!worker_) return;
+  std::deque<Buffer> taken;
+  bool done;
+  {
+    const std::lock_guard lock(worker_->mutex);
+    taken.swap(worker_->buffers);
+    worker_->posted = false;
+    done = worker_->done;
+  }
+  worker_->room.notify_all();
+  // Lines listed after the user ended the listing are not shown.
+  if (!cancelRequested_) {
+    QTextCursor end(view_->document());
+    end.movePosition(QTextCursor::End);
+    for (const Buffer& buffer : taken) {
+      // Each buffer's last line break would open an empty line at the end: it goes before the next buffer's text.
+      end.insertText(firstLines_ ? buffer.lines : QLatin1Char('\n') + buffer.lines);
+      firstLines_ = false;
+      shown_ = buffer.through;
+    }
+  }
+  if (done) End();
+}
+
+void ListingPump::Cancel() {
+  cancelRequested_ = true;
+  if (!worker_) return;
+  {
+    const std::lock_guard lock(worker_->mutex);
+    worker_->cancel = true;
+  }
+  worker_->room.notify_all();
 }
 
 void ListingPump::RunWhenIdle(std::function<void()> command) {
@@ -99,52 +215,42 @@ void ListingPump::RunWhenIdle(std::function<void()> command) {
     command();
     return;
   }
-  cancelRequested_ = true;
+  Cancel();
   deferred_ = std::move(command);
 }
 
-void ListingPump::Begin(const QString& fileName, const CountingSource& counted) {
-  running_ = true;
-  cancelRequested_ = false;
-  name_ = QFileInfo(fileName).fileName();
-  counted_ = &counted;
-  size_ = QFileInfo(fileName).size();
-  clock_.start();
-  sinceEvents_.invalidate();
-  qApp->installEventFilter(this);
-  emit started();
+int ListingPump::PercentShown() const {
+  if (size_ <= 0) return 100;
+  return static_cast<int>(std::min<std::uint64_t>(100, 100 * shown_ / static_cast<std::uint64_t>(size_)));
 }
 
 void ListingPump::End() {
   if (!running_) return;
+  if (worker_->thread.joinable()) worker_->thread.join();
   running_ = false;
-  counted_ = nullptr;
+  const bool cancelled = worker_->cancelled || cancelRequested_;
+  const std::optional<p18dis::ListingError>& failure = worker_->failure;
+  outcome_ = {worker_->records, cancelled, cancelled ? PercentShown() : 100, failure.has_value(),
+              failure ? failure->line() : 0};
+  progress_.stop();
+  window_->unsetCursor();
   qApp->removeEventFilter(this);
-  emit finished();
+  view_->setReadOnly(wasReadOnly_);
+  emit finished(outcome_);
+  if (waiting_) waiting_->quit();
   if (deferred_) {
     QTimer::singleShot(0, window_,
                        [this, command = std::exchange(deferred_, nullptr)] { RunCommand(window_, command); });
   }
 }
 
-void ListingPump::KeepResponsive() {
-  if (!running_) return;
-  if (!sinceEvents_.isValid() || sinceEvents_.elapsed() >= kEventsEveryMs) {
-    if (clock_.elapsed() >= kProgressAfterMs && size_ > 0) {
-      const auto percent = static_cast<int>(100 * static_cast<qint64>(counted_->Counted()) / size_);
-      emit progressed(name_, std::min(percent, 100));
-    }
-    QCoreApplication::processEvents();
-    sinceEvents_.start();
-  }
-  if (cancelRequested_) throw ListingCancelled{};
-}
-
 bool ListingPump::eventFilter(QObject* watched, QEvent* event) {
-  // Escape ends a listing under way, wherever the focus is in the window.
-  if (running_ && event->type() == QEvent::KeyPress && QApplication::activeWindow() == window_ &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-    cancelRequested_ = true;
+  // Escape ends a listing under way when the view or the window itself
+  // takes it: never when it closes a menu, a dialog or the find bar.
+  if (running_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+      (watched == view_ || watched == window_) && !QApplication::activePopupWidget() &&
+      !QApplication::activeModalWidget()) {
+    Cancel();
     return true;
   }
   return QObject::eventFilter(watched, event);

@@ -1,18 +1,26 @@
-// Lists a HEX file into the view a buffer at a time, so that the first
-// lines show at once and the window paints and answers in between; says how
-// far it has come, and ends early when the user or a waiting command asks.
+// Lists a HEX file into the view: a worker thread lists it a buffer at a
+// time and the view takes each buffer as the window's event loop comes
+// round, so that the first lines show at once and the window, its menus
+// and its dialogs answer all the while; says how far it has come, and ends
+// early when the user or a waiting command asks.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 #include "decoder/decoder_state.h"
 
-class CountingSource;
+class QEventLoop;
 class QPlainTextEdit;
+
+namespace p18dis {
+class FileByteSource;
+}
 
 class ListingPump : public QObject {
   Q_OBJECT
@@ -20,19 +28,27 @@ class ListingPump : public QObject {
  public:
   // Lists into `view` of `window` through the program's one decoder state.
   ListingPump(QWidget* window, QPlainTextEdit* view, p18dis::DecoderState& state);
+  // Ends a listing under way, waiting for its worker.
+  ~ListingPump() override;
 
   bool Running() const { return running_; }
 
   struct Outcome {
     std::size_t records = 0;  // the data records listed
     bool cancelled = false;   // ended early, with the lines so far
+    int percent = 100;        // how far into the file the lines shown reach
+    bool failed = false;      // a failure ended it
+    std::size_t failureLine = 0;  // the line of a malformed field, or 0
   };
-  // Appends the listing of `fileName` to the view. A failure is raised
-  // after the lines listed before it are shown.
-  Outcome List(const QString& fileName);
+  // What the worker thread and the window share.
+  struct Worker;
+  // Appends the listing of `file`, opened as `fileName`, to the view, and
+  // returns once it has ended. The view takes no typing meanwhile. A
+  // failure is raised after the lines listed before it are shown.
+  Outcome List(const QString& fileName, std::unique_ptr<p18dis::FileByteSource> file);
 
-  // Ends the listing under way where it stands, as the end of the file would.
-  void Cancel() { cancelRequested_ = true; }
+  // Ends the listing under way where the view stands, as the end of the file would.
+  void Cancel();
   // Runs `command` now, or once the listing under way has been cancelled.
   void RunWhenIdle(std::function<void()> command);
 
@@ -40,27 +56,33 @@ class ListingPump : public QObject {
   void started();
   // The listing of `name` has come `percent` of the way, after a while.
   void progressed(const QString& name, int percent);
-  void finished();
+  // The listing has ended, whole or not: before List returns, and before
+  // a command waiting for it runs.
+  void finished(const ListingPump::Outcome& outcome);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Begin(const QString& fileName, const CountingSource& counted);
+  // Takes what the worker has listed into the view; ends the listing once the worker is done.
+  void TakeLines();
   void End();
-  // Between buffers: paints, answers input and shows progress now and
-  // then; raises a cancel when one was asked for.
-  void KeepResponsive();
+  int PercentShown() const;
 
   QWidget* window_;
   QPlainTextEdit* view_;
   p18dis::DecoderState& state_;
+  std::unique_ptr<Worker> worker_;
   bool running_ = false;
   bool cancelRequested_ = false;
+  QEventLoop* waiting_ = nullptr;  // List's loop, while it waits for the end
+  Outcome outcome_;
   std::function<void()> deferred_;  // a command that waits for the listing to end
   QString name_;
-  const CountingSource* counted_ = nullptr;
   qint64 size_ = 0;
+  std::uint64_t shown_ = 0;  // the bytes of the file whose lines the view holds
+  bool firstLines_ = true;
+  bool wasReadOnly_ = false;
   QElapsedTimer clock_;
-  QElapsedTimer sinceEvents_;
+  QTimer progress_;
 };

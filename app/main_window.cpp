@@ -35,6 +35,7 @@
 #include "app/same_file.h"
 #include "app/save_listing.h"
 #include "app/screen_fit.h"
+#include "hex/file_byte_source.h"
 #include "hex/listing_error.h"
 #include "forms/output_forms.h"
 #include "parts/part_lookup.h"
@@ -118,17 +119,24 @@ TForm1::~TForm1() = default;
 
 void TForm1::ConnectTheHelpers() {
   // A rebuilt firmware file is offered for listing again, never listed
-  // behind the user's back.
-  connect(watch_, &FileWatch::changed, this, [this] { reloadBar_->ShowChanged(currentFile_); });
-  connect(watch_, &FileWatch::deleted, this, [this] { reloadBar_->ShowDeleted(currentFile_); });
+  // behind the user's back; a change while it is listed, once it ends.
+  connect(watch_, &FileWatch::changed, this, [this] {
+    if (listing()) changedWhileListing_ = FileWatch::Change::Changed;
+    else reloadBar_->ShowChanged(currentFile_);
+  });
+  connect(watch_, &FileWatch::deleted, this, [this] {
+    if (listing()) changedWhileListing_ = FileWatch::Change::Deleted;
+    else reloadBar_->ShowDeleted(currentFile_);
+  });
   // What Save As and the exports would write is not whole while a listing runs.
   connect(pump_, &ListingPump::started, this, [this] {
     SaveAs->setEnabled(false);
     for (QAction* action : exports_) action->setEnabled(false);
   });
-  connect(pump_, &ListingPump::finished, this, [this] {
+  connect(pump_, &ListingPump::finished, this, [this](const ListingPump::Outcome& outcome) {
     SaveAs->setEnabled(true);
     Memo1->document()->setUndoRedoEnabled(true);
+    Listed(outcome);
   });
   connect(pump_, &ListingPump::progressed, this, [this](const QString& name, int percent) {
     setWindowTitle(tr("%1: listing, %2% (Escape ends it) - %3").arg(name).arg(percent).arg(BaseCaption()));
@@ -302,26 +310,50 @@ void TForm1::Zoom(int steps) {
 void TForm1::ZoomReset() { Zoom(kDesignedFontPixels - fontPixels_); }
 
 void TForm1::ListFile(QString fileName) {
-  // The view is cleared first, also when the listing fails: then it shows
-  // the lines listed before the failure, or none.
-  const BusyCursor busy;
+  // A file that cannot be opened, or is no regular file, leaves the view,
+  // its edits and the caption as they were.
+  std::unique_ptr<p18dis::FileByteSource> file;
+  try {
+    file = std::make_unique<p18dis::FileByteSource>(QFile::encodeName(fileName).toStdString(),
+                                                    p18dis::FileKinds::RegularOnly);
+  } catch (const p18dis::ListingError& failure) {
+    throw FailureIn(fileName, failure);
+  }
+  // A file that opens is listed into a cleared view; one that fails part
+  // way leaves the lines listed before the failure.
   navigator_->Forget();
   Memo1->setPlaceholderText({});
   // The listing is no edit to undo, and undo would keep a second copy of it.
   Memo1->document()->setUndoRedoEnabled(false);
   Memo1->clear();
-  ListingPump::Outcome outcome;
+  listed_ = fileName;
+  watch_->Watch(fileName);
+  changedWhileListing_.reset();
+  reloadBar_->hide();
   try {
-    outcome = pump_->List(fileName);
+    pump_->List(fileName, std::move(file));
   } catch (const p18dis::ListingError& failure) {
-    // A malformed field leaves the lines before it: those of this file.
-    SetCurrentFile(failure.line() != 0 ? fileName : QString());
     throw FailureIn(fileName, failure);
   }
-  SetCurrentFile(fileName);
-  if (outcome.records == 0 && !outcome.cancelled) {
-    Memo1->setPlaceholderText(tr("No data records in %1").arg(QFileInfo(fileName).fileName()));
+}
+
+void TForm1::Listed(const ListingPump::Outcome& outcome) {
+  // A malformed field leaves the lines before it: those of this file; a
+  // file that cannot be read through leaves none of its own.
+  if (outcome.failed && outcome.failureLine == 0) {
+    SetCurrentFile({});
+    return;
   }
+  SetCurrentFile(listed_);
+  if (outcome.cancelled) {
+    setWindowTitle(tr("%1 (stopped at %2%) - %3").arg(QFileInfo(listed_).fileName()).arg(outcome.percent).arg(BaseCaption()));
+  }
+  if (outcome.records == 0 && !outcome.cancelled && !outcome.failed) {
+    Memo1->setPlaceholderText(tr("No data records in %1").arg(QFileInfo(listed_).fileName()));
+  }
+  if (changedWhileListing_ == FileWatch::Change::Changed) reloadBar_->ShowChanged(listed_);
+  if (changedWhileListing_ == FileWatch::Change::Deleted) reloadBar_->ShowDeleted(listed_);
+  changedWhileListing_.reset();
 }
 
 void TForm1::ListAtStart(const QString& fileName) {
@@ -330,8 +362,7 @@ void TForm1::ListAtStart(const QString& fileName) {
 
 void TForm1::SetCurrentFile(const QString& fileName) {
   currentFile_ = fileName;
-  watch_->Watch(fileName);
-  reloadBar_->hide();
+  if (fileName.isEmpty()) watch_->Watch({});
   for (QAction* action : exports_) action->setEnabled(!fileName.isEmpty());
   Reload1->setEnabled(!fileName.isEmpty());
   if (fileName.isEmpty()) {
@@ -349,12 +380,11 @@ void TForm1::RefuseTheListedFile(const QString& target) const {
 }
 
 void TForm1::Open1Click() {
-  pump_->RunWhenIdle([this] {
-    if (const auto fileName =
-            OpenDialog1->Choose(tr("HEX files (*.hex)|*.HEX|Text files (*.txt)|*.TXT|All files (*.*)|*.*"))) {
-      ListFile(*fileName);
-    }
-  });
+  // The dialog opens over a listing under way, which runs on; a file chosen ends it.
+  if (const auto fileName =
+          OpenDialog1->Choose(tr("HEX files (*.hex)|*.HEX|Text files (*.txt)|*.TXT|All files (*.*)|*.*"))) {
+    pump_->RunWhenIdle([this, file = *fileName] { ListFile(file); });
+  }
 }
 
 void TForm1::SaveAsClick() {

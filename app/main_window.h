@@ -5,7 +5,10 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
+#include "app/file_watch.h"
+#include "app/listing_pump.h"
 #include "app/recent_files.h"
 #include "decoder/decoder_state.h"
 
@@ -15,10 +18,8 @@ struct OutputForm;
 
 class DocumentText;
 class FileDialog;
-class FileWatch;
 class FindBar;
 class LabelNavigator;
-class ListingPump;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -36,8 +37,9 @@ class TForm1 : public QMainWindow {
 
   // Clears the view and shows the listing of `fileName` as it is read, the
   // window answering all the while; a failure is raised after the lines
-  // listed before it are shown. Escape ends a long listing early, as the
-  // end of the file would.
+  // listed before it are shown. A file that cannot be opened, or is no
+  // regular file, is refused before the view is touched. Escape ends a long
+  // listing early, and the caption says so.
   void ListFile(QString fileName);
   // Lists `fileName` once the window is up, as File, Open does; a failure
   // shows in the error box over the window.
@@ -99,6 +101,8 @@ class TForm1 : public QMainWindow {
   void OpenRecent(const QString& fileName);
   // Makes `fileName` the file the window shows, or no file when it is empty.
   void SetCurrentFile(const QString& fileName);
+  // What the window shows once a listing has ended, whole or not.
+  void Listed(const ListingPump::Outcome& outcome);
   // Refuses to write over the HEX file being listed, with the box that says why.
   void RefuseTheListedFile(const QString& target) const;
   void SetViewFont(int pixels);
@@ -113,5 +117,7 @@ class TForm1 : public QMainWindow {
   QList<QAction*> exports_;  // an entry for each form that the window exports
   RecentFiles recent_;
   QString currentFile_;
+  QString listed_;  // the file of the listing under way, or of the last
+  std::optional<FileWatch::Change> changedWhileListing_;
   int fontPixels_;
 };

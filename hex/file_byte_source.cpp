@@ -1,6 +1,7 @@
 #include "hex/file_byte_source.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,22 +12,41 @@
 namespace p18dis {
 namespace {
 
-int OpenForReading(const std::string& fileName) {
+// Refuses an open descriptor of a kind not taken, and closes it then.
+void CheckKind(int descriptor) {
+  struct stat status {};
+  std::string refusal;
+  if (::fstat(descriptor, &status) != 0) refusal = IoErrorMessage(errno);
+  else if (S_ISDIR(status.st_mode)) refusal = kFolderMessage;
+  else if (!S_ISREG(status.st_mode)) refusal = kNotRegularMessage;
+  if (refusal.empty()) return;
+  ::close(descriptor);
+  throw ListingError(refusal);
+}
+
+int OpenForReading(const std::string& fileName, FileKinds kinds) {
   // An empty name, or one the system would cut at an embedded NUL, names no file.
   if (fileName.empty() || fileName.find('\0') != std::string::npos) {
     throw ListingError("Invalid filename");
   }
+  // A FIFO opened without O_NONBLOCK waits for a writer; such files are refused after the open.
+  const int nonBlocking = kinds == FileKinds::RegularOnly ? O_NONBLOCK : 0;
   int descriptor;
   do {
-    descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | nonBlocking);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) throw ListingError(OpenFailureMessage(errno));
+  if (kinds == FileKinds::RegularOnly) {
+    CheckKind(descriptor);
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  }
   return descriptor;
 }
 
 }  // namespace
 
-FileByteSource::FileByteSource(const std::string& fileName) : FileByteSource(OpenForReading(fileName), true) {}
+FileByteSource::FileByteSource(const std::string& fileName, FileKinds kinds)
+    : FileByteSource(OpenForReading(fileName, kinds), true) {}
 
 FileByteSource FileByteSource::Borrow(int descriptor) { return FileByteSource(descriptor, false); }
 

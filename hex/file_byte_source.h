@@ -7,11 +7,15 @@
 
 namespace p18dis {
 
+// Which files a source opens: any that can be read, or regular files
+// alone, refused at once (a FIFO would block the open until a writer comes).
+enum class FileKinds { Any, RegularOnly };
+
 class FileByteSource : public ByteSource {
  public:
   // Opens `fileName` for reading; raises ListingError with the user's
-  // message when it cannot.
-  explicit FileByteSource(const std::string& fileName);
+  // message when it cannot, or when it is of a kind not taken.
+  explicit FileByteSource(const std::string& fileName, FileKinds kinds = FileKinds::Any);
   // Reads a descriptor that is already open, such as standard input, and
   // leaves it open.
   static FileByteSource Borrow(int descriptor);

@@ -26,6 +26,10 @@ class ListingError : public std::runtime_error {
   std::size_t line_;
 };
 
+// The messages for a name that is no file to list, where only regular files are.
+inline constexpr const char* kFolderMessage = "Is a folder";
+inline constexpr const char* kNotRegularMessage = "Not a regular file";
+
 // The message for a file that could not be opened, from the system's error number.
 std::string OpenFailureMessage(int errorNumber);
 

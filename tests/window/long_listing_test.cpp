@@ -1,29 +1,50 @@
 // A long listing keeps the window answering: it paints and takes input
-// between buffers, Escape ends it where it stands, and the commands that
-// would list another file end it first.
+// while it runs, Escape in the view ends it where it stands and the caption
+// says so, menus and dialogs over it leave it running, and the commands
+// that would list another file end it first.
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <functional>
 
 #include "app/main_window.h"
 #include "support/test_support.h"
+#include "window/modal_driver.h"
 #include "window/window_under_test.h"
 
+using p18dis::testing::Cancel;
+using p18dis::testing::ModalDriver;
 using p18dis::testing::ScratchDirectory;
 
 class LongListingTest : public QObject {
   Q_OBJECT
 
  private:
-  // The listing hands the view its lines 64 KB at a time, some 2,300 of
-  // these: a few buffers' worth outlasts the first, after which the window
-  // first answers.
-  static constexpr int kLines = 8'192;
+  // The view takes the listing some 64 KB at a time, some 2,300 of these
+  // lines: a few dozen buffers, each a turn of the window's event loop.
+  static constexpr int kLines = 65'536;
 
   p18dis::testing::WindowUnderTest form_;
   std::unique_ptr<ScratchDirectory> directory_;
   QString file_;
+
+  // Runs `step` once the listing under way has shown its first lines.
+  void OnceLinesShow(std::function<void()> step) {
+    auto* poll = new QTimer(form_.get());
+    connect(poll, &QTimer::timeout, form_.get(), [this, poll, step = std::move(step)] {
+      if (!form_->listing() || form_->Memo1->blockCount() <= 1) return;
+      poll->stop();
+      poll->deleteLater();
+      step();
+    });
+    poll->start(0);
+  }
+
+  QString Caption() const { return QStringLiteral("long.hex - Microchip 18FXX2 disassembler"); }
 
  private slots:
   void initTestCase() {
@@ -37,42 +58,90 @@ class LongListingTest : public QObject {
   void init() { QVERIFY(form_.Start()); }
   void cleanup() { form_.reset(); }
 
-  void escapeEndsTheListingWhereItStands() {
+  void escapeInTheViewEndsTheListingAndTheCaptionSaysSo() {
     struct Seen {
-      bool listing = false;
       bool saveAsEnabled = true;
       bool exportEnabled = true;
       int lines = 0;
     } seen;
-    // Runs at the first chance the listing gives the window to answer.
-    QTimer::singleShot(0, form_.get(), [&] {
-      seen = {form_->listing(), form_->SaveAs->isEnabled(), form_->ExportSource1->isEnabled(),
-              form_->Memo1->blockCount()};
+    OnceLinesShow([&] {
+      seen = {form_->SaveAs->isEnabled(), form_->ExportSource1->isEnabled(), form_->Memo1->blockCount()};
+      // Typed while the listing runs: never merged into its lines.
+      QTest::keyClicks(form_->Memo1, QStringLiteral("xyz"));
       QTest::keyClick(form_->Memo1, Qt::Key_Escape);
     });
     form_->ListFile(file_);
-    QVERIFY(seen.listing);
     QVERIFY(!seen.saveAsEnabled);
     QVERIFY(!seen.exportEnabled);
-    // The first lines were in the view before the window answered.
-    QVERIFY2(seen.lines > 1, qPrintable(QString::number(seen.lines)));
     const int lines = form_->Memo1->blockCount();
     QVERIFY2(lines >= seen.lines && lines < kLines, qPrintable(QString::number(lines)));
     QVERIFY(form_->Memo1->document()->lastBlock().text().startsWith(QStringLiteral("L_")));
-    // Ended as the end of the file would end it.
+    QVERIFY(!form_->Memo1->toPlainText().contains(QStringLiteral("xyz")));
     QVERIFY(!form_->listing());
-    QCOMPARE(form_->windowTitle(), QStringLiteral("long.hex - Microchip 18FXX2 disassembler"));
+    const QRegularExpressionMatch stopped =
+        QRegularExpression(QStringLiteral("^long\\.hex \\(stopped at (\\d+)%\\) - Microchip 18FXX2 disassembler$"))
+            .match(form_->windowTitle());
+    QVERIFY2(stopped.hasMatch(), qPrintable(form_->windowTitle()));
+    QVERIFY(stopped.captured(1).toInt() < 100);
     QCOMPARE(form_->currentFile(), file_);
     QVERIFY(form_->SaveAs->isEnabled());
     QVERIFY(form_->ExportSource1->isEnabled());
+    QVERIFY(!form_->Memo1->isReadOnly());
     QVERIFY(form_->Memo1->placeholderText().isEmpty());
+
+    // The next whole listing takes the mark off.
+    form_->ListFile(file_);
+    QCOMPARE(form_->Memo1->blockCount(), kLines);
+    QCOMPARE(form_->windowTitle(), Caption());
+  }
+
+  // Escape that closes a menu is the menu's, and the listing runs on.
+  void escapeThatClosesAMenuLeavesTheListingRunning() {
+    bool menuClosed = false;
+    OnceLinesShow([&] {
+      form_->File1->popup(form_->mapToGlobal(QPoint(10, 10)));
+      QTRY_VERIFY(QApplication::activePopupWidget() == form_->File1);
+      QTest::keyClick(form_->File1, Qt::Key_Escape);
+      menuClosed = !form_->File1->isVisible();
+    });
+    form_->ListFile(file_);
+    QVERIFY(menuClosed);
+    QCOMPARE(form_->Memo1->blockCount(), kLines);
+    QCOMPARE(form_->windowTitle(), Caption());
+  }
+
+  // The Open dialog and the About box stand over a listing that runs on;
+  // Cancel in the dialog leaves it running.
+  void dialogsOverAListingLeaveItRunning() {
+    const std::function<void()> opens[] = {
+        [this] {
+          ModalDriver driver;
+          driver.Then<QFileDialog>(Cancel);
+          QVERIFY(driver.Run([&] { form_->Open1->trigger(); }));
+        },
+        [this] {
+          ModalDriver driver;
+          // The box stays up until the listing behind it has ended.
+          driver.Then<QMessageBox>([this](QMessageBox* box) {
+            QTRY_VERIFY_WITH_TIMEOUT(!form_->listing(), 60'000);
+            box->accept();
+          });
+          QVERIFY(driver.Run([&] { form_->About1->trigger(); }));
+        },
+    };
+    for (const auto& open : opens) {
+      OnceLinesShow(open);
+      form_->ListFile(file_);
+      QCOMPARE(form_->Memo1->blockCount(), kLines);
+      QCOMPARE(form_->windowTitle(), Caption());
+    }
   }
 
   void reloadDuringAListingEndsItAndListsAgain() {
     form_->ListFile(file_);
     QCOMPARE(form_->Memo1->blockCount(), kLines);
     form_->Memo1->setPlainText(QStringLiteral("edited"));
-    QTimer::singleShot(0, form_.get(), [&] { form_->Reload1->trigger(); });
+    OnceLinesShow([&] { form_->Reload1->trigger(); });
     form_->ListFile(file_);
     QVERIFY(form_->Memo1->blockCount() < kLines);
     // The reload runs once the cancelled listing has ended.

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,14 +15,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QWheelEvent>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 
 #include "app/error_display.h"
 #include "app/file_dialog.h"
+#include "app/file_watch.h"
 #include "app/label_navigator.h"
 #include "app/part_dialog.h"
 #include "app/reload_bar.h"
@@ -66,6 +71,7 @@ class MainWindowTest : public QObject {
  private:
   p18dis::testing::WindowUnderTest form_;
   std::unique_ptr<ScratchDirectory> directory_;
+  SeenBox seen_;
 
   bool Open(const QString& name, SeenBox* failure = nullptr) {
     ModalDriver driver;
@@ -161,15 +167,55 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("keep me"));
   }
 
-  void missingFileClearsTheViewAndShowsTheErrorBox() {
-    form_->Memo1->setPlainText(QStringLiteral("old listing"));
-    SeenBox box;
-    QVERIFY(Open(InDirectory(*directory_, "missing.hex"), &box));
-    QCOMPARE(form_->Memo1->toPlainText(), QString());
-    QCOMPARE(box.title, ApplicationTitle(QCoreApplication::applicationFilePath()));
-    QCOMPARE(box.text, QStringLiteral("File not found."));
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  // A name that cannot be listed is refused before the view is touched: the
+  // edited listing, its undo and the caption stay, and the box says why.
+  void aFileThatCannotBeOpenedLeavesTheViewAsItWas() {
+    const QString listed =
+        QString::fromStdString(directory_->Write("fw.hex", ReadBytes(SourcePath("examples/demo.hex"))));
+    const QString fifo = InDirectory(*directory_, "pipe.hex");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const auto open = [this](const QString& name) {
+      return [this, name] {
+        ModalDriver driver;
+        driver.Then<QFileDialog>(ChooseFile(name));
+        driver.Then<QMessageBox>(RecordAndConfirm(seen_));
+        return driver.Run([&] { form_->Open1->trigger(); });
+      };
+    };
+    // The file listed turned into a folder, then Reload.
+    const auto reloadAsFolder = [this, listed] {
+      std::filesystem::remove(listed.toStdString());
+      std::filesystem::create_directory(listed.toStdString());
+      ModalDriver driver;
+      driver.Then<QMessageBox>(RecordAndConfirm(seen_));
+      return driver.Run([&] { form_->Reload1->trigger(); });
+    };
+    const struct {
+      std::function<bool()> attempt;
+      QString name;
+      QString message;
+    } cases[] = {
+        {open(InDirectory(*directory_, "missing.hex")), InDirectory(*directory_, "missing.hex"),
+         QStringLiteral("File not found.")},
+        {open(fifo), fifo, QStringLiteral("Not a regular file.")},
+        {reloadAsFolder, listed, QStringLiteral("Is a folder.")},
+    };
+    form_->ListFile(listed);
+    QTest::keyClicks(form_->Memo1, QStringLiteral("my note "));
+    const QString edited = form_->Memo1->toPlainText();
+    for (const auto& refused : cases) {
+      seen_ = {};
+      QVERIFY(refused.attempt());
+      QCOMPARE(seen_.text, refused.message);
+      QCOMPARE(seen_.detail, QStringLiteral("in %1").arg(QDir::toNativeSeparators(refused.name)));
+      QCOMPARE(seen_.icon, QMessageBox::Critical);
+      QCOMPARE(form_->Memo1->toPlainText(), edited);
+      QCOMPARE(form_->windowTitle(), QStringLiteral("fw.hex - Microchip 18FXX2 disassembler"));
+      QCOMPARE(form_->currentFile(), listed);
+      QVERIFY(form_->Memo1->document()->isUndoAvailable());
+    }
+    form_->Memo1->undo();
+    QCOMPARE(form_->Memo1->toPlainText(), DemoListing());
   }
 
   void failureMidFileKeepsTheEarlierLines() {
@@ -317,9 +363,10 @@ class MainWindowTest : public QObject {
   void captionNamesTheListedFile() {
     QVERIFY(Open(Demo()));
     QCOMPARE(form_->windowTitle(), QStringLiteral("demo.hex - Microchip 18FXX2 disassembler"));
+    // A file that cannot be opened changes nothing, the caption neither.
     SeenBox box;
     QVERIFY(Open(InDirectory(*directory_, "missing.hex"), &box));
-    QCOMPARE(form_->windowTitle(), QStringLiteral("Microchip 18FXX2 disassembler"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("demo.hex - Microchip 18FXX2 disassembler"));
   }
 
   // The entries of File, Recent Files as the menu shows them, without their numbers.
@@ -585,6 +632,24 @@ class MainWindowTest : public QObject {
     form_->reloadBar()->hide();
     directory_->Write("fw.hex", ":020000002A0EC6\n");
     QTRY_VERIFY_WITH_TIMEOUT(form_->reloadBar()->isVisible(), 5000);
+  }
+
+  // The watch tells a rebuild, not a chmod or a new hard link: the system
+  // reports both, and the bar stays away until the content changes.
+  void onlyAChangedContentIsOffered() {
+    const QString file = QString::fromStdString(directory_->Write("fw.hex", ":020000002A0EC6\n"));
+    form_->ListFile(file);
+    auto* system = form_->findChild<FileWatch*>()->findChild<QFileSystemWatcher*>();
+    QSignalSpy fileReports(system, &QFileSystemWatcher::fileChanged);
+    QSignalSpy folderReports(system, &QFileSystemWatcher::directoryChanged);
+    std::filesystem::permissions(file.toStdString(), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    QVERIFY(fileReports.wait(5000));
+    std::filesystem::create_hard_link(file.toStdString(), InDirectory(*directory_, "link.hex").toStdString());
+    QVERIFY(folderReports.wait(5000));
+    QVERIFY(!form_->reloadBar()->isVisible());
+    directory_->Write("fw.hex", ":02000000816E0F\n");
+    QTRY_VERIFY_WITH_TIMEOUT(form_->reloadBar()->message().contains(QStringLiteral("changed on disk")), 5000);
   }
 
   void theReloadBarNeverWidensTheWindow() {

@@ -373,8 +373,9 @@ class NavigationTest : public QObject {
     QTRY_COMPARE(view_->toPlainText(), QStringLiteral("L_0000\tMOVLW\tH'2A'\t\t; d'42'"));
   }
 
-  void droppedMissingFileShowsTheErrorBox() {
+  void droppedMissingFileShowsTheErrorBoxAndKeepsTheView() {
     ScratchDirectory directory;
+    const QString before = view_->toPlainText();
     SeenBox box;
     ModalDriver driver;
     driver.Then<QMessageBox>(RecordAndConfirm(box));
@@ -383,7 +384,7 @@ class NavigationTest : public QObject {
       QTest::qWait(50);
     }));
     QCOMPARE(box.text, QStringLiteral("File not found."));
-    QCOMPARE(view_->toPlainText(), QString());
+    QCOMPARE(view_->toPlainText(), before);
   }
 
   void otherDropsDoNothing() {
