@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -11,7 +12,8 @@
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QTimer>
-#include <QToolTip>
+
+#include <algorithm>
 
 #include "app/document_text.h"
 #include "decoder/text_format.h"
@@ -40,15 +42,32 @@ void Remember(std::vector<QTextCursor>& steps, const QTextCursor& place) {
 }  // namespace
 
 LabelNavigator::LabelNavigator(QPlainTextEdit* view, const DocumentText* text)
-    : QObject(view), view_(view), text_(text), landing_(new QTimer(this)) {
+    : QObject(view),
+      view_(view),
+      text_(text),
+      landing_(new QTimer(this)),
+      notice_(new QLabel(view->viewport())),
+      noticeShown_(new QTimer(this)) {
   landing_->setSingleShot(true);
   landing_->setInterval(kLandingShownMs);
   connect(landing_, &QTimer::timeout, this, [this] { view_->setExtraSelections({}); });
+  notice_->setObjectName(QStringLiteral("notice"));
+  notice_->setForegroundRole(QPalette::ToolTipText);
+  notice_->setBackgroundRole(QPalette::ToolTipBase);
+  notice_->setAutoFillBackground(true);
+  notice_->setFrameShape(QFrame::Box);
+  notice_->setMargin(3);
+  notice_->hide();
+  noticeShown_->setSingleShot(true);
+  noticeShown_->setInterval(kNoticeShownMs);
+  connect(noticeShown_, &QTimer::timeout, notice_, &QWidget::hide);
+  view_->installEventFilter(this);
   view_->viewport()->installEventFilter(this);
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(view_, &QWidget::customContextMenuRequested, this, &LabelNavigator::ShowContextMenu);
+  // Anywhere in the window, so that the find bar's field passes them on.
   const auto shortcut = [this](const QKeySequence& keys, void (LabelNavigator::*step)()) {
-    auto* key = new QShortcut(keys, view_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    auto* key = new QShortcut(keys, view_, nullptr, nullptr, Qt::WindowShortcut);
     connect(key, &QShortcut::activated, this, step);
   };
   shortcut(QKeySequence(Qt::Key_F12), &LabelNavigator::FollowCursorLabel);
@@ -169,8 +188,16 @@ void LabelNavigator::MoveTo(const QTextCursor& place) {
 }
 
 void LabelNavigator::Notify(const QString& notice) {
-  const QRect cursor = view_->cursorRect();
-  QToolTip::showText(view_->viewport()->mapToGlobal(cursor.bottomLeft()), notice, view_->viewport(), {}, 3000);
+  notice_->setText(notice);
+  notice_->adjustSize();
+  // Below the caret, kept inside the view.
+  const QRect caret = view_->cursorRect();
+  const QSize room = view_->viewport()->size() - notice_->size();
+  notice_->move(std::clamp(caret.left(), 0, std::max(0, room.width())),
+                std::clamp(caret.bottom() + 1, 0, std::max(0, room.height())));
+  notice_->raise();
+  notice_->show();
+  noticeShown_->start();
 }
 
 // The menu speaks of the line that was clicked, wherever the caret stands.
@@ -193,6 +220,7 @@ void LabelNavigator::ShowContextMenu(const QPoint& position) {
 }
 
 bool LabelNavigator::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::KeyPress) notice_->hide();
   if (watched == view_->viewport() && event->type() == QEvent::MouseButtonRelease) {
     const auto* click = static_cast<QMouseEvent*>(event);
     if (click->button() == Qt::LeftButton && (click->modifiers() & Qt::ControlModifier)) {

@@ -2,7 +2,7 @@
 // menu on a line such as "L_0000 GOTO L_0110" moves to the line that
 // carries L_0110, and shows it for a moment; Ctrl+G goes to a label or a
 // word address typed in; Alt+Left and Alt+Right walk back and forth along
-// the jumps made.
+// the jumps made. These keys work from the find bar too.
 #pragma once
 
 #include <QObject>
@@ -12,6 +12,7 @@
 #include <vector>
 
 class DocumentText;
+class QLabel;
 class QPlainTextEdit;
 class QPoint;
 class QTimer;
@@ -52,6 +53,11 @@ class LabelNavigator : public QObject {
 
   // How long the line a jump lands on stays marked.
   static constexpr int kLandingShownMs = 1500;
+  // How long a notice stays, unless the next key takes it away sooner.
+  static constexpr int kNoticeShownMs = 3000;
+
+  // The notice that says why nothing moved, over the view below the caret.
+  QLabel* notice() const { return notice_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +73,10 @@ class LabelNavigator : public QObject {
   QPlainTextEdit* view_;
   const DocumentText* text_;
   QTimer* landing_;  // clears the mark of the line a jump landed on
+  // A label of the view's own, not a tooltip: the window that comes back
+  // to the front after the Go To dialog would take a tooltip away at once.
+  QLabel* notice_;
+  QTimer* noticeShown_;
   // Cursors follow the user's edits, so a place stays the same text.
   std::vector<QTextCursor> back_;
   std::vector<QTextCursor> forward_;

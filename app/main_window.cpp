@@ -149,6 +149,8 @@ void TForm1::CreateView() {
   QPalette colours = Memo1->palette();
   colours.setColor(QPalette::Base, Qt::black);
   colours.setColor(QPalette::Text, QColor(0x00, 0xFF, 0x00));
+  // The view's notices ("No data records in ...") must read on its black.
+  colours.setColor(QPalette::PlaceholderText, QColor(0x00, 0xFF, 0x00));
   Memo1->setPalette(colours);
   SetViewFont(fontPixels_);
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -18,21 +18,29 @@ const QString kLastPartKey = QStringLiteral("exportPart");
 
 QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// Why `name` cannot be taken, or nothing when it can.
-QString ProblemWith(const QString& name) {
+// Why `name` cannot be taken, or what to know before it is: a name that
+// gputils has no data for is taken once the user has seen the warning.
+struct Check {
+  QString problem;  // empty when the name is taken as it is
+  bool takenAfterWarning = false;
+};
+
+Check CheckOf(const QString& name) {
   if (!p18dis::IsProcessorName(name.toStdString())) {
-    return PartDialog::tr("A part's name has letters and digits only, such as 18F452.");
+    return {PartDialog::tr("A part's name has letters and digits only, such as 18F452.")};
   }
   const p18dis::PartLookup found = p18dis::LookUpPart(name.toStdString());
   switch (found.verdict) {
-    case p18dis::PartLookup::Verdict::Known:
-    case p18dis::PartLookup::Verdict::WithoutData: return {};
-    case p18dis::PartLookup::Verdict::NotPic18: return PartDialog::tr("%1 is no PIC18 part.").arg(name);
+    case p18dis::PartLookup::Verdict::Known: return {};
+    case p18dis::PartLookup::Verdict::WithoutData:
+      return {PartDialog::tr("Warning: %1. OK again takes %2 as it is.")
+                  .arg(QString::fromStdString(p18dis::NoDeviceDataWarning(found)), name),
+              true};
+    case p18dis::PartLookup::Verdict::NotPic18: return {PartDialog::tr("%1 is no PIC18 part.").arg(name)};
     case p18dis::PartLookup::Verdict::Unknown: break;
   }
-  QStringList nearest;
-  for (const std::string_view known : found.nearest) nearest << FromView(known);
-  return PartDialog::tr("gputils knows no part %1. Did you mean %2?").arg(name, nearest.join(PartDialog::tr(", ")));
+  return {PartDialog::tr("gputils knows no part %1. Did you mean %2?")
+              .arg(name, QString::fromStdString(p18dis::Listed(found.nearest)))};
 }
 
 }  // namespace
@@ -59,7 +67,15 @@ PartDialog::PartDialog(const QString& preselected, QWidget* parent)
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &PartDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &PartDialog::reject);
-  connect(partBox_, &QComboBox::currentTextChanged, problem_, &QLabel::hide);
+  connect(partBox_, &QComboBox::currentTextChanged, this, [this] {
+    problem_->hide();
+    warned_.clear();
+  });
+  // Enter on a name the completion offers takes it, as Enter in the field
+  // does; queued, for the field to hold the name first.
+  connect(
+      partBox_->completer(), qOverload<const QString&>(&QCompleter::activated), this, [this] { accept(); },
+      Qt::QueuedConnection);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(tr("Which part is the firmware for? Its registers, bits and configuration are "
                                   "named from gputils' data for that part."),
@@ -74,12 +90,13 @@ PartDialog::PartDialog(const QString& preselected, QWidget* parent)
 QString PartDialog::Part() const { return partBox_->currentText().trimmed(); }
 
 void PartDialog::accept() {
-  const QString problem = ProblemWith(Part());
-  if (problem.isEmpty()) {
+  const Check check = CheckOf(Part());
+  if (check.problem.isEmpty() || (check.takenAfterWarning && warned_ == Part())) {
     QDialog::accept();
     return;
   }
-  problem_->setText(problem);
+  if (check.takenAfterWarning) warned_ = Part();
+  problem_->setText(check.problem);
   problem_->show();
   partBox_->setFocus(Qt::OtherFocusReason);
   partBox_->lineEdit()->selectAll();

@@ -1,5 +1,6 @@
 // The dialog that asks which part an exported source is for: the parts
-// gputils describes, completed as typed, a name checked before it is taken.
+// gputils describes, completed as typed, a name checked before it is taken:
+// one gputils has no data for only once the user has seen what that means.
 #pragma once
 
 #include <QDialog>
@@ -25,6 +26,7 @@ class PartDialog : public QDialog {
  private:
   QComboBox* partBox_;
   QLabel* problem_;  // why the name typed is no part, shown until it is mended
+  QString warned_;   // the name whose warning the user has seen
 };
 
 // The part the export of `hexFile` offers first: the one its name names,

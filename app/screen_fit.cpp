@@ -33,18 +33,25 @@ void ScreenFit::Handled(const QEvent* event) {
 }
 
 void ScreenFit::Fit() {
-  const QWindow* window = window_->windowHandle();
+  QWindow* window = window_->windowHandle();
   const QScreen* shownOn = window ? window->screen() : QGuiApplication::primaryScreen();
   if (!shownOn) return;
   // The designed size and place are those of the outer frame; where they
   // do not fit, the window is shrunk and moved into the free area.
   const QRect free = shownOn->availableGeometry();
   const QSize outer = outerSize_.boundedTo(free.size());
-  // Once framed, the window stays where the window manager put the frame:
-  // moved again, it would be moved by the frame's height twice over.
-  if (!fitted_) {
-    window_->move(std::clamp(place_.x(), free.left(), free.right() + 1 - outer.width()),
-                  std::clamp(place_.y(), free.top(), free.bottom() + 1 - outer.height()));
-  }
+  const auto within = [&](QPoint place) {
+    return QPoint(std::clamp(place.x(), free.left(), free.right() + 1 - outer.width()),
+                  std::clamp(place.y(), free.top(), free.bottom() + 1 - outer.height()));
+  };
   window_->resize(outer.shrunkBy(window ? window->frameMargins() : QMargins()));
+  if (!fitted_) {
+    window_->move(within(place_));
+    return;
+  }
+  // Framed, the window was placed by its client area: the title bar may
+  // stand above the screen. The frame itself is moved in, where the window
+  // manager left it if it fits.
+  const QPoint frame = window->framePosition();
+  if (within(frame) != frame) window->setFramePosition(within(frame));
 }

@@ -148,20 +148,13 @@ std::optional<int> ChoosePart(const std::string& name, Options& options) {
   switch (found.verdict) {
     case PartLookup::Verdict::Known: break;
     case PartLookup::Verdict::WithoutData:
-      Report("warning: gputils has no device data for " + found.canonical +
-             "; but for the core's registers, its registers and bits are written as numbers");
+      Report("warning: " + NoDeviceDataWarning(found));
       break;
     case PartLookup::Verdict::NotPic18: Report("'" + name + "' is no PIC18 part"); return UsageError();
-    case PartLookup::Verdict::Unknown: {
-      std::string nearest;
-      for (std::size_t i = 0; i < found.nearest.size(); ++i) {
-        if (i != 0) nearest += i + 1 == found.nearest.size() ? " or " : ", ";
-        nearest += found.nearest[i];
-      }
+    case PartLookup::Verdict::Unknown:
       Report("'" + name + "' is no part that gputils knows" +
-             (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
+             (found.nearest.empty() ? "" : "; did you mean " + Listed(found.nearest) + "?"));
       return UsageError();
-    }
   }
   options.part = std::move(found.part);
   return std::nullopt;

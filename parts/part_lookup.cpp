@@ -77,10 +77,31 @@ PartLookup LookUpPart(std::string_view asked) {
   const std::string name = Canonical(asked);
   if (auto part = Part::WithDeviceData(name)) return {PartLookup::Verdict::Known, std::move(part), name, {}};
   if (Lists(Devices().otherClassParts, name)) return {PartLookup::Verdict::NotPic18, std::nullopt, name, {}};
-  if (Lists(Devices().partsWithoutData, name) || ReadsAsPic18(name)) {
+  if (Lists(Devices().partsWithoutData, name)) {
     return {PartLookup::Verdict::WithoutData, Part::WithoutDeviceData(std::string(asked)), name, {}};
   }
+  if (ReadsAsPic18(name)) {
+    const bool ofANewerFamily = !FamilyOf(name).suffix.empty();
+    return {PartLookup::Verdict::WithoutData, Part::WithoutDeviceData(std::string(asked)), name,
+            ofANewerFamily ? std::vector<std::string_view>{} : Nearest(name)};
+  }
   return {PartLookup::Verdict::Unknown, std::nullopt, name, Nearest(name)};
+}
+
+std::string Listed(const std::vector<std::string_view>& names) {
+  std::string listed;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i != 0) listed += i + 1 == names.size() ? " or " : ", ";
+    listed += names[i];
+  }
+  return listed;
+}
+
+std::string NoDeviceDataWarning(const PartLookup& found) {
+  std::string warning = "gputils has no device data for " + found.canonical +
+                        "; but for the core's registers, its registers and bits are written as numbers";
+  if (!found.nearest.empty()) warning += "; did you mean " + Listed(found.nearest) + "?";
+  return warning;
 }
 
 std::optional<Part> PartNamedByFileName(std::string_view fileName) {

@@ -21,8 +21,18 @@ struct PartLookup {
   Verdict verdict;
   std::optional<Part> part;               // for Known and WithoutData
   std::string canonical;                  // the name as parts are written, 18F4550
-  std::vector<std::string_view> nearest;  // for Unknown: the known PIC18 names closest to it
+  // For Unknown, and for WithoutData where the name is only a guess that
+  // reads as a PIC18 (no part gputils lists, no newer family): the known
+  // PIC18 names closest to it, as a typo of one would be.
+  std::vector<std::string_view> nearest;
 };
+
+// What a source for `found`, WithoutData, lacks: the warning a user sees
+// before it is written, and the names it may have been meant for.
+std::string NoDeviceDataWarning(const PartLookup& found);
+
+// `names` as a list a sentence reads: "A, B or C".
+std::string Listed(const std::vector<std::string_view>& names);
 
 // Whether `name` may stand after LIST P=: letters and digits only.
 bool IsProcessorName(const std::string& name);

@@ -1,6 +1,7 @@
 // The parts from gputils' device data: found by the names users give, and
 // their registers and bits named in the listing and the source as each
 // part's header names them.
+#include <algorithm>
 #include "parts/part.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,14 @@ TEST(PartLookupTest, TakesTheNamesUsersGive) {
   ASSERT_TRUE(unknownPic18.part);
   EXPECT_EQ(unknownPic18.part->Name(), "p18f57q43");  // LIST P= names it as given
   EXPECT_FALSE(unknownPic18.part->HasDeviceData());
+  EXPECT_TRUE(unknownPic18.nearest.empty());  // a newer family's part is no typo
+  // A name that only reads as a PIC18 may be a typo: the warning names the parts it is near.
+  const PartLookup typo = LookUpPart("18F2250");
+  EXPECT_EQ(typo.verdict, PartLookup::Verdict::WithoutData);
+  EXPECT_NE(std::ranges::find(typo.nearest, "18F2550"), typo.nearest.end());
+  EXPECT_NE(NoDeviceDataWarning(typo).find("gputils has no device data for 18F2250; "), std::string::npos);
+  EXPECT_NE(NoDeviceDataWarning(typo).find("; did you mean "), std::string::npos);
+  EXPECT_EQ(NoDeviceDataWarning(unknownPic18).find("did you mean"), std::string::npos);
   const PartLookup noPart = LookUpPart("f4550");
   EXPECT_EQ(noPart.verdict, PartLookup::Verdict::Unknown);
   ASSERT_FALSE(noPart.nearest.empty());

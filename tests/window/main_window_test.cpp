@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -504,6 +505,42 @@ class MainWindowTest : public QObject {
     QCOMPARE(offered, QStringLiteral("18F2550"));
   }
 
+  // A name gputils has no data for is taken only once its warning was shown
+  // (a typo such as 18F2250 for 18F2550 names its likely part); Enter on a
+  // name the completion offers takes it at once.
+  void exportSourceWarnsBeforeAPartWithoutDataAndEnterTakesACompletion() {
+    form_->ListFile(Demo());
+    QString warning;
+    ModalDriver driver;
+    driver.Then<PartDialog>([&](PartDialog* dialog) {
+      dialog->partBox()->setCurrentText(QStringLiteral("18F2250"));
+      auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+      ok->click();
+      QVERIFY(dialog->isVisible());
+      warning = dialog->problem()->text();
+      ok->click();
+    });
+    driver.Then<QFileDialog>(ChooseFile(InDirectory(*directory_, "typo.asm")));
+    QVERIFY(driver.Run([&] { form_->ExportSource1->trigger(); }));
+    QVERIFY2(warning.startsWith(QStringLiteral("Warning: gputils has no device data for 18F2250; ")), qPrintable(warning));
+    QVERIFY2(warning.contains(QStringLiteral("18F2550")), qPrintable(warning));
+    QVERIFY(ReadBytes(directory_->path() / "typo.asm").find("\tLIST\tP=18F2250\r\n") != std::string::npos);
+
+    ModalDriver completed;
+    completed.Then<PartDialog>([&](PartDialog* dialog) {
+      QLineEdit* field = dialog->partBox()->lineEdit();
+      field->clear();
+      QTest::keyClicks(field, QStringLiteral("18f455"));
+      QAbstractItemView* offered = dialog->partBox()->completer()->popup();
+      QTRY_VERIFY(offered->isVisible());
+      QTest::keyClick(offered, Qt::Key_Down);
+      QTest::keyClick(offered, Qt::Key_Return);
+    });
+    completed.Then<QFileDialog>(ChooseFile(InDirectory(*directory_, "completed.asm")));
+    QVERIFY(completed.Run([&] { form_->ExportSource1->trigger(); }));
+    QVERIFY(ReadBytes(directory_->path() / "completed.asm").find("\tLIST\tP=18F4550\r\n") != std::string::npos);
+  }
+
   void exportSourceOfABadRecordSaysWhereAndWritesNothing() {
     const QString bad = QString::fromStdString(directory_->Write("bad.hex", ":020000002A0EC6\n:020000002A0EC7\n"));
     form_->ListFile(bad);  // the listing does not check checksums
@@ -696,6 +733,9 @@ class MainWindowTest : public QObject {
       QVERIFY(Open(file));
       QCOMPARE(form_->Memo1->toPlainText(), QString());
       QCOMPARE(form_->Memo1->placeholderText(), QStringLiteral("No data records in nothing.hex"));
+      // Drawn in a colour that reads on the view's background.
+      const QPalette colours = form_->Memo1->palette();
+      QVERIFY(std::abs(colours.color(QPalette::PlaceholderText).lightness() - colours.color(QPalette::Base).lightness()) >= 100);
       QCOMPARE(form_->windowTitle(), QStringLiteral("nothing.hex - Microchip 18FXX2 disassembler"));
       QCOMPARE(RecentEntries().value(0), QDir::toNativeSeparators(file));
     }

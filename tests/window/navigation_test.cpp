@@ -8,7 +8,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QToolTip>
 #include <QUrl>
 
 #include "app/find_bar.h"
@@ -47,6 +46,11 @@ class NavigationTest : public QObject {
   }
 
   QString CurrentLine() const { return view_->textCursor().block().text(); }
+  // The notice the view shows, or nothing while none is shown.
+  QString Notice() const {
+    const QLabel* notice = form_->navigator()->notice();
+    return notice->isVisible() ? notice->text() : QString();
+  }
   int CurrentColumn() const { return view_->textCursor().positionInBlock(); }
 
   // Where on screen the view shows the character at `position`.
@@ -173,9 +177,48 @@ class NavigationTest : public QObject {
       QCOMPARE(view_->textCursor().blockNumber(), 0);
     }
     QVERIFY(!form_->navigator()->GoTo(QStringLiteral("7777")));
-    QCOMPARE(QToolTip::text(), QStringLiteral("L_7777 is not in this listing"));
+    QCOMPARE(Notice(), QStringLiteral("L_7777 is not in this listing"));
     QVERIFY(!form_->navigator()->GoTo(QStringLiteral("GIE")));
-    QCOMPARE(QToolTip::text(), QStringLiteral("GIE is neither a label nor a word address"));
+    QCOMPARE(Notice(), QStringLiteral("GIE is neither a label nor a word address"));
+  }
+
+  // The notice outlives the dialog that asked, and goes with the next key.
+  void goToNoticeStaysUntilTheNextKey() {
+    ModalDriver driver;
+    driver.Then<QInputDialog>([&](QInputDialog* dialog) {
+      dialog->setTextValue(QStringLiteral("7777"));
+      dialog->accept();
+    });
+    QVERIFY(driver.Run([&] { QTest::keyClick(view_, Qt::Key_G, Qt::ControlModifier); }));
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QApplication::processEvents();
+    QCOMPARE(Notice(), QStringLiteral("L_7777 is not in this listing"));
+    QVERIFY(view_->viewport()->rect().contains(form_->navigator()->notice()->geometry()));
+    QTest::keyClick(view_, Qt::Key_Down);
+    QCOMPARE(Notice(), QString());
+  }
+
+  // With the focus in the find field, the navigation keys still act on the view.
+  void navigationKeysWorkFromTheFindField() {
+    PlaceCursor(QStringLiteral("L_0000"), QStringLiteral("L_0010"));
+    const int start = view_->textCursor().blockNumber();
+    QTest::keyClick(view_, Qt::Key_F, Qt::ControlModifier);
+    QLineEdit* field = form_->findBar()->text();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_F12);
+    QVERIFY2(CurrentLine().startsWith(QStringLiteral("L_0010\t")), qPrintable(CurrentLine()));
+    QTest::keyClick(field, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(view_->textCursor().blockNumber(), start);
+    QTest::keyClick(field, Qt::Key_Right, Qt::AltModifier);
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0010\t")));
+    ModalDriver driver;
+    driver.Then<QInputDialog>([&](QInputDialog* dialog) {
+      dialog->setTextValue(QStringLiteral("L_0023"));
+      dialog->accept();
+    });
+    QVERIFY(driver.Run([&] { QTest::keyClick(field, Qt::Key_G, Qt::ControlModifier); }));
+    QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0023\t")));
   }
 
   void shiftF10OpensTheContextMenuWithItsKey() {
@@ -198,7 +241,7 @@ class NavigationTest : public QObject {
     QTest::keyClick(view_, Qt::Key_Left);
     QTest::keyClick(view_, Qt::Key_F12);
     QCOMPARE(view_->textCursor().position(), before - 1);
-    QCOMPARE(QToolTip::text(), QStringLiteral("L_7777 is not in this listing"));
+    QCOMPARE(Notice(), QStringLiteral("L_7777 is not in this listing"));
   }
 
   void labelsFollowTheEdits() {
@@ -221,7 +264,7 @@ class NavigationTest : public QObject {
     const QString line = CurrentLine();
     QTest::keyClick(view_, Qt::Key_F12);
     QCOMPARE(CurrentLine(), line);
-    QCOMPARE(QToolTip::text(), QStringLiteral("L_0010 is not in this listing"));
+    QCOMPARE(Notice(), QStringLiteral("L_0010 is not in this listing"));
   }
 
   void contextMenuOffersTheLabelBesideTheStandardEntries() {
