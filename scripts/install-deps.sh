@@ -15,7 +15,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   time
   gputils
-  xvfb xauth x11-utils openbox xdotool
+  xvfb xauth x11-utils x11-apps openbox xdotool
 )
 if [[ "${1:-}" == "--screenshot" ]]; then
   packages+=(imagemagick)

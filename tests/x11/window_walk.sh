@@ -7,10 +7,13 @@
 #
 # The walk: start with a file, open another by typing its path, see that no
 # window of the dialog stays, F12 on a GOTO line, Alt+Left, find, Save As,
-# the error box of a missing file, Save As and Export Source onto files that
-# must stay, the part of an export completed as typed, Reload of a deleted file, a long listing ended by Escape, the
-# window at scale 2, Exit. Exit status 77 (skipped) only when no X server
-# can start.
+# the error box of a missing file and of a FIFO with the edited view kept,
+# Save As and Export Source onto files that must stay, the part of an export
+# completed as typed, Reload of a deleted file, the notices of a file
+# without data and of Ctrl+G in sight, a long listing that a menu's Escape
+# leaves running and the view's Escape ends, with the caption saying so, the
+# window's frame on screen at scale 2 and at 640x480, Exit. Exit status 77
+# (skipped) only when no X server can start.
 set -euo pipefail
 app="$1" list="$2" example="$3"
 
@@ -27,21 +30,26 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb openbox xdotool xprop; do
+for tool in Xvfb openbox xdotool xprop xwininfo xwd; do
   command -v "$tool" >/dev/null || { echo "window_walk: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 
-# A display of its own, whichever number is free.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || { echo "window_walk: skipped: Xvfb cannot start: $(cat "$work/xvfb.log")"; exit 77; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+# Starts an X server of the size $1 (such as 1280x1024) with a window
+# manager, and sets DISPLAY to it.
+start_display() {
+  local size=$1 shown="$work/display-$1"
+  exec 3>"$shown"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb-$size.log" 2>&1 &
+  pids+=($!)
+  exec 3>&-
+  for _ in $(seq 100); do [[ -s "$shown" ]] && break; sleep 0.05; done
+  [[ -s "$shown" ]] || { echo "window_walk: skipped: Xvfb cannot start: $(cat "$work/xvfb-$size.log")"; exit 77; }
+  export DISPLAY=":$(head -n 1 "$shown")"
+  openbox >"$work/openbox-$size.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+}
+start_display 1280x1024
 
 # Settings of its own: no recent files or folders of anyone else's.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
@@ -80,6 +88,25 @@ wait_active() { wait_until "the window '$1' never took the keys (active: '$(acti
 only_shown() { [[ "$(shown_windows | tr '\n' '|')" == "$1|" ]]; }
 # The windows of p18dis that are on screen, by name.
 shown_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | while read -r id; do xdotool getwindowname "$id"; done; }
+
+# How many pixels of the window $1 satisfy the awk condition $2 on r, g and b.
+count_pixels() {
+  xwd -id "$1" -silent >"$work/shot.xwd" || return 1
+  # The header's 32-bit big-endian fields: its size, then (among others) the
+  # bits per pixel (12th), the byte order (8th), the colour count (20th).
+  local fields
+  fields=$(od -An -tu1 -N100 -v "$work/shot.xwd" | tr -s ' \n' ' ')
+  read -r -a bytes <<<"$fields"
+  field() { local i=$(( $1 * 4 )); echo $(( (bytes[i] << 24) | (bytes[i+1] << 16) | (bytes[i+2] << 8) | bytes[i+3] )); }
+  local header colours bpp
+  header=$(field 0) bpp=$(field 11) colours=$(field 19)
+  [[ "$bpp" == 32 ]] || { echo "window_walk: a screenshot of $bpp bits a pixel" >&2; return 1; }
+  # 32-bit pixels, least significant byte first: blue, green, red, unused.
+  tail -c +$(( header + 12 * colours + 1 )) "$work/shot.xwd" | od -An -tu1 -v -w4 |
+    awk "{ b = \$1; g = \$2; r = \$3 } $2 { n++ } END { print n + 0 }"
+}
+lime='r < 100 && g > 180 && b < 100'
+notice_colour='r > 220 && g > 220 && b < r - 15'
 
 # 1. Started with a file, it lists it and names it in the caption.
 "$app" "$work/first.hex" >"$work/app.log" 2>&1 &
@@ -127,15 +154,26 @@ cmp -s "$work/walk.asm" "$work/expected.asm" || {
   fail "the saved listing is not the edited one (F12, Alt+Left, find or Escape lost a key)"
 }
 
-# 8. A missing file gives the error box, titled with the program's name.
-xdotool key ctrl+o
-wait_active "Open"
-xdotool type --delay 15 "$work/missing.hex"
+# 8. A missing file, and a FIFO named .hex (opened at once, never waited
+# on), give the error box, titled with the program's name; the edited view
+# and the caption stay as they were.
+mkfifo "$work/pipe.hex"
+for refused in missing.hex pipe.hex; do
+  xdotool key ctrl+o
+  wait_active "Open"
+  xdotool type --delay 15 "$work/$refused"
+  xdotool key Return
+  wait_for_window "p18dis" >/dev/null
+  wait_active "p18dis"
+  xdotool key Return
+  wait_until "after the error box of $refused" only_shown "second.hex - $caption"
+done
+xdotool key ctrl+shift+s
+wait_active "Save As"
+xdotool type --delay 15 "$work/kept-view.asm"
 xdotool key Return
-wait_for_window "p18dis" >/dev/null
-wait_active "p18dis"
-xdotool key Return
-wait_until "after the error box" only_shown "$caption"
+wait_until "Save As after a failed Open wrote nothing" test -s "$work/kept-view.asm"
+cmp -s "$work/kept-view.asm" "$work/walk.asm" || fail "a failed Open changed the edited view"
 
 # 9. Save As onto the HEX file being listed is refused; the file stays as it was.
 xdotool key ctrl+o
@@ -159,8 +197,8 @@ xdotool key alt+f Down Down Return
 wait_active "Export Source"
 xdotool key ctrl+a
 xdotool type --delay 15 "18f455"
+# Enter on the name the completion offers takes it.
 xdotool key Down Return
-xdotool key Return
 wait_active "Save As"
 xdotool type --delay 15 "$work/walk.asm"
 xdotool key Return
@@ -188,45 +226,100 @@ wait_active "p18dis"
 xdotool key Return
 wait_until "after Reload of a deleted file" only_shown "second.hex - $caption"
 
-# 12. A long listing shows its progress in the caption, and Escape ends it where it stands.
-"$(dirname "$app")/p18dis-gen-hex" lines 1000000 "$work/long.hex"
+# 12. The notice of a file without data records reads on the view's black;
+# so does Ctrl+G's notice of an address not listed, until the next key.
+: >"$work/empty.hex"
 wait_active "second.hex - $caption"
+xdotool key ctrl+o
+wait_active "Open"
+xdotool type --delay 15 "$work/empty.hex"
+xdotool key Return
+wait_active "empty.hex - $caption"
+lit() { (( $(count_pixels "$main" "$1") >= $2 )); }
+wait_until "the notice of a file without data records cannot be seen" lit "$lime" 20
+xdotool key ctrl+o
+wait_active "Open"
+xdotool type --delay 15 "$work/first.hex"
+xdotool key Return
+wait_active "first.hex - $caption"
+xdotool key ctrl+g
+wait_active "Go To"
+xdotool type "7777"
+xdotool key Return
+wait_active "first.hex - $caption"
+wait_until "the notice of Ctrl+G cannot be seen" lit "$notice_colour" 100
+xdotool key Down
+unlit() { (( $(count_pixels "$main" "$notice_colour") == 0 )); }
+wait_until "the notice of Ctrl+G stays after the next key" unlit
+
+# 13. A long listing shows its progress in the caption. Escape that closes
+# a menu leaves it running; Escape in the view ends it where it stands,
+# and the caption says so.
+"$(dirname "$app")/p18dis-gen-hex" lines 2000000 "$work/long.hex"
 xdotool key ctrl+o
 wait_active "Open"
 xdotool type --delay 15 "$work/long.hex"
 xdotool key Return
-listing_shown() { shown_windows | grep -q "^long.hex: listing, "; }
+# Captured first: grep -q would end the pipe early, which pipefail takes for a failure.
+listing_shown() { [[ $'\n'"$(shown_windows)" == *$'\n'"long.hex: listing, "* ]]; }
 wait_until "no progress in the caption" listing_shown
+xdotool key alt+f
+menu_shown() { [[ $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l) -ge 2 ]]; }
+wait_until "File did not open its menu" menu_shown
 xdotool key Escape
-wait_for_window "long.hex - $caption" >/dev/null
+menu_closed() { ! menu_shown; }
+wait_until "Escape did not close the menu" menu_closed
+poll listing_shown ||
+  fail "Escape on the menu ended the listing: $(shown_windows | tr '\n' '|')"
+# The menu bar keeps the keys until a second Escape; the third is the view's.
+xdotool key Escape
+poll listing_shown || fail "Escape that leaves the menu bar ended the listing: $(shown_windows | tr '\n' '|')"
+xdotool key Escape
+stopped_caption=$'\n'"long\\.hex \\(stopped at [0-9]+%\\) - $caption"$'\n'
+stopped() { [[ $'\n'"$(shown_windows)"$'\n' =~ $stopped_caption ]]; }
+wait_until "the caption does not say that the listing stopped" stopped
 
-# 13. At scale factor 2 the window, frame and all, fits the screen.
-QT_SCALE_FACTOR=2 "$app" >"$work/scaled.log" 2>&1 &
-scaled_pid=$!
-pids+=("$scaled_pid")
-scaled=""
-for _ in $(seq 200); do
-  scaled=$(xdotool search --onlyvisible --pid "$scaled_pid" 2>/dev/null | head -n 1 || true)
-  [[ -n "$scaled" ]] && break
-  sleep 0.05
-done
-[[ -n "$scaled" ]] || fail "no window at scale 2"
-# The window manager frames it, and the window fits itself to the frame:
-# its extents, as the window manager states them, left, right, top, bottom.
-frame=""
-framed_within() {
-  local l r t b X Y WIDTH HEIGHT
-  IFS=', ' read -r l r t b < <(xprop -id "$scaled" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p')
-  [[ -n "$b" ]] || return 1
-  eval "$(xdotool getwindowgeometry --shell "$scaled")"
-  frame="$((X - l)),$((Y - t)) to $((X + WIDTH + r)),$((Y + HEIGHT + b))"
-  (( X - l >= 0 && Y - t >= 0 && X + WIDTH + r <= 1280 && Y + HEIGHT + b <= 1024 ))
+# 14. The window, frame and all, fits the screen at scale factor 2 and on a
+# 640x480 screen, the caption and its buttons in sight.
+frame_on_screen() {
+  local width=$1 height=$2
+  shift 2
+  env "$@" "$app" >"$work/fitted.log" 2>&1 &
+  local fitted_pid=$!
+  pids+=("$fitted_pid")
+  local fitted=""
+  for _ in $(seq 200); do
+    fitted=$(xdotool search --onlyvisible --pid "$fitted_pid" 2>/dev/null | head -n 1 || true)
+    [[ -n "$fitted" ]] && break
+    sleep 0.05
+  done
+  [[ -n "$fitted" ]] || fail "no window on $width x $height ($*)"
+  # The window manager frames it, and the window fits itself to the frame:
+  # its extents, as the window manager states them, left, right, top, bottom,
+  # around the window's place on the screen.
+  frame=""
+  framed_within() {
+    local l r t b x y w h
+    IFS=', ' read -r l r t b < <(xprop -id "$fitted" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p')
+    [[ -n "$b" ]] || return 1
+    x=$(xwininfo -id "$fitted" | sed -n 's/.*Absolute upper-left X: *//p')
+    y=$(xwininfo -id "$fitted" | sed -n 's/.*Absolute upper-left Y: *//p')
+    w=$(xwininfo -id "$fitted" | sed -n 's/.*Width: *//p')
+    h=$(xwininfo -id "$fitted" | sed -n 's/.*Height: *//p')
+    frame="$((x - l)),$((y - t)) to $((x + w + r)),$((y + h + b))"
+    (( x - l >= 0 && y - t >= 0 && x + w + r <= width && y + h + b <= height ))
+  }
+  poll framed_within || fail "$* the window's frame spans $frame on a ${width}x$height screen"
+  kill "$fitted_pid"
 }
-poll framed_within || fail "at scale 2 the window's frame spans $frame on a 1280x1024 screen"
-kill "$scaled_pid"
+frame_on_screen 1280 1024 QT_SCALE_FACTOR=2
+main_display=$DISPLAY
+start_display 640x480
+frame_on_screen 640 480 QT_SCALE_FACTOR=1
+export DISPLAY=$main_display
 xdotool windowactivate --sync "$main"
 
-# 14. Exit ends the program, without a question.
+# 15. Exit ends the program, without a question.
 xdotool key ctrl+q
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
 if kill -0 "$app_pid" 2>/dev/null; then fail "Exit left p18dis running"; fi
