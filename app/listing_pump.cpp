@@ -24,7 +24,7 @@ namespace {
 
 // Buffers listed ahead of the view: enough to keep it busy, few enough to
 // keep the memory small and a cancel prompt.
-constexpr std::size_t kMostBuffersAhead = 4;
+constexpr std::size_t kMostBuffersAhead = 16;
 // How often the caption shows the progress, once a listing has run this long.
 constexpr int kProgressEveryMs = 100;
 constexpr qint64 kProgressAfterMs = 300;
@@ -179,23 +179,38 @@ void ListingPump::TakeLines() {
   if (!worker_) return;
   std::deque<Buffer> taken;
   bool done;
+  bool more = false;
   {
     const std::lock_guard lock(worker_->mutex);
-    taken.swap(worker_->buffers);
-    worker_->posted = false;
-    done = worker_->done;
+    // The first buffer alone, to be painted at once; the rest once it is.
+    more = firstLines_ && worker_->buffers.size() > 1;
+    if (more) {
+      taken.push_back(std::move(worker_->buffers.front()));
+      worker_->buffers.pop_front();
+    } else {
+      taken.swap(worker_->buffers);
+      worker_->posted = false;
+    }
+    done = worker_->done && !more;
   }
   worker_->room.notify_all();
+  if (more) QMetaObject::invokeMethod(this, &ListingPump::TakeLines, Qt::QueuedConnection);
   // Lines listed after the user ended the listing are not shown.
-  if (!cancelRequested_) {
+  if (!cancelRequested_ && !taken.empty()) {
+    // One insertion for all the buffers: the document's cost is mostly per insertion.
+    // Each buffer's last line break would open an empty line at the end: it goes before the next buffer's text.
+    QString lines;
+    for (const Buffer& buffer : taken) {
+      if (!std::exchange(firstLines_, false) || !lines.isEmpty()) lines += QLatin1Char('\n');
+      lines += buffer.lines;
+    }
     QTextCursor end(view_->document());
     end.movePosition(QTextCursor::End);
-    for (const Buffer& buffer : taken) {
-      // Each buffer's last line break would open an empty line at the end: it goes before the next buffer's text.
-      end.insertText(firstLines_ ? buffer.lines : QLatin1Char('\n') + buffer.lines);
-      firstLines_ = false;
-      shown_ = buffer.through;
-    }
+    end.insertText(lines);
+    shown_ = taken.back().through;
+    // The first lines are painted before the rest goes in: a paint the
+    // window asks for would wait behind it.
+    if (more) view_->viewport()->repaint();
   }
   if (done) End();
 }

@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int kRounds = 5;
+// Interleaved, so that a busy spell of the machine falls on both alike.
+constexpr int kRounds = 9;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

@@ -253,9 +253,10 @@ unlit() { (( $(count_pixels "$main" "$notice_colour") == 0 )); }
 wait_until "the notice of Ctrl+G stays after the next key" unlit
 
 # 13. A long listing shows its progress in the caption. Escape that closes
-# a menu leaves it running; Escape in the view ends it where it stands,
-# and the caption says so.
-"$(dirname "$app")/p18dis-gen-hex" lines 2000000 "$work/long.hex"
+# a menu (and the second, that leaves the menu bar) leaves it running to its
+# end; Escape in the view ends the next one where it stands, and the
+# caption says so.
+"$(dirname "$app")/p18dis-gen-hex" lines 1000000 "$work/long.hex"
 xdotool key ctrl+o
 wait_active "Open"
 xdotool type --delay 15 "$work/long.hex"
@@ -269,11 +270,12 @@ wait_until "File did not open its menu" menu_shown
 xdotool key Escape
 menu_closed() { ! menu_shown; }
 wait_until "Escape did not close the menu" menu_closed
-poll listing_shown ||
-  fail "Escape on the menu ended the listing: $(shown_windows | tr '\n' '|')"
-# The menu bar keeps the keys until a second Escape; the third is the view's.
 xdotool key Escape
-poll listing_shown || fail "Escape that leaves the menu bar ended the listing: $(shown_windows | tr '\n' '|')"
+listed_whole() { [[ $'\n'"$(shown_windows)"$'\n' == *$'\n'"long.hex - $caption"$'\n'* ]]; }
+for _ in $(seq 12); do poll listed_whole && break; done
+listed_whole || fail "after Escape on the menu the listing did not run to its end: $(shown_windows | tr '\n' '|')"
+xdotool key F5
+wait_until "no progress in the caption on Reload" listing_shown
 xdotool key Escape
 stopped_caption=$'\n'"long\\.hex \\(stopped at [0-9]+%\\) - $caption"$'\n'
 stopped() { [[ $'\n'"$(shown_windows)"$'\n' =~ $stopped_caption ]]; }
