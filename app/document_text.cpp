@@ -8,7 +8,19 @@ DocumentText::DocumentText(QTextDocument* document)
   connect(document, &QTextDocument::contentsChange, this, &DocumentText::Follow);
 }
 
+void DocumentText::Append(const QString& text) {
+  appending_ = &text;
+  QTextCursor end(document_);
+  end.movePosition(QTextCursor::End);
+  end.insertText(text);
+  appending_ = nullptr;
+}
+
 void DocumentText::Follow(int position, int removed, int added) {
+  if (appending_ && removed == 0 && position == text_.size() && added == appending_->size()) {
+    text_ += *appending_;
+    return;
+  }
   // The document counts a separator after its last block, which the text
   // lacks; a change that reaches it, as taking a whole new text does, is
   // followed by reading the text again.

@@ -25,9 +25,14 @@ class DocumentText : public QObject {
   // Where the first line that starts with `start` begins, or -1.
   qsizetype LineStartingWith(const QString& start) const;
 
+  // Appends `text` to the end of the document, and to the copy without
+  // reading it back from the document: a listing comes in this way.
+  void Append(const QString& text);
+
  private:
   void Follow(int position, int removed, int added);
 
   QTextDocument* document_;
   QString text_;
+  const QString* appending_ = nullptr;  // the text Append is inserting
 };

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QTextCursor>
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -14,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/document_text.h"
 #include "app/error_display.h"
 #include "hex/file_byte_source.h"
 #include "hex/listing_error.h"
@@ -99,8 +99,8 @@ class WorkerSink : public p18dis::LineSink {
 
 }  // namespace
 
-ListingPump::ListingPump(QWidget* window, QPlainTextEdit* view, p18dis::DecoderState& state)
-    : QObject(window), window_(window), view_(view), state_(state) {
+ListingPump::ListingPump(QWidget* window, QPlainTextEdit* view, DocumentText* text, p18dis::DecoderState& state)
+    : QObject(window), window_(window), view_(view), text_(text), state_(state) {
   connect(&progress_, &QTimer::timeout, this, [this] {
     if (clock_.elapsed() >= kProgressAfterMs && size_ > 0) emit progressed(name_, PercentShown());
   });
@@ -180,6 +180,7 @@ void ListingPump::TakeLines() {
   std::deque<Buffer> taken;
   bool done;
   bool more = false;
+  const bool firstLines = firstLines_;
   {
     const std::lock_guard lock(worker_->mutex);
     // The first buffer alone, to be painted at once; the rest once it is.
@@ -204,13 +205,11 @@ void ListingPump::TakeLines() {
       if (!std::exchange(firstLines_, false) || !lines.isEmpty()) lines += QLatin1Char('\n');
       lines += buffer.lines;
     }
-    QTextCursor end(view_->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(lines);
+    text_->Append(lines);
     shown_ = taken.back().through;
     // The first lines are painted before the rest goes in: a paint the
     // window asks for would wait behind it.
-    if (more) view_->viewport()->repaint();
+    if (firstLines) view_->viewport()->repaint();
   }
   if (done) End();
 }

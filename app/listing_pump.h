@@ -15,6 +15,7 @@
 
 #include "decoder/decoder_state.h"
 
+class DocumentText;
 class QEventLoop;
 class QPlainTextEdit;
 
@@ -26,8 +27,9 @@ class ListingPump : public QObject {
   Q_OBJECT
 
  public:
-  // Lists into `view` of `window` through the program's one decoder state.
-  ListingPump(QWidget* window, QPlainTextEdit* view, p18dis::DecoderState& state);
+  // Lists into `view` of `window`, whose text `text` keeps, through the
+  // program's one decoder state.
+  ListingPump(QWidget* window, QPlainTextEdit* view, DocumentText* text, p18dis::DecoderState& state);
   // Ends a listing under way, waiting for its worker.
   ~ListingPump() override;
 
@@ -71,6 +73,7 @@ class ListingPump : public QObject {
 
   QWidget* window_;
   QPlainTextEdit* view_;
+  DocumentText* text_;
   p18dis::DecoderState& state_;
   std::unique_ptr<Worker> worker_;
   bool running_ = false;

@@ -87,7 +87,7 @@ TForm1::TForm1(p18dis::DecoderState& state, QWidget* parent)
   setBackgroundRole(QPalette::Button);
   fit_ = std::make_unique<ScreenFit>(this, kPosition, kOuterSize);
   CreateView();
-  pump_ = new ListingPump(this, Memo1, state);
+  pump_ = new ListingPump(this, Memo1, text_, state);
   watch_ = new FileWatch(this);
   const auto dialog = [this](const char* name, QFileDialog::AcceptMode mode, const QString& folderKey) {
     auto* dialog = new FileDialog(this, mode, folderKey);

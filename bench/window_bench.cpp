@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < kRounds; ++round) {
     // Both views start empty, so that neither pays for clearing the other's text.
     form.Memo1->clear();
-    QCoreApplication::processEvents();
+    QTest::qWait(50);
     try {
       painted.Start();
       open.push_back(Milliseconds([&] { form.ListFile(file); }));
@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
     }
     text = form.Memo1->toPlainText();
     bare.clear();
-    QCoreApplication::processEvents();
+    // What either view left to paint is painted before the other is timed.
+    QTest::qWait(50);
     taken.push_back(Milliseconds([&] { bare.setPlainText(text); }));
   }
 
