@@ -9,9 +9,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 
 #include "app/main_window.h"
+#include "app/reload_bar.h"
 #include "support/test_support.h"
 #include "window/modal_driver.h"
 #include "window/window_under_test.h"
@@ -134,6 +136,32 @@ class LongListingTest : public QObject {
       form_->ListFile(file_);
       QCOMPARE(form_->Memo1->blockCount(), kLines);
       QCOMPARE(form_->windowTitle(), Caption());
+    }
+  }
+
+  // The watch starts with the listing: a file rebuilt or deleted while it is
+  // listed is offered for reload once the listing ends.
+  void aChangeDuringTheListingIsOfferedWhenItEnds() {
+    const std::string text = p18dis::testing::ReadBytes(file_.toStdString());
+    const struct {
+      const char* words;
+      std::function<void(const std::string&)> change;
+    } cases[] = {
+        {"changed on disk", [&](const std::string& path) { directory_->Write(path, text + ":020000002A0EC6\n"); }},
+        {"was deleted", [&](const std::string& path) { std::filesystem::remove(directory_->path() / path); }},
+    };
+    for (const auto& change : cases) {
+      const QString file = QString::fromStdString(directory_->Write("rebuilt.hex", text));
+      bool shownWhileListing = true;
+      OnceLinesShow([&] {
+        change.change("rebuilt.hex");
+        shownWhileListing = form_->reloadBar()->isVisible();
+      });
+      form_->ListFile(file);
+      QVERIFY(!shownWhileListing);
+      QTRY_VERIFY_WITH_TIMEOUT(form_->reloadBar()->isVisible(), 5000);
+      QVERIFY2(form_->reloadBar()->message().contains(QLatin1String(change.words)),
+               qPrintable(form_->reloadBar()->message()));
     }
   }
 
