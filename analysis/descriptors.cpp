@@ -13,7 +13,7 @@
 namespace p18dis {
 namespace {
 
-// Descriptor types, as the USB specification numbers them.
+// Descriptor types, as USB numbers them.
 enum DescriptorType : std::uint8_t {
   kDevice = 0x01,
   kConfiguration = 0x02,
@@ -180,7 +180,7 @@ class DescriptorReader {
     return std::nullopt;
   }
 
-  // The tag and type of a short item, as the HID specification lists them.
+  // The tag and type of a short item, as HID report descriptors number them.
   static bool KnownReportItem(std::uint8_t tagAndType) {
     constexpr std::array<std::uint8_t, 27> kItems = {
         0x80, 0x90, 0xA0, 0xB0, 0xC0,                                            // main

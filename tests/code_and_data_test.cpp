@@ -24,13 +24,10 @@ class CodeAndDataTest : public ::testing::Test {
  protected:
   // Words from byte address `address` on, low byte first.
   void Words(std::uint32_t address, std::initializer_list<std::uint16_t> words) {
-    for (const std::uint16_t word : words) {
-      image_.Put(address++, static_cast<std::uint8_t>(word & 0xFF));
-      image_.Put(address++, static_cast<std::uint8_t>(word >> 8));
-    }
+    testing::PutWords(image_, address, words);
   }
   void Bytes(std::uint32_t address, std::initializer_list<std::uint8_t> bytes) {
-    for (const std::uint8_t byte : bytes) image_.Put(address++, byte);
+    testing::PutBytes(image_, address, bytes);
   }
 
   Program Analysed(const char* part = "18F4550") const { return Analyse(image_, *Part::WithDeviceData(part)); }

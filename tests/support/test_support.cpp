@@ -47,6 +47,17 @@ ListingResult Collect(ListFunction list) {
 
 }  // namespace
 
+void PutWords(MemoryImage& image, std::uint32_t address, std::initializer_list<std::uint16_t> words) {
+  for (const std::uint16_t word : words) {
+    image.Put(address++, static_cast<std::uint8_t>(word & 0xFF));
+    image.Put(address++, static_cast<std::uint8_t>(word >> 8));
+  }
+}
+
+void PutBytes(MemoryImage& image, std::uint32_t address, std::initializer_list<std::uint8_t> bytes) {
+  for (const std::uint8_t byte : bytes) image.Put(address++, byte);
+}
+
 std::string HexRecord(std::uint16_t offset, std::uint8_t type, const std::vector<std::uint8_t>& data) {
   std::vector<std::uint8_t> fields = {static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(offset >> 8),
                                       static_cast<std::uint8_t>(offset), type};

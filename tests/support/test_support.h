@@ -11,7 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include <cstdint>
+#include <initializer_list>
+
 #include "decoder/decoder_state.h"
+#include "hex/memory_image.h"
 #include "listing/line_sink.h"
 
 namespace p18dis {
@@ -97,6 +101,10 @@ std::vector<std::string> SplitLines(std::string_view text, std::string_view term
 // `text` with every LF preceded by CR, as files of the window and of -o OUT end their lines.
 std::string WithCrLf(std::string_view text);
 // One Intel HEX record, ":" to its checksum and a line feed.
+// Puts `words` into `image` from byte address `address` on, low byte first.
+void PutWords(MemoryImage& image, std::uint32_t address, std::initializer_list<std::uint16_t> words);
+void PutBytes(MemoryImage& image, std::uint32_t address, std::initializer_list<std::uint8_t> bytes);
+
 std::string HexRecord(std::uint16_t offset, std::uint8_t type, const std::vector<std::uint8_t>& data);
 std::filesystem::path SourcePath(const std::string& relative);
 int OpenDescriptorCount();
