@@ -26,7 +26,7 @@ std::size_t WriteSourceForm(ByteSource& input, const FormRequest& request, LineS
   std::size_t records = 0;
   const MemoryImage image = ReadMemoryImage(input, &records);
   const PartChoice choice = ChoosePart(request.part, request.inputName);
-  WriteSource(Analyse(image, choice.part), {request.inputName, choice.reason}, output);
+  WriteSource(Analyse(image, choice.part), {request.inputName, choice.reason, request.addressLines}, output);
   return records;
 }
 

@@ -10,11 +10,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hex/byte_source.h"
 #include "listing/line_sink.h"
 #include "parts/part.h"
 #include "hex/record_check.h"
+#include "source/write_source.h"
 
 namespace p18dis {
 
@@ -22,6 +24,8 @@ namespace p18dis {
 struct FormRequest {
   std::string inputName;     // as the written text names the input
   std::optional<Part> part;  // the part asked for, if any
+  // Where a source notes the line of each address, for a view; none when null.
+  std::vector<AddressLine>* addressLines = nullptr;
 };
 
 using FaultReport = std::function<void(const RecordFault&)>;

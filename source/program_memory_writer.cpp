@@ -38,7 +38,7 @@ class Beside {
 
 }  // namespace
 
-void WriteProgramMemory(const Program& program, SourceLines& lines) {
+void WriteProgramMemory(const Program& program, SourceLines& lines, std::vector<AddressLine>* addressLines) {
   const std::vector<ProgramItem>& items = program.items;
   CodeLines code(program);
   Beside<Reference, &Reference::target> references(program.references);
@@ -64,6 +64,7 @@ void WriteProgramMemory(const Program& program, SourceLines& lines) {
       }
     }
     if (program.Labelled(address)) out = WriteCodeLabel(out, address);
+    if (addressLines) addressLines->push_back({ByteAddressOf(address).Value(), 0, lines.Count()});
     *out++ = '\t';
     const std::span<const AddressLoad> load = loads.At(address);
     if (item.IsInstruction()) {
@@ -76,6 +77,7 @@ void WriteProgramMemory(const Program& program, SourceLines& lines) {
     }
     lines.End(out);
     next = items[end - 1].End();
+    if (addressLines) addressLines->back().byteEnd = ByteAddressOf(*next).Value();
     if (items[end - 1].endsRun) lines.Add("");
     i = end;
   }

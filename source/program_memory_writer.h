@@ -2,11 +2,15 @@
 // with its label; a blank line after each run of code.
 #pragma once
 
+#include <vector>
+
 #include "model/program.h"
 #include "source/source_lines.h"
+#include "source/write_source.h"
 
 namespace p18dis {
 
-void WriteProgramMemory(const Program& program, SourceLines& lines);
+// Notes each item's line in `addressLines`, unless it is null.
+void WriteProgramMemory(const Program& program, SourceLines& lines, std::vector<AddressLine>* addressLines);
 
 }  // namespace p18dis

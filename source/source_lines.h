@@ -20,6 +20,7 @@ class SourceLines {
   void Add(std::string_view line) {
     sink_.AddLine(line);
     blank_ = line.empty();
+    ++count_;
   }
   // Room for a line of at most `room` bytes, which End adds.
   char* Begin(std::size_t room) {
@@ -29,7 +30,10 @@ class SourceLines {
   void End(char* end) {
     sink_.EndLine(end);
     blank_ = end == start_;
+    ++count_;
   }
+  // The lines added so far: the number of the line Begin starts, from 0.
+  std::size_t Count() const { return count_; }
   // A blank line, unless the last line is one.
   void Part() {
     if (!blank_) Add("");
@@ -39,6 +43,7 @@ class SourceLines {
   LineSink& sink_;
   char* start_ = nullptr;
   bool blank_ = false;
+  std::size_t count_ = 0;
 };
 
 // "\tORG\tH'000800'": where the lines that follow place their bytes.

@@ -11,7 +11,7 @@ void WriteSource(const Program& program, const SourceOptions& options, LineSink&
   SourceLines lines(sink);
   WriteHeader(program, options, lines);
   WriteSymbols(program, lines);
-  WriteProgramMemory(program, lines);
+  WriteProgramMemory(program, lines, options.addressLines);
   WriteOtherMemory(program, lines);
   lines.Add("\tEND");
 }

@@ -4,7 +4,10 @@
 // assemble back to itself. Written from the program model alone.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "listing/line_sink.h"
 #include "model/program.h"
@@ -12,9 +15,19 @@
 
 namespace p18dis {
 
+// Where an item of program memory stands in a source: the bytes it writes
+// and the number of its line, from 0. A view goes to an address by these.
+struct AddressLine {
+  std::uint32_t byteAddress;
+  std::uint32_t byteEnd;  // after its last byte; a row of data holds several items
+  std::size_t line;
+};
+
 struct SourceOptions {
   std::string inputName;  // named in the header
   PartReason partReason;  // why the program's part, said in the header
+  // Where to note each item's line, in address order; none when null.
+  std::vector<AddressLine>* addressLines = nullptr;
 };
 
 // Writes the source of `program` to `sink` in address order: the header,

@@ -103,7 +103,9 @@ class SourceRoundTrip : public ::testing::Test {
       EXPECT_EQ(std::stoul(symbol.substr(2), nullptr, 16), std::stoul(value, nullptr, 16)) << name << ": " << symbol;
     }
     EXPECT_NE(listing.find("SYMBOL TABLE"), std::string::npos) << name;
-    if (listing.find("\nC_") != std::string::npos) EXPECT_GT(labels, 0u) << name;
+    if (listing.find("\nC_") != std::string::npos) {
+      EXPECT_GT(labels, 0u) << name;
+    }
   }
 
   std::string RoundTripText(const std::string& text, const std::vector<std::string>& options = {}) {

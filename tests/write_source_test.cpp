@@ -61,6 +61,36 @@ bool Has(const Lines& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// A view goes to an address by the line the writer notes for each item:
+// that line is the item's own, labelled or not, a two-word instruction and
+// a row of data noted once, by their first byte.
+TEST(SourceTextTest, NotesTheLineOfEachItemByItsByteAddress) {
+  MemoryImage image;
+  PutWords(image, 0, {0xEF08, 0xF000});  // GOTO 0010h
+  PutWords(image, 8, {0x0E2A, 0x6E81, 0x0012});  // MOVLW, MOVWF PORTB, RETURN
+  const std::string text = "Hello, world";
+  for (std::size_t i = 0; i < text.size(); ++i) image.Put(0x40 + static_cast<std::uint32_t>(i), text[i]);
+  std::vector<AddressLine> noted;
+  TextSink sink;
+  WriteSource(Analyse(image, *Part::WithDeviceData("18F452")), {"firmware.hex", PartReason::Asked, &noted}, sink);
+  const Lines lines = testing::TakeLines(sink);
+  const struct {
+    std::uint32_t address, end;
+    std::string line;
+  } expected[] = {{0x00, 0x04, "C_0000\tGOTO\tC_0010"},
+                  {0x10, 0x12, "C_0010\tMOVLW\tH'2A'"},
+                  {0x12, 0x14, "\tMOVWF\tPORTB,A"},
+                  {0x14, 0x16, "\tRETURN"},
+                  {0x40, 0x4C, "\tDB\t\"Hello, world\""}};
+  ASSERT_EQ(noted.size(), std::size(expected));
+  for (std::size_t i = 0; i < noted.size(); ++i) {
+    EXPECT_EQ(noted[i].byteAddress, expected[i].address);
+    EXPECT_EQ(noted[i].byteEnd, expected[i].end);
+    ASSERT_LT(noted[i].line, lines.size());
+    EXPECT_TRUE(lines[noted[i].line].starts_with(expected[i].line)) << lines[noted[i].line];
+  }
+}
+
 TEST(SourceTextTest, HeaderNamesFileAndPartAndDefinesWhatTheTextUses) {
   MemoryImage image;
   PutWords(image, 0, {0x6E81 /* MOVWF PORTB,A */, 0x9EF2 /* BCF INTCON,GIE,A */, 0xEE12, 0xF034 /* LFSR FSR1 */});
