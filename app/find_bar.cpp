@@ -68,6 +68,11 @@ QString FindBar::NoMatch() { return tr("No match"); }
 
 QString FindBar::WrappedAround() { return tr("Wrapped around"); }
 
+void FindBar::SetView(QPlainTextEdit* view, const DocumentText* text) {
+  view_ = view;
+  viewText_ = text;
+}
+
 void FindBar::Open() {
   show();
   text_->setFocus(Qt::ShortcutFocusReason);

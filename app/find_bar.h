@@ -19,6 +19,8 @@ class FindBar : public QWidget {
   // Searches `view`, whose text `text` keeps; hidden until Open.
   FindBar(QPlainTextEdit* view, const DocumentText* text, QWidget* parent);
 
+  // Searches `view`, whose text `text` keeps, from now on: the view shown.
+  void SetView(QPlainTextEdit* view, const DocumentText* text);
   // Shows the bar with the field ready for typing.
   void Open();
   void Close();

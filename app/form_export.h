@@ -1,17 +1,26 @@
-// Exporting a HEX file from the window in one of the output forms.
+// Exporting a HEX file from the window in one of the output forms, and the
+// text of a form for a view.
 #pragma once
 
 #include <QString>
 #include <optional>
+#include <string>
+#include <string_view>
 
+#include "forms/output_forms.h"
 #include "parts/part.h"
 
-namespace p18dis {
-struct OutputForm;
-}
+// The form that writes assembler source.
+const p18dis::OutputForm& SourceForm();
 
-// Reads `hexFile` from disk and replaces `outFile` with its `form` for
-// `part`, lines ended by CR LF; raises CommandFailure naming the file (and
-// the line of a bad record) and leaves an existing `outFile` as it was.
+// Reads `hexFile` from disk and writes its `form` as `request` asks, each
+// line ended by `terminator`; raises CommandFailure naming the file (and
+// the line of a bad record).
+std::string FormText(const p18dis::OutputForm& form, const QString& hexFile, const p18dis::FormRequest& request,
+                     std::string_view terminator);
+
+// Replaces `outFile` with the `form` of `hexFile` for `part`, lines ended by
+// CR LF; raises CommandFailure naming the file (and the line of a bad
+// record) and leaves an existing `outFile` as it was.
 void ExportForm(const p18dis::OutputForm& form, const QString& hexFile, const QString& outFile,
                 const std::optional<p18dis::Part>& part);

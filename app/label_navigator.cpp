@@ -1,6 +1,7 @@
 #include "app/label_navigator.h"
 
 #include <QAction>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -23,15 +24,10 @@ namespace {
 constexpr std::size_t kMostSteps = 100;
 const QColor kLandingColour(0x1F, 0x4E, 0x79);
 
-const QString& LabelPrefix() {
-  static const QString prefix =
-      QString::fromLatin1(p18dis::kLabelPrefix.data(), static_cast<qsizetype>(p18dis::kLabelPrefix.size()));
-  return prefix;
-}
-
-const QRegularExpression& LabelPattern() {
-  static const QRegularExpression pattern(LabelPrefix() + QStringLiteral("[0-9A-F]{4,8}\\b"));
-  return pattern;
+QRegularExpression PatternOf(const QStringList& prefixes) {
+  QStringList escaped;
+  for (const QString& prefix : prefixes) escaped << QRegularExpression::escape(prefix);
+  return QRegularExpression(QStringLiteral("(?:%1)[0-9A-F]{4,8}\\b").arg(escaped.join(QLatin1Char('|'))));
 }
 
 void Remember(std::vector<QTextCursor>& steps, const QTextCursor& place) {
@@ -41,10 +37,31 @@ void Remember(std::vector<QTextCursor>& steps, const QTextCursor& place) {
 
 }  // namespace
 
-LabelNavigator::LabelNavigator(QPlainTextEdit* view, const DocumentText* text)
+LabelScheme ListingLabels() {
+  const QString prefix =
+      QString::fromLatin1(p18dis::kLabelPrefix.data(), static_cast<qsizetype>(p18dis::kLabelPrefix.size()));
+  return {{prefix},
+          LabelNavigator::tr("Label or word address, such as L_3B06 or 3B06:"),
+          LabelNavigator::tr("listing"),
+          LabelNavigator::tr("word address"),
+          [prefix](qulonglong address) { return LabelNavigator::LabelOf(prefix, address); },
+          [prefix](const LabelNavigator& labels, qulonglong address) {
+            // An instruction of two words holds the address after its own.
+            for (const qulonglong start : {address, address - 1}) {
+              if (start > address) break;
+              const QTextBlock line = labels.LineOf(LabelNavigator::LabelOf(prefix, start));
+              if (line.isValid()) return line;
+            }
+            return QTextBlock();
+          }};
+}
+
+LabelNavigator::LabelNavigator(QPlainTextEdit* view, const DocumentText* text, LabelScheme scheme)
     : QObject(view),
       view_(view),
       text_(text),
+      scheme_(std::move(scheme)),
+      pattern_(PatternOf(scheme_.prefixes)),
       landing_(new QTimer(this)),
       notice_(new QLabel(view->viewport())),
       noticeShown_(new QTimer(this)) {
@@ -79,11 +96,11 @@ LabelNavigator::LabelNavigator(QPlainTextEdit* view, const DocumentText* text)
   connect(menuKey, &QShortcut::activated, this, [this] { ShowContextMenu(view_->cursorRect().center()); });
 }
 
-QString LabelNavigator::TargetLabelAt(const QTextCursor& cursor) {
+QString LabelNavigator::TargetLabelAt(const QTextCursor& cursor) const {
   const QString line = cursor.block().text();
   const int column = cursor.positionInBlock();
   QString target;
-  auto matches = LabelPattern().globalMatch(line);
+  auto matches = pattern_.globalMatch(line);
   while (matches.hasNext()) {
     const auto match = matches.next();
     if (match.capturedStart() == 0 && line.mid(match.capturedEnd(), 1) == QLatin1String("\t")) continue;  // its own
@@ -93,11 +110,24 @@ QString LabelNavigator::TargetLabelAt(const QTextCursor& cursor) {
   return target;
 }
 
-QString LabelNavigator::OwnLabel(const QString& line) {
+QString LabelNavigator::OwnLabel(const QString& line) const {
   const auto match =
-      LabelPattern().match(line, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+      pattern_.match(line, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
   if (!match.hasMatch() || line.mid(match.capturedEnd(), 1) != QLatin1String("\t")) return {};
   return match.captured();
+}
+
+QStringList LabelNavigator::Labels() const {
+  const QRegularExpression lineStart(QStringLiteral("(?:^|\\n)(%1)\\t").arg(pattern_.pattern()));
+  QStringList labels;
+  auto matches = lineStart.globalMatch(text_->Text());
+  while (matches.hasNext()) labels << matches.next().captured(1);
+  labels.removeDuplicates();
+  return labels;
+}
+
+QString LabelNavigator::LabelOf(const QString& prefix, qulonglong address) {
+  return prefix + QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper();
 }
 
 QTextBlock LabelNavigator::LineOf(const QString& label) const {
@@ -111,7 +141,7 @@ bool LabelNavigator::FollowLabelAt(const QTextCursor& cursor) {
   if (label.isEmpty()) return false;
   const QTextBlock line = LineOf(label);
   if (!line.isValid()) {
-    Notify(tr("%1 is not in this listing").arg(label));
+    Notify(tr("%1 is not in this %2").arg(label, scheme_.name));
     return false;
   }
   Jump(cursor, line);
@@ -127,31 +157,45 @@ void LabelNavigator::Jump(const QTextCursor& from, const QTextBlock& line) {
 void LabelNavigator::FollowCursorLabel() { FollowLabelAt(view_->textCursor()); }
 
 void LabelNavigator::GoToAsked() {
-  bool given = false;
-  const QString place = QInputDialog::getText(view_, tr("Go To"), tr("Label or word address, such as L_3B06 or 3B06:"),
-                                              QLineEdit::Normal, QString(), &given);
-  if (given) GoTo(place);
+  QInputDialog asking(view_);
+  asking.setWindowTitle(tr("Go To"));
+  asking.setLabelText(scheme_.prompt);
+  asking.setTextValue(QString());
+  // The field completes the labels of the view.
+  if (auto* field = asking.findChild<QLineEdit*>()) {
+    auto* labels = new QCompleter(Labels(), field);
+    labels->setCaseSensitivity(Qt::CaseInsensitive);
+    field->setCompleter(labels);
+  }
+  if (asking.exec() == QDialog::Accepted) GoTo(asking.textValue());
 }
 
 bool LabelNavigator::GoTo(const QString& place) {
-  QString digits = place.trimmed();
-  if (digits.startsWith(LabelPrefix(), Qt::CaseInsensitive)) digits.remove(0, LabelPrefix().size());
+  const QString typed = place.trimmed();
+  QString digits = typed;
+  QString prefix;
+  for (const QString& known : scheme_.prefixes) {
+    if (!digits.startsWith(known, Qt::CaseInsensitive)) continue;
+    prefix = known;
+    digits.remove(0, known.size());
+    break;
+  }
   bool isNumber = false;
   const qulonglong address = digits.toULongLong(&isNumber, 16);
   if (!isNumber || digits.size() > 8) {
-    Notify(tr("%1 is neither a label nor a word address").arg(place.trimmed()));
+    Notify(tr("%1 is neither a label nor a %2").arg(typed, scheme_.addressKind));
     return false;
   }
-  // An instruction of two words holds the address after its own.
-  for (const qulonglong start : {address, address - 1}) {
-    if (start > address) break;
-    const QTextBlock line = LineOf(LabelPrefix() + QStringLiteral("%1").arg(start, 4, 16, QLatin1Char('0')).toUpper());
-    if (!line.isValid()) continue;
-    Jump(view_->textCursor(), line);
-    return true;
+  // A label typed in names its own line; an address, the line that holds it.
+  QTextBlock line = prefix.isEmpty() ? QTextBlock() : LineOf(LabelOf(prefix, address));
+  if (!line.isValid()) line = scheme_.lineOfAddress(*this, address);
+  if (!line.isValid()) {
+    Notify(tr("%1 is not in this %2")
+               .arg(prefix.isEmpty() ? scheme_.nameOfAddress(address) : LabelOf(prefix, address), scheme_.name));
+    return false;
   }
-  Notify(tr("%1 is not in this listing").arg(LabelPrefix() + digits.toUpper()));
-  return false;
+  Jump(view_->textCursor(), line);
+  return true;
 }
 
 void LabelNavigator::GoBack() { Step(back_, forward_); }

@@ -1,14 +1,17 @@
-// Following labels in the listing view: Ctrl+click, F12 or the context
-// menu on a line such as "L_0000 GOTO L_0110" moves to the line that
-// carries L_0110, and shows it for a moment; Ctrl+G goes to a label or a
-// word address typed in; Alt+Left and Alt+Right walk back and forth along
-// the jumps made. These keys work from the find bar too.
+// Following labels in a view: Ctrl+click, F12 or the context menu on a
+// line such as "L_0000 GOTO L_0110" moves to the line that carries L_0110,
+// and shows it for a moment; Ctrl+G goes to a label or an address typed
+// in; Alt+Left and Alt+Right walk back and forth along the jumps made.
+// These keys work from the find bar too, in the view shown.
 #pragma once
 
 #include <QObject>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <functional>
 #include <vector>
 
 class DocumentText;
@@ -17,34 +20,57 @@ class QPlainTextEdit;
 class QPoint;
 class QTimer;
 
+class LabelNavigator;
+
+// The labels of a view and the addresses it goes to.
+struct LabelScheme {
+  QStringList prefixes;  // a label is one of these and four to eight hex digits
+  QString prompt;        // what Go To asks for
+  QString name;          // of the text, in notices: "listing", "source"
+  QString addressKind;   // what its addresses count, in notices: "word address"
+  // An address as notices name it: "L_3B06", "3B06h".
+  std::function<QString(qulonglong address)> nameOfAddress;
+  // The line that holds `address`, typed in Go To, or an invalid block.
+  std::function<QTextBlock(const LabelNavigator&, qulonglong address)> lineOfAddress;
+};
+
+// The listing's: "L_" and word addresses; a two-word instruction holds the
+// address after its own.
+LabelScheme ListingLabels();
+
 class LabelNavigator : public QObject {
   Q_OBJECT
 
  public:
   // Attaches to `view`, whose text `text` keeps, for as long as both live.
-  LabelNavigator(QPlainTextEdit* view, const DocumentText* text);
+  LabelNavigator(QPlainTextEdit* view, const DocumentText* text, LabelScheme scheme);
 
-  // Where a jump from `cursor` goes: the label ("L_" and four to eight hex
-  // digits) it stands on, unless that is the label its line starts with;
-  // then the first other label of the line, such as a GOTO's target. Empty
-  // when the line has none.
-  static QString TargetLabelAt(const QTextCursor& cursor);
+  // Where a jump from `cursor` goes: the label it stands on, unless that is
+  // the label its line starts with; then the first other label of the
+  // line, such as a GOTO's target. Empty when the line has none.
+  QString TargetLabelAt(const QTextCursor& cursor) const;
   // The label that `line` starts with, before its tab; empty when it starts with none.
-  static QString OwnLabel(const QString& line);
+  QString OwnLabel(const QString& line) const;
+  // Every label that starts a line, once each, for Go To to complete.
+  QStringList Labels() const;
+  // `address` as a label of prefix `prefix`: "L_0025".
+  static QString LabelOf(const QString& prefix, qulonglong address);
 
   // The first line that carries `label` (starts with it and a tab), or an invalid block.
   QTextBlock LineOf(const QString& label) const;
+  // The line that holds `address`, as Go To finds it, or an invalid block.
+  QTextBlock LineOfAddress(qulonglong address) const { return scheme_.lineOfAddress(*this, address); }
 
   // Moves to the line of the target label at `cursor`, remembering
   // `cursor` as the place to come back to; a label no line carries gets a
   // short notice and moves nothing. False when nothing moved.
   bool FollowLabelAt(const QTextCursor& cursor);
   void FollowCursorLabel();
-  // Asks for a label or a word address and goes there.
+  // Asks for a label or an address and goes there.
   void GoToAsked();
-  // Goes to the first line that carries `place`, a label ("L_3B06") or a
-  // word address ("3B06"), or else to the line of the instruction that
-  // holds the address; false, with a notice, when there is none.
+  // Goes to the first line that carries `place`, a label ("L_3B06") or an
+  // address ("3B06"), or else to the line that holds the address; false,
+  // with a notice, when there is none.
   bool GoTo(const QString& place);
   void GoBack();
   void GoForward();
@@ -72,6 +98,8 @@ class LabelNavigator : public QObject {
 
   QPlainTextEdit* view_;
   const DocumentText* text_;
+  LabelScheme scheme_;
+  QRegularExpression pattern_;  // a label of the scheme
   QTimer* landing_;  // clears the mark of the line a jump landed on
   // A label of the view's own, not a tooltip: the window that comes back
   // to the front after the Go To dialog would take a tooltip away at once.

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,6 +36,7 @@
 #include "app/same_file.h"
 #include "app/save_listing.h"
 #include "app/screen_fit.h"
+#include "app/source_view.h"
 #include "hex/file_byte_source.h"
 #include "hex/listing_error.h"
 #include "forms/output_forms.h"
@@ -65,9 +67,9 @@ struct ViewPlace {
   int linesAbove = 0;  // shown above the caret's line: the view scrolls a line at a time
 };
 
-ViewPlace PlaceIn(const QPlainTextEdit* view) {
+ViewPlace PlaceIn(const QPlainTextEdit* view, const LabelNavigator& labels) {
   const QTextCursor caret = view->textCursor();
-  return {LabelNavigator::OwnLabel(caret.block().text()), caret.blockNumber(), caret.positionInBlock(),
+  return {labels.OwnLabel(caret.block().text()), caret.blockNumber(), caret.positionInBlock(),
           caret.blockNumber() - view->verticalScrollBar()->value()};
 }
 
@@ -109,8 +111,10 @@ TForm1::TForm1(p18dis::DecoderState& state, QWidget* parent)
       this);
   setAcceptDrops(true);
   installEventFilter(drop);
-  Memo1->viewport()->installEventFilter(drop);
-  Memo1->viewport()->installEventFilter(this);  // Ctrl+wheel zooms
+  for (QPlainTextEdit* view : {Memo1, source_->view()}) {
+    view->viewport()->installEventFilter(drop);
+    view->viewport()->installEventFilter(this);  // Ctrl+wheel zooms
+  }
 
   connect(reloadBar_, &ReloadBar::reloadRequested, this, [this] { RunCommand(this, [this] { ReloadClick(); }); });
 }
@@ -146,18 +150,22 @@ void TForm1::ConnectTheHelpers() {
 void TForm1::CreateView() {
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
-  QPalette colours = Memo1->palette();
-  colours.setColor(QPalette::Base, Qt::black);
-  colours.setColor(QPalette::Text, QColor(0x00, 0xFF, 0x00));
-  // The view's notices ("No data records in ...") must read on its black.
-  colours.setColor(QPalette::PlaceholderText, QColor(0x00, 0xFF, 0x00));
-  Memo1->setPalette(colours);
+  source_ = new SourceView(this);
+  // The source view looks as the listing does, but for its colours.
+  for (QPlainTextEdit* view : {Memo1, source_->view()}) {
+    QPalette colours = view->palette();
+    colours.setColor(QPalette::Base, Qt::black);
+    colours.setColor(QPalette::Text, QColor(0x00, 0xFF, 0x00));
+    // The view's notices ("No data records in ...") must read on its black.
+    colours.setColor(QPalette::PlaceholderText, QColor(0x00, 0xFF, 0x00));
+    view->setPalette(colours);
+    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
   SetViewFont(fontPixels_);
-  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   text_ = new DocumentText(Memo1->document());
-  navigator_ = new LabelNavigator(Memo1, text_);
+  navigator_ = new LabelNavigator(Memo1, text_, ListingLabels());
 
   // The reload bar sits above the view and the find bar below it; the view
   // fills everything while both are closed.
@@ -167,8 +175,11 @@ void TForm1::CreateView() {
   auto* layout = new QVBoxLayout(client);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  views_ = new QStackedWidget(client);
+  views_->addWidget(Memo1);
+  views_->addWidget(source_->view());
   layout->addWidget(reloadBar_);
-  layout->addWidget(Memo1);
+  layout->addWidget(views_);
   layout->addWidget(findBar_);
   setCentralWidget(client);
 }
@@ -180,6 +191,7 @@ void TForm1::SetViewFont(int pixels) {
   font.setPixelSize(pixels);
   font.setBold(true);
   Memo1->setFont(font);
+  source_->view()->setFont(font);
 }
 
 void TForm1::CreateShortcuts() {
@@ -235,6 +247,13 @@ void TForm1::CreateMenus() {
   Save1 = File1->addSeparator();
   Save1->setObjectName(QStringLiteral("Save1"));
   Exit1 = AddCommand(File1, "Exit1", tr("Exit"), &TForm1::Exit1Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
+  View1 = MainMenu1->addMenu(tr("View"));
+  View1->setObjectName(QStringLiteral("View1"));
+  ViewSource1 = AddCommand(View1, "ViewSource1", tr("Source"), &TForm1::ViewSourceClick, QKeySequence(Qt::CTRL | Qt::Key_U));
+  ViewListing1 = AddCommand(View1, "ViewListing1", tr("Listing"), &TForm1::ViewListingClick);
+  ViewPart1 = AddCommand(View1, "ViewPart1", tr("Part..."), &TForm1::ViewPartClick);
+  for (QAction* view : {ViewSource1, ViewListing1}) view->setCheckable(true);
+  ViewListing1->setChecked(true);
   Help1 = MainMenu1->addMenu(tr("Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
   Keys1 = AddCommand(Help1, "Keys1", tr("Keys"), &TForm1::KeysClick);
@@ -242,6 +261,7 @@ void TForm1::CreateMenus() {
 
   AssignAccessLetters(MainMenu1->actions());
   AssignAccessLetters(File1->actions());
+  AssignAccessLetters(View1->actions());
   AssignAccessLetters(Help1->actions());
 }
 
@@ -293,7 +313,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Memo1->viewport() && event->type() == QEvent::Wheel) {
+  if ((watched == Memo1->viewport() || watched == source_->view()->viewport()) && event->type() == QEvent::Wheel) {
     const auto* wheel = static_cast<QWheelEvent*>(event);
     if (wheel->modifiers() & Qt::ControlModifier) {
       if (wheel->angleDelta().y() != 0) Zoom(wheel->angleDelta().y() > 0 ? 1 : -1);
@@ -328,6 +348,7 @@ void TForm1::ListFile(QString fileName) {
   // The listing is no edit to undo, and undo would keep a second copy of it.
   Memo1->document()->setUndoRedoEnabled(false);
   Memo1->clear();
+  if (fileName != listed_) partAsked_.clear();
   listed_ = fileName;
   watch_->Watch(fileName);
   changedWhileListing_.reset();
@@ -337,6 +358,8 @@ void TForm1::ListFile(QString fileName) {
   } catch (const p18dis::ListingError& failure) {
     throw FailureIn(fileName, failure);
   }
+  // The source shown is made again from what was listed.
+  if (SourceShown() && !currentFile_.isEmpty()) MakeSource();
 }
 
 void TForm1::Listed(const ListingPump::Outcome& outcome) {
@@ -365,8 +388,8 @@ void TForm1::ListAtStart(const QString& fileName) {
 void TForm1::SetCurrentFile(const QString& fileName) {
   currentFile_ = fileName;
   if (fileName.isEmpty()) watch_->Watch({});
+  for (QAction* action : {Reload1, ViewSource1, ViewPart1}) action->setEnabled(!fileName.isEmpty());
   for (QAction* action : exports_) action->setEnabled(!fileName.isEmpty());
-  Reload1->setEnabled(!fileName.isEmpty());
   if (fileName.isEmpty()) {
     setWindowTitle(BaseCaption());
     return;
@@ -390,11 +413,14 @@ void TForm1::Open1Click() {
 }
 
 void TForm1::SaveAsClick() {
-  SaveDialog1->setDefaultSuffix(QStringLiteral("ASM"));
+  // The view's text as it stands; the source's name is gpasm's usual one.
+  const bool source = SourceShown();
+  SaveDialog1->setDefaultSuffix(source ? QStringLiteral("asm") : QStringLiteral("ASM"));
   if (const auto fileName =
           SaveDialog1->Choose(tr("ASM files (*.asm)|*.ASM|Text files (*.txt)|*.TXT|All files (*.*)|*.*"))) {
     RefuseTheListedFile(*fileName);
-    SaveListing(*fileName, Memo1->toPlainText());
+    SaveListing(*fileName, ShownView()->toPlainText());
+    if (source) source_->SetSaved();
   }
 }
 
@@ -434,16 +460,96 @@ void TForm1::ReloadClick() {
       reloadBar_->ShowDeleted(fileName);
       throw CommandFailure(tr("File not found"), tr("in %1").arg(Native(fileName)));
     }
-    const ViewPlace place = PlaceIn(Memo1);
+    // The view shown stays, the listing or the source made again.
+    QPlainTextEdit* view = ShownView();
+    const LabelNavigator& labels = view == Memo1 ? *navigator_ : *source_->navigator();
+    const ViewPlace place = PlaceIn(view, labels);
     ListFile(fileName);
-    // The caret's line again, by its label, or as near as the new listing allows.
-    QTextBlock line = place.label.isEmpty() ? QTextBlock() : navigator_->LineOf(place.label);
-    if (!line.isValid()) line = Memo1->document()->findBlockByNumber(std::min(place.line, Memo1->blockCount() - 1));
+    // The caret's line again, by its label, or as near as the new text allows.
+    QTextBlock line = place.label.isEmpty() ? QTextBlock() : labels.LineOf(place.label);
+    if (!line.isValid()) line = view->document()->findBlockByNumber(std::min(place.line, view->blockCount() - 1));
     QTextCursor caret(line);
     caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::min(place.column, line.length() - 1));
-    Memo1->setTextCursor(caret);
-    Memo1->verticalScrollBar()->setValue(std::max(0, line.blockNumber() - place.linesAbove));
+    view->setTextCursor(caret);
+    view->verticalScrollBar()->setValue(std::max(0, line.blockNumber() - place.linesAbove));
   });
+}
+
+bool TForm1::SourceShown() const { return views_->currentWidget() == source_->view(); }
+
+QPlainTextEdit* TForm1::ShownView() const { return static_cast<QPlainTextEdit*>(views_->currentWidget()); }
+
+void TForm1::Show(QPlainTextEdit* view) {
+  const bool source = view == source_->view();
+  views_->setCurrentWidget(view);
+  findBar_->SetView(view, source ? source_->text() : text_);
+  ViewSource1->setChecked(source);
+  ViewListing1->setChecked(!source);
+  view->setFocus(Qt::OtherFocusReason);
+}
+
+// Goes to `line` of `view`, if there is one, in the middle of the view.
+static void PlaceCaret(QPlainTextEdit* view, const QTextBlock& line) {
+  if (!line.isValid()) return;
+  view->setTextCursor(QTextCursor(line));
+  view->centerCursor();
+}
+
+void TForm1::ViewSourceClick() {
+  if (SourceShown()) {
+    ViewListingClick();
+    return;
+  }
+  if (currentFile_.isEmpty()) return;
+  if (source_->madeFrom() != currentFile_ && !MakeSource()) return;
+  // The line of the listing's address: a word address, the source counts bytes.
+  bool isNumber = false;
+  const QString label = navigator_->OwnLabel(Memo1->textCursor().block().text());
+  const qulonglong wordAddress = label.mid(label.indexOf(QLatin1Char('_')) + 1).toULongLong(&isNumber, 16);
+  Show(source_->view());
+  if (isNumber) PlaceCaret(source_->view(), source_->LineOfAddress(2 * wordAddress));
+}
+
+void TForm1::ViewListingClick() {
+  const bool fromSource = SourceShown();
+  Show(Memo1);
+  if (!fromSource) return;
+  if (const auto byteAddress = source_->AddressOfLine(source_->view()->textCursor().blockNumber())) {
+    PlaceCaret(Memo1, navigator_->LineOfAddress(*byteAddress / 2));
+  }
+}
+
+void TForm1::ViewPartClick() {
+  if (currentFile_.isEmpty()) return;
+  PartDialog chooser(SourcePart(), this);
+  chooser.setWindowTitle(tr("Part"));
+  if (chooser.exec() != QDialog::Accepted) return;
+  const QString before = partAsked_;
+  partAsked_ = QString::fromStdString(p18dis::LookUpPart(chooser.Part().toStdString()).canonical);
+  RememberPart(partAsked_);
+  // The source shown, or made before, is made again for the new part.
+  if (!source_->madeFrom().isEmpty() && !MakeSource()) partAsked_ = before;
+}
+
+QString TForm1::SourcePart() const { return partAsked_.isEmpty() ? PreselectedPart(currentFile_) : partAsked_; }
+
+bool TForm1::MakeSource() {
+  if (source_->Edited()) {
+    QMessageBox question(QMessageBox::Question, tr("Source"),
+                         tr("The source view holds your edits. Make the source anew, and lose them?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setDefaultButton(QMessageBox::No);
+    question.setEscapeButton(QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes) return false;
+  }
+  const BusyCursor busy;
+  // A part the file name names is left to the source to take, which says so.
+  std::optional<p18dis::Part> part;
+  if (!partAsked_.isEmpty() || !p18dis::PartNamedByFileName(QFileInfo(currentFile_).fileName().toStdString())) {
+    part = p18dis::LookUpPart(SourcePart().toStdString()).part;
+  }
+  source_->Make(currentFile_, part);
+  return true;
 }
 
 void TForm1::Exit1Click() {
@@ -457,7 +563,9 @@ void TForm1::KeysClick() {
       {tr("F5"), tr("File, Reload: list the file again")},
       {tr("Escape"), tr("end a long listing where it stands; close the find bar")},
       {tr("F12, Ctrl+click"), tr("go to the label under the caret or the mouse, or to the line's target")},
-      {tr("Ctrl+G"), tr("go to a label or a word address, such as L_3B06 or 3B06")},
+      {tr("Ctrl+G"), tr("go to a label or an address: a word address in the listing (L_3B06 or 3B06), a byte "
+                        "address in the source (C_3B06 or 3B06)")},
+      {tr("Ctrl+U"), tr("View, Source: the source of the listed file; again, back to the listing")},
       {tr("Alt+Left, Alt+Right"), tr("back to where a jump started, forward again")},
       {tr("Ctrl+F"), tr("open the find bar")},
       {tr("Enter, F3 / Shift+F3"), tr("next / previous match")},

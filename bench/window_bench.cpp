@@ -1,7 +1,8 @@
 // p18dis-window-bench FILE.hex: how long the window takes to show a listing,
 // beside a bare QPlainTextEdit of the same size and font taking the same text,
-// how soon its first lines are painted, and how long a find and a label
-// look-up take in it. Runs offscreen; the last line printed holds the figures.
+// how soon its first lines are painted, how long a find and a label
+// look-up take in it, and how long the source view takes to be made and
+// shown, and to switch. Runs offscreen; the last line printed holds the figures.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -125,6 +126,17 @@ int main(int argc, char** argv) {
   form.findBar()->text()->setText(last);
   const double findMs = Milliseconds([&] { form.findBar()->Find({}); });
   std::printf("find_ms=%.1f (the only match, on the last line)\n", findMs);
+
+  // View, Source: the source made from the file and shown, then the
+  // switches back and forth between the views.
+  form.Memo1->moveCursor(QTextCursor::Start);
+  const double sourceMs = Milliseconds([&] { form.ViewSource1->trigger(); });
+  std::vector<double> switches;
+  for (int round = 0; round < kRounds; ++round) {
+    switches.push_back(Milliseconds([&] { form.ViewSource1->trigger(); }));
+  }
+  std::printf("source_view_ms=%.1f switch_ms=%.1f (View, Source made, then the median switch)\n", sourceMs,
+              Median(switches));
 
   const double openMs = Median(open), bareMs = Median(taken);
   std::printf("lines=%d first_paint_ms=%.1f open_ms=%.1f bare_ms=%.1f ratio=%.2f peak_rss_mb=%.0f\n",

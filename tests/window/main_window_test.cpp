@@ -129,7 +129,8 @@ class MainWindowTest : public QObject {
       }
       return texts;
     };
-    QCOMPARE(captions(form_->MainMenu1->actions()), (QStringList{"File", "Help"}));
+    QCOMPARE(captions(form_->MainMenu1->actions()), (QStringList{"File", "View", "Help"}));
+    QCOMPARE(captions(form_->View1->actions()), (QStringList{"Source [Ctrl+U]", "Listing", "Part..."}));
     // The items of the design keep their order; the new ones stand before the separator and Exit.
     QCOMPARE(captions(form_->File1->actions()),
              (QStringList{"Open [Ctrl+O]", "Save As [Ctrl+Shift+S]", "Export Source...", "Reload [F5]", "Recent Files",
@@ -140,7 +141,7 @@ class MainWindowTest : public QObject {
 
   void accessLettersAreDistinctWithinEachMenu() {
     for (const QList<QAction*>& items :
-         {form_->MainMenu1->actions(), form_->File1->actions(), form_->Help1->actions()}) {
+         {form_->MainMenu1->actions(), form_->File1->actions(), form_->View1->actions(), form_->Help1->actions()}) {
       QSet<QChar> letters;
       for (const QAction* item : items) {
         if (item->isSeparator()) continue;
@@ -448,7 +449,7 @@ class MainWindowTest : public QObject {
     QTest::keyClicks(form_->Memo1, QStringLiteral("\t; mine"));
     directory_->Write("fw.hex", ":02000000816E0F\n");
     QTRY_VERIFY_WITH_TIMEOUT(form_->reloadBar()->isVisible(), 5000);
-    QVERIFY(form_->reloadBar()->geometry().bottom() <= form_->Memo1->geometry().top());
+    QVERIFY(form_->reloadBar()->geometry().bottom() <= form_->Memo1->mapTo(form_->centralWidget(), QPoint()).y());
     QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("L_0000\tMOVLW\tH'2A'\t\t; d'42'\t; mine"));
     QTest::mouseClick(form_->reloadBar()->reload(), Qt::LeftButton);
     QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("L_0000\tMOVWF\tPORTB,A"));

@@ -9,7 +9,8 @@
 # window of the dialog stays, F12 on a GOTO line, Alt+Left, find, Save As,
 # the error box of a missing file and of a FIFO with the edited view kept,
 # Save As and Export Source onto files that must stay, the part of an export
-# completed as typed, Reload of a deleted file, the notices of a file
+# completed as typed, the source view (Ctrl+U, F12 on a note's label, Ctrl+G
+# with a byte address, Save As, back), Reload of a deleted file, the notices of a file
 # without data and of Ctrl+G in sight, a long listing that a menu's Escape
 # leaves running and the view's Escape ends, with the caption saying so, the
 # window's frame on screen at scale 2 and at 640x480, Exit. Exit status 77
@@ -218,6 +219,49 @@ xdotool key Return
 wait_until "Export Source wrote nothing" test -s "$work/part.asm"
 wait_active "second.hex - $caption"
 grep -q $'^\tLIST\tP=18F4550\r$' "$work/part.asm" || fail "Export Source did not take the part completed: $(grep LIST "$work/part.asm")"
+
+# 10c. The source view: Ctrl+U shows the source for the part the file name
+# names; F12 on a label of a "called from" note and Ctrl+G with a byte
+# address move in it; Save As writes its text; Ctrl+U comes back to the
+# listing at the same address. Marks typed at each place show where the caret went.
+cp "$example" "$work/pic18f4550-walk.hex"
+xdotool key ctrl+o
+wait_active "Open"
+xdotool type --delay 15 "$work/pic18f4550-walk.hex"
+xdotool key Return
+wait_active "pic18f4550-walk.hex - $caption"
+xdotool key ctrl+u
+xdotool key ctrl+f
+xdotool type 'called from C_0046'
+xdotool key Return Escape F12
+xdotool type '#'
+xdotool key ctrl+g
+wait_active "Go To"
+xdotool type "2A"
+xdotool key Return
+wait_active "pic18f4550-walk.hex - $caption"
+xdotool type '@'
+xdotool key ctrl+shift+s
+wait_active "Save As"
+xdotool type --delay 15 "$work/walk-source"
+xdotool key Return
+wait_until "Save As in the source view wrote nothing" test -s "$work/walk-source.asm"
+grep -q $'^\tLIST\tP=18F4550\r$' "$work/walk-source.asm" || fail "the source view is not for the 18F4550 its file name names"
+grep -q $'^#C_0046\tDECFSZ' "$work/walk-source.asm" || fail "F12 on a note's label did not reach C_0046"
+grep -q $'^@\tLFSR\t' "$work/walk-source.asm" || fail "Ctrl+G 2A did not reach the LFSR that holds byte 2Ah"
+xdotool key ctrl+u
+xdotool type '%'
+xdotool key ctrl+shift+s
+wait_active "Save As"
+xdotool type --delay 15 "$work/walk-listing.asm"
+xdotool key Return
+wait_until "Save As in the listing wrote nothing" test -s "$work/walk-listing.asm"
+grep -q $'^%L_0014\tLFSR\t' "$work/walk-listing.asm" || fail "Ctrl+U did not come back to the listing at word 0014h"
+xdotool key ctrl+o
+wait_active "Open"
+xdotool type --delay 15 "$work/second.hex"
+xdotool key Return
+wait_active "second.hex - $caption"
 
 # 11. Reload of a file that was deleted keeps the listing and the caption.
 rm "$work/second.hex"

@@ -1,0 +1,24 @@
+// The colours of the source view, on the listing's black with its lime
+// green as the base: labels, mnemonics, directives, numbers and comments
+// each in a colour of their own.
+#pragma once
+
+#include <QColor>
+#include <QSyntaxHighlighter>
+
+class SourceColours : public QSyntaxHighlighter {
+  Q_OBJECT
+
+ public:
+  // What a piece of a source line is, as it is coloured.
+  enum class Kind { Label, Mnemonic, Directive, Number, Comment };
+  static QColor ColourOf(Kind kind);
+
+  explicit SourceColours(QTextDocument* document);
+
+ protected:
+  void highlightBlock(const QString& line) override;
+
+ private:
+  void Paint(qsizetype from, qsizetype count, Kind kind);
+};

@@ -1,0 +1,220 @@
+// The source view as a user meets it: Ctrl+U shows the source of the listed
+// file for the part its name names, at the address the caret stood at, and
+// back; its labels, byte addresses, find, colours, Save As and Reload; and
+// a question before a new part would throw its edits away.
+#include "app/source_view.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "app/find_bar.h"
+#include "app/label_navigator.h"
+#include "app/main_window.h"
+#include "app/part_dialog.h"
+#include "app/save_listing.h"
+#include "app/source_colours.h"
+#include "support/test_support.h"
+#include "window/modal_driver.h"
+#include "window/window_under_test.h"
+
+using p18dis::testing::ChooseFile;
+using p18dis::testing::ModalDriver;
+using p18dis::testing::ReadBytes;
+using p18dis::testing::RecordAndConfirm;
+using p18dis::testing::ScratchDirectory;
+using p18dis::testing::SeenBox;
+using p18dis::testing::SourcePath;
+
+class SourceViewTest : public QObject {
+  Q_OBJECT
+
+ private:
+  p18dis::testing::WindowUnderTest form_;
+  std::unique_ptr<ScratchDirectory> directory_;
+  QString file_;
+
+  QPlainTextEdit* Source() const { return form_->sourceView()->view(); }
+  QString CaretLine(QPlainTextEdit* view) const { return view->textCursor().block().text(); }
+  void PutCaretOn(QPlainTextEdit* view, const QString& start, int column = 0) {
+    const QTextBlock line = view == form_->Memo1 ? form_->navigator()->LineOf(start)
+                                                 : form_->sourceView()->navigator()->LineOf(start);
+    QVERIFY2(line.isValid(), qPrintable(start));
+    QTextCursor caret(line);
+    caret.setPosition(line.position() + column);
+    view->setTextCursor(caret);
+  }
+  // Chooses `part` in View, Part..., then answers a question, if one comes, with `answer`.
+  bool ChoosePart(const QString& part, std::optional<QMessageBox::StandardButton> answer = std::nullopt) {
+    ModalDriver driver;
+    driver.Then<PartDialog>([part](PartDialog* dialog) {
+      dialog->partBox()->setCurrentText(part);
+      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    if (answer) driver.Then<QMessageBox>([answer](QMessageBox* box) { box->button(*answer)->click(); });
+    return driver.Run([&] { form_->ViewPart1->trigger(); });
+  }
+
+ private slots:
+  void init() {
+    directory_ = std::make_unique<ScratchDirectory>();
+    file_ = QString::fromStdString(directory_->Write("pic18f4550-demo.hex", ReadBytes(SourcePath("examples/demo.hex"))));
+    QVERIFY(form_.Start());
+    form_->ListFile(file_);
+  }
+  void cleanup() {
+    form_.reset();
+    directory_.reset();
+  }
+
+  void ctrlUShowsTheSourceAtTheSameAddressAndComesBack() {
+    const QString listing = form_->Memo1->toPlainText();
+    PutCaretOn(form_->Memo1, QStringLiteral("L_0023"));
+    QTest::keyClick(form_->Memo1, Qt::Key_U, Qt::ControlModifier);
+    QVERIFY(form_->SourceShown());
+    QVERIFY(form_->ViewSource1->isChecked());
+    QVERIFY(Source()->hasFocus() || !form_->isActiveWindow());
+    const QString source = Source()->toPlainText();
+    QVERIFY(source.contains(QStringLiteral("\n\tLIST\tP=18F4550\n")));
+    QVERIFY(source.contains(QStringLiteral("; Written for the 18F4550, which the file name names.")));
+    // Word 0023h is byte 0046h.
+    QVERIFY2(CaretLine(Source()).startsWith(QStringLiteral("C_0046\tDECFSZ")), qPrintable(CaretLine(Source())));
+
+    // Back at the same address: byte 004Ah, inside the CALL at word 0025h.
+    PutCaretOn(Source(), QStringLiteral("C_0046"));
+    QTest::keyClick(Source(), Qt::Key_Down);
+    QTest::keyClick(Source(), Qt::Key_Down);
+    QVERIFY(CaretLine(Source()).startsWith(QStringLiteral("\tCALL\tC_006E,FAST")));
+    QTest::keyClick(Source(), Qt::Key_U, Qt::ControlModifier);
+    QVERIFY(!form_->SourceShown());
+    QVERIFY(form_->ViewListing1->isChecked());
+    QVERIFY2(CaretLine(form_->Memo1).startsWith(QStringLiteral("L_0025\tCALL")), qPrintable(CaretLine(form_->Memo1)));
+    // The listing is the specified one still.
+    QCOMPARE(form_->Memo1->toPlainText(), listing);
+  }
+
+  void labelsOfNotesAndByteAddressesAreFollowed() {
+    form_->ViewSource1->trigger();
+    // F12 on a label of a "called from" note.
+    const QTextBlock note = Source()->document()->find(QStringLiteral("; C_006E: called from C_0046+4")).block();
+    QVERIFY(note.isValid());
+    QTextCursor onCaller(note);
+    onCaller.setPosition(note.position() + static_cast<int>(note.text().indexOf(QStringLiteral("C_0046+4"))) + 1);
+    Source()->setTextCursor(onCaller);
+    QTest::keyClick(Source(), Qt::Key_F12);
+    QVERIFY2(CaretLine(Source()).startsWith(QStringLiteral("C_0046\tDECFSZ")), qPrintable(CaretLine(Source())));
+    QTest::keyClick(Source(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(Source()->textCursor().block(), note);
+
+    // Ctrl+G: a label, a byte address, one inside a two-word instruction, one inside a row of data.
+    struct Case {
+      QString typed;
+      QString line;
+    };
+    for (const Case& c : {Case{QStringLiteral("c_006e"), QStringLiteral("C_006E\tRETURN")},
+                          Case{QStringLiteral("2C"), QStringLiteral("\tMOVFF\tH'0D8',WREG")},
+                          Case{QStringLiteral("2A"), QStringLiteral("\tLFSR\tFSR1,H'234'")},
+                          Case{QStringLiteral("58"), QStringLiteral("\tDB\tH'03'")}}) {
+      QStringList offered;
+      ModalDriver driver;
+      driver.Then<QInputDialog>([&](QInputDialog* dialog) {
+        offered = qobject_cast<QStringListModel*>(dialog->findChild<QLineEdit*>()->completer()->model())->stringList();
+        dialog->setTextValue(c.typed);
+        QVERIFY(dialog->labelText().contains(QStringLiteral("byte address")));
+        dialog->accept();
+      });
+      // The window takes the keys again once the dialog before is gone.
+      form_->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+      QVERIFY(driver.Run([&] { QTest::keyClick(Source(), Qt::Key_G, Qt::ControlModifier); }));
+      QVERIFY2(CaretLine(Source()).startsWith(c.line), qPrintable(c.typed + QStringLiteral(": ") + CaretLine(Source())));
+      // The field completes the source's labels.
+      QVERIFY(offered.contains(QStringLiteral("C_006E")));
+    }
+    QVERIFY(form_->sourceView()->navigator()->Labels().contains(QStringLiteral("C_0034")));
+    QVERIFY(!form_->sourceView()->navigator()->GoTo(QStringLiteral("1000")));
+    QCOMPARE(form_->sourceView()->navigator()->notice()->text(), QStringLiteral("1000h is not in this source"));
+
+    // Find searches the view shown.
+    form_->findBar()->Open();
+    form_->findBar()->text()->setText(QStringLiteral("BNN"));
+    QVERIFY(form_->findBar()->Find({}));
+    QVERIFY(CaretLine(Source()).startsWith(QStringLiteral("C_0066\tBNN")));
+  }
+
+  void coloursTellThePartsOfALine() {
+    form_->ViewSource1->trigger();
+    const QTextBlock line = form_->sourceView()->navigator()->LineOf(QStringLiteral("C_0020"));
+    QVERIFY(line.text().startsWith(QStringLiteral("C_0020\tMOVLW\tH'2A'\t\t; d'42'")));
+    const auto colourAt = [&](int column) {
+      for (const QTextLayout::FormatRange& range : line.layout()->formats()) {
+        if (range.start <= column && column < range.start + range.length) return range.format.foreground().color();
+      }
+      return QColor();
+    };
+    using Kind = SourceColours::Kind;
+    QCOMPARE(colourAt(0), SourceColours::ColourOf(Kind::Label));
+    QCOMPARE(colourAt(7), SourceColours::ColourOf(Kind::Mnemonic));
+    QCOMPARE(colourAt(13), SourceColours::ColourOf(Kind::Number));
+    QCOMPARE(colourAt(static_cast<int>(line.text().indexOf(QLatin1Char(';')))), SourceColours::ColourOf(Kind::Comment));
+    const QTextBlock org = Source()->document()->find(QStringLiteral("\tORG\t")).block();
+    QCOMPARE(org.layout()->formats().value(0).format.foreground().color(), SourceColours::ColourOf(Kind::Directive));
+    // The listing keeps its one colour.
+    QVERIFY(form_->Memo1->document()->firstBlock().layout()->formats().isEmpty());
+  }
+
+  void saveAsWritesTheSourceAsItStands() {
+    form_->ViewSource1->trigger();
+    Source()->moveCursor(QTextCursor::End);
+    QTest::keyClick(Source(), Qt::Key_Return);
+    QTest::keyClicks(Source(), QStringLiteral("; my note"));
+    const QString name = QString::fromStdString((directory_->path() / "mine").string());
+    ModalDriver driver;
+    driver.Then<QFileDialog>(ChooseFile(name));
+    QVERIFY(driver.Run([&] { form_->SaveAs->trigger(); }));
+    const std::string saved = ReadBytes(name.toStdString() + ".asm");
+    QCOMPARE(QByteArray::fromStdString(saved), ListingFileBytes(Source()->toPlainText()));
+    QVERIFY(saved.ends_with("\tEND\r\n; my note\r\n"));
+    QVERIFY(!form_->sourceView()->Edited());
+  }
+
+  // A new part makes the source again; the user's edits are asked for first.
+  void aNewPartAsksBeforeTheEditsGo() {
+    form_->ViewSource1->trigger();
+    Source()->moveCursor(QTextCursor::End);
+    QTest::keyClick(Source(), Qt::Key_Return);
+    QTest::keyClicks(Source(), QStringLiteral("; my note"));
+    QVERIFY(ChoosePart(QStringLiteral("18F452"), QMessageBox::No));
+    QVERIFY(Source()->toPlainText().endsWith(QStringLiteral("; my note")));
+    QVERIFY(Source()->toPlainText().contains(QStringLiteral("\tLIST\tP=18F4550\n")));
+    QVERIFY(ChoosePart(QStringLiteral("18F452"), QMessageBox::Yes));
+    QVERIFY(Source()->toPlainText().contains(QStringLiteral("\tLIST\tP=18F452\n")));
+    QVERIFY(!Source()->toPlainText().contains(QStringLiteral("; my note")));
+    // Without edits, no question.
+    QVERIFY(ChoosePart(QStringLiteral("18F4520")));
+    QVERIFY(Source()->toPlainText().contains(QStringLiteral("\tLIST\tP=18F4520\n")));
+  }
+
+  // Reload lists and analyses again, keeping the view shown and its place.
+  void reloadKeepsTheSourceViewAndItsPlace() {
+    form_->ViewSource1->trigger();
+    PutCaretOn(Source(), QStringLiteral("C_006A"), 3);
+    form_->Reload1->trigger();
+    QVERIFY(form_->SourceShown());
+    QVERIFY(CaretLine(Source()).startsWith(QStringLiteral("C_006A\tGOTO")));
+    QCOMPARE(Source()->textCursor().positionInBlock(), 3);
+  }
+};
+
+QTEST_MAIN(SourceViewTest)
+#include "source_view_test.moc"
