@@ -31,9 +31,7 @@
 using p18dis::testing::ChooseFile;
 using p18dis::testing::ModalDriver;
 using p18dis::testing::ReadBytes;
-using p18dis::testing::RecordAndConfirm;
 using p18dis::testing::ScratchDirectory;
-using p18dis::testing::SeenBox;
 using p18dis::testing::SourcePath;
 
 class SourceViewTest : public QObject {
