@@ -5,14 +5,12 @@
 
 #include "analysis/constant_loads.h"
 #include "analysis/flow.h"
+#include "analysis/constant_rows.h"
 
 namespace p18dis {
 namespace {
 
 constexpr std::uint32_t kBsr = 0xFE0;
-const OpcodeRow& kMovlw = FindOpcode(0x0E00);
-const OpcodeRow& kMovwf = FindOpcode(0x6E00);
-const OpcodeRow& kClrf = FindOpcode(0x6A00);
 
 // What the code knows of a register: nothing yet (no way in seen), a value, or that it varies.
 class Known {

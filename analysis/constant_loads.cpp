@@ -1,4 +1,5 @@
 #include "analysis/constant_loads.h"
+#include "analysis/constant_rows.h"
 
 #include <algorithm>
 #include <array>
@@ -21,12 +22,9 @@ constexpr std::uint32_t kFirstTracked = kTblptrl;
 constexpr std::array<std::uint32_t, 3> kPushes = {0xFEE, 0xFE6, 0xFDE};
 
 // The instructions whose effect on W and the registers matters, by their encodings.
-const OpcodeRow& kMovlw = FindOpcode(0x0E00);
 const OpcodeRow& kAddlw = FindOpcode(0x0F00);
 const OpcodeRow& kAddwf = FindOpcode(0x2400);
 const OpcodeRow& kAddwfc = FindOpcode(0x2000);
-const OpcodeRow& kMovwf = FindOpcode(0x6E00);
-const OpcodeRow& kClrf = FindOpcode(0x6A00);
 const OpcodeRow& kPush = FindOpcode(0x0005);
 
 bool ReadsTable(const Instruction& instruction) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "analysis/flow.h"
+#include "analysis/constant_rows.h"
 
 namespace p18dis {
 namespace {
@@ -13,9 +14,6 @@ constexpr std::uint32_t kMostVectors = 256;
 // A handler's address is its entry shifted left by this.
 constexpr std::uint32_t kEntryShift = 2;
 
-const OpcodeRow& kMovlw = FindOpcode(0x0E00);
-const OpcodeRow& kMovwf = FindOpcode(0x6E00);
-const OpcodeRow& kClrf = FindOpcode(0x6A00);
 
 // Reads the constants that straight-line code stores into IVTBASEL, H and U.
 class BaseReader {
@@ -24,7 +22,7 @@ class BaseReader {
       : program_(program), low_(program.part.FamilyOfPart().vectorBaseRegister) {}
 
   VectorTable Read() {
-    VectorTable table{ByteAddress(kDefaultVectorBase)};
+    VectorTable table{ByteAddress(kDefaultVectorBase), 0, false, {}};
     if (low_ == 0) return table;
     const std::vector<ProgramItem>& items = program_.items;
     for (std::size_t i = 0; i < items.size(); ++i) {

@@ -184,7 +184,7 @@ void ListingPump::TakeLines() {
   {
     const std::lock_guard lock(worker_->mutex);
     // The first buffer alone, to be painted at once; the rest once it is.
-    more = firstLines_ && worker_->buffers.size() > 1;
+    more = firstLines && worker_->buffers.size() > 1;
     if (more) {
       taken.push_back(std::move(worker_->buffers.front()));
       worker_->buffers.pop_front();
