@@ -8,6 +8,8 @@ jobs="$(nproc)"
 
 scripts/install-deps.sh
 
+scripts/check-includes.sh
+
 cmake -S . -B build -G Ninja
 cmake --build build
 ctest --test-dir build --output-on-failure --parallel "$jobs"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "analysis/stretches.h"
-#include "decoder/text_format.h"
+#include "base/text_format.h"
 #include "model/text_bytes.h"
 
 namespace p18dis {

@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 
-#include "hex/listing_error.h"
+#include "base/input_error.h"
 
 CommandFailure::CommandFailure(const QString& message, const QString& detail)
     : std::runtime_error(message.toStdString()), message_(message), detail_(detail) {}
@@ -17,14 +17,14 @@ namespace {
 
 // The listing's messages are 8-bit text, one byte per character, and may
 // hold any byte of a malformed field.
-QString ListingMessage(const p18dis::ListingError& failure) {
+QString ListingMessage(const p18dis::InputError& failure) {
   const std::string& message = failure.message();
   return QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size()));
 }
 
 }  // namespace
 
-CommandFailure FailureIn(const QString& fileName, const p18dis::ListingError& failure) {
+CommandFailure FailureIn(const QString& fileName, const p18dis::InputError& failure) {
   const QString file = QDir::toNativeSeparators(fileName);
   const QString where = failure.line() == 0
                             ? QCoreApplication::translate("FailureIn", "in %1").arg(file)
@@ -67,7 +67,7 @@ void RunCommand(QWidget* parent, const std::function<void()>& command) noexcept 
     command();
   } catch (const CommandFailure& failure) {
     ShowFailure(parent, failure.message(), failure.detail());
-  } catch (const p18dis::ListingError& failure) {
+  } catch (const p18dis::InputError& failure) {
     ShowFailure(parent, ListingMessage(failure));
   } catch (const std::exception& failure) {
     ShowFailure(parent, QString::fromLocal8Bit(failure.what()));

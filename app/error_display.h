@@ -24,12 +24,12 @@ class CommandFailure : public std::runtime_error {
 };
 
 namespace p18dis {
-class ListingError;
+class InputError;
 }
 
 // A failure of the listing, or the source, of `fileName`, with the file
 // (and the line of a malformed field) named below the message.
-CommandFailure FailureIn(const QString& fileName, const p18dis::ListingError& failure);
+CommandFailure FailureIn(const QString& fileName, const p18dis::InputError& failure);
 
 // The program file's base name with every character after the first in lower case.
 QString ApplicationTitle(const QString& programPath);

@@ -8,8 +8,8 @@
 #include "app/error_display.h"
 #include "app/save_listing.h"
 #include "hex/file_byte_source.h"
-#include "hex/listing_error.h"
-#include "listing/line_sink.h"
+#include "base/input_error.h"
+#include "base/line_sink.h"
 
 const p18dis::OutputForm& SourceForm() {
   const auto forms = p18dis::OutputForms();
@@ -23,11 +23,11 @@ std::string FormText(const p18dis::OutputForm& form, const QString& hexFile, con
     p18dis::FileByteSource file(QFile::encodeName(hexFile).toStdString());
     // A faulty record ends the form: what it would write could mislead.
     const p18dis::FaultReport stop = [](const p18dis::RecordFault& fault) {
-      throw p18dis::ListingError(fault.message, fault.line);
+      throw p18dis::InputError(fault.message, fault.line);
     };
     form.write(file, request, lines, stop);
     file.Close();
-  } catch (const p18dis::ListingError& failure) {
+  } catch (const p18dis::InputError& failure) {
     throw FailureIn(hexFile, failure);
   }
   return lines.Take();

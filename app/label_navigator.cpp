@@ -17,7 +17,8 @@
 #include <algorithm>
 
 #include "app/document_text.h"
-#include "decoder/text_format.h"
+#include "base/labels.h"
+#include "base/text_format.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void Remember(std::vector<QTextCursor>& steps, const QTextCursor& place) {
 
 LabelScheme ListingLabels() {
   const QString prefix =
-      QString::fromLatin1(p18dis::kLabelPrefix.data(), static_cast<qsizetype>(p18dis::kLabelPrefix.size()));
+      QString::fromLatin1(p18dis::kListingLabelPrefix.data(), static_cast<qsizetype>(p18dis::kListingLabelPrefix.size()));
   return {{prefix},
           LabelNavigator::tr("Label or word address, such as L_3B06 or 3B06:"),
           LabelNavigator::tr("listing"),

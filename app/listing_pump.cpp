@@ -16,8 +16,8 @@
 #include "app/document_text.h"
 #include "app/error_display.h"
 #include "hex/file_byte_source.h"
-#include "hex/listing_error.h"
-#include "listing/line_sink.h"
+#include "base/input_error.h"
+#include "base/line_sink.h"
 #include "listing/list_hex_file.h"
 
 namespace {
@@ -69,7 +69,7 @@ struct ListingPump::Worker {
   bool done = false;
   std::size_t records = 0;
   bool cancelled = false;
-  std::optional<p18dis::ListingError> failure;
+  std::optional<p18dis::InputError> failure;
   std::thread thread;
 };
 
@@ -135,14 +135,14 @@ ListingPump::Outcome ListingPump::List(const QString& fileName, std::unique_ptr<
     WorkerSink lines(worker, counted, [this] { QMetaObject::invokeMethod(this, &ListingPump::TakeLines, Qt::QueuedConnection); });
     std::size_t records = 0;
     bool cancelled = false;
-    std::optional<p18dis::ListingError> failure;
+    std::optional<p18dis::InputError> failure;
     try {
       records = p18dis::ListHexText(counted, lines, state_);
       lines.Flush();
       worker.file->Close();
     } catch (const ListingCancelled&) {
       cancelled = true;
-    } catch (const p18dis::ListingError& error) {
+    } catch (const p18dis::InputError& error) {
       failure = error;
       // The lines before the failure are shown.
       try {
@@ -171,7 +171,7 @@ ListingPump::Outcome ListingPump::List(const QString& fileName, std::unique_ptr<
     Cancel();
     End();
   }
-  if (worker_ && worker_->failure) throw p18dis::ListingError(*worker_->failure);
+  if (worker_ && worker_->failure) throw p18dis::InputError(*worker_->failure);
   return outcome_;
 }
 
@@ -243,7 +243,7 @@ void ListingPump::End() {
   if (worker_->thread.joinable()) worker_->thread.join();
   running_ = false;
   const bool cancelled = worker_->cancelled || cancelRequested_;
-  const std::optional<p18dis::ListingError>& failure = worker_->failure;
+  const std::optional<p18dis::InputError>& failure = worker_->failure;
   outcome_ = {worker_->records, cancelled, cancelled ? PercentShown() : 100, failure.has_value(),
               failure ? failure->line() : 0};
   progress_.stop();

@@ -38,7 +38,7 @@
 #include "app/screen_fit.h"
 #include "app/source_view.h"
 #include "hex/file_byte_source.h"
-#include "hex/listing_error.h"
+#include "base/input_error.h"
 #include "forms/output_forms.h"
 #include "parts/part_lookup.h"
 
@@ -338,7 +338,7 @@ void TForm1::ListFile(QString fileName) {
   try {
     file = std::make_unique<p18dis::FileByteSource>(QFile::encodeName(fileName).toStdString(),
                                                     p18dis::FileKinds::RegularOnly);
-  } catch (const p18dis::ListingError& failure) {
+  } catch (const p18dis::InputError& failure) {
     throw FailureIn(fileName, failure);
   }
   // A file that opens is listed into a cleared view; one that fails part
@@ -355,7 +355,7 @@ void TForm1::ListFile(QString fileName) {
   reloadBar_->hide();
   try {
     pump_->List(fileName, std::move(file));
-  } catch (const p18dis::ListingError& failure) {
+  } catch (const p18dis::InputError& failure) {
     throw FailureIn(fileName, failure);
   }
   // The source shown is made again from what was listed.

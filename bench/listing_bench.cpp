@@ -9,7 +9,7 @@
 #include "decoder/decode_word.h"
 #include "decoder/word_text_writer.h"
 #include "hex/byte_source.h"
-#include "listing/line_sink.h"
+#include "base/line_sink.h"
 #include "listing/list_hex_file.h"
 #include "hex/memory_image.h"
 #include "parts/part_lookup.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "listing/line_sink.h"
+#include "base/line_sink.h"
 
 namespace p18dis {
 

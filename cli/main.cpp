@@ -22,7 +22,7 @@
 #include "cli/output_error.h"
 #include "cli/replacing_file.h"
 #include "hex/file_byte_source.h"
-#include "hex/listing_error.h"
+#include "base/input_error.h"
 #include "forms/output_forms.h"
 #include "parts/part.h"
 #include "parts/part_lookup.h"
@@ -235,7 +235,7 @@ std::string Diagnostic(const std::string& input, std::size_t line, const std::st
   return where + ": " + message;
 }
 
-std::string Diagnostic(const std::string& input, const ListingError& failure) {
+std::string Diagnostic(const std::string& input, const InputError& failure) {
   return Diagnostic(input, failure.line(), failure.message());
 }
 
@@ -277,7 +277,7 @@ Written WriteInto(const Options& options, LineWriter& writer) {
   try {
     ReadInput(options.input,
               [&](ByteSource& source) { records = options.form->write(source, request, writer, report); });
-  } catch (const ListingError& failure) {
+  } catch (const InputError& failure) {
     try {
       writer.Flush();
     } catch (const OutputError& writeFailure) {

@@ -2,7 +2,7 @@
 
 #include "decoder/instruction_text.h"
 #include "decoder/pending_instruction.h"
-#include "decoder/text_format.h"
+#include "base/text_format.h"
 
 namespace p18dis {
 namespace {

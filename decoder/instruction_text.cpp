@@ -5,7 +5,8 @@
 #include "decoder/operand_formatters.h"
 #include "decoder/operand_symbols.h"
 #include "decoder/register_names.h"
-#include "decoder/text_format.h"
+#include "base/labels.h"
+#include "base/text_format.h"
 
 namespace p18dis {
 namespace {
@@ -86,7 +87,7 @@ class Listing : public OperandSpelling {
     return address > 0xFFF ? WriteQuotedHex(out, address, 3) : WriteLongRegisterName(out, address);
   }
   char* Target(char* out, const Instruction&, std::int32_t target) const override {
-    return WriteLabel(out, static_cast<std::uint32_t>(target));
+    return WriteListingLabel(out, static_cast<std::uint32_t>(target));
   }
   char* Literal(char* out, std::uint32_t value, bool) const override { return WriteLiteralText(out, value); }
   bool KeepsEmptyOperands() const override { return true; }
@@ -118,7 +119,7 @@ char* WriteFirstWordOperands(char* out, const Instruction& instruction, const Op
   const OperandFacts& facts = instruction.Facts();
   if (facts.words == 1) return WriteOperands(out, instruction, spelling, 0, facts.fieldCount, '\0');
   out = WriteOperands(out, instruction, spelling, 0, facts.operandsOfFirstWord, '\0');
-  if (instruction.OperandAt(facts.operandsOfFirstWord).kind == OperandKind::Target) out = WriteText(out, kLabelPrefix);
+  if (instruction.OperandAt(facts.operandsOfFirstWord).kind == OperandKind::Target) out = WriteText(out, kListingLabelPrefix);
   return out;
 }
 

@@ -1,6 +1,6 @@
 #include "decoder/operand_formatters.h"
 
-#include "decoder/text_format.h"
+#include "base/text_format.h"
 
 namespace p18dis {
 

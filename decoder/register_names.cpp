@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "decoder/text_format.h"
+#include "base/text_format.h"
 
 namespace p18dis {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "hex/byte_source.h"
-#include "listing/line_sink.h"
+#include "base/line_sink.h"
 #include "parts/part.h"
 #include "hex/record_check.h"
 #include "source/write_source.h"
@@ -52,7 +52,7 @@ struct OutputForm {
   bool namesPart;
   // Reads the HEX text from `input` and writes the form's lines to
   // `output`, reporting faulty records to `report` as it goes; returns how
-  // many data records the text holds. Raises ListingError when the input
+  // many data records the text holds. Raises InputError when the input
   // cannot be read or the form cannot be made.
   std::size_t (*write)(ByteSource& input, const FormRequest& request, LineSink& output, const FaultReport& report);
 

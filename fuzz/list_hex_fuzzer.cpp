@@ -11,9 +11,9 @@
 
 #include "decoder/decoder_state.h"
 #include "hex/byte_source.h"
-#include "listing/line_sink.h"
+#include "base/line_sink.h"
 #include "listing/list_hex_file.h"
-#include "hex/listing_error.h"
+#include "base/input_error.h"
 #include "hex/memory_image.h"
 #include "parts/part.h"
 #include "parts/part_lookup.h"
@@ -25,7 +25,7 @@
 namespace {
 
 using p18dis::DecoderState;
-using p18dis::ListingError;
+using p18dis::InputError;
 
 struct Listing {
   std::string text;  // every line, each followed by LF
@@ -44,7 +44,7 @@ Listing List(std::string_view bytes, DecoderState& state) {
   p18dis::MemoryByteSource source(bytes);
   try {
     p18dis::ListHexText(source, sink, state);
-  } catch (const ListingError& failure) {
+  } catch (const InputError& failure) {
     listing.failure = failure.message();
     listing.failureLine = failure.line();
   }
@@ -141,7 +141,7 @@ void CheckSource(std::string_view bytes) {
   p18dis::MemoryImage image;
   try {
     image = p18dis::ReadMemoryImage(source);
-  } catch (const ListingError&) {
+  } catch (const InputError&) {
     return;
   }
   p18dis::TextSink sink("\n", kSinkCapacity);

@@ -10,7 +10,7 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // Fills up to `capacity` bytes of `buffer` and returns how many; 0 only at
-  // the end. Raises ListingError when reading fails.
+  // the end. Raises InputError when reading fails.
   virtual std::size_t Read(char* buffer, std::size_t capacity) = 0;
 };
 

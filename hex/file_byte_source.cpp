@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "hex/listing_error.h"
+#include "base/input_error.h"
 
 namespace p18dis {
 namespace {
@@ -21,13 +21,13 @@ void CheckKind(int descriptor) {
   else if (!S_ISREG(status.st_mode)) refusal = kNotRegularMessage;
   if (refusal.empty()) return;
   ::close(descriptor);
-  throw ListingError(refusal);
+  throw InputError(refusal);
 }
 
 int OpenForReading(const std::string& fileName, FileKinds kinds) {
   // An empty name, or one the system would cut at an embedded NUL, names no file.
   if (fileName.empty() || fileName.find('\0') != std::string::npos) {
-    throw ListingError("Invalid filename");
+    throw InputError("Invalid filename");
   }
   // A FIFO opened without O_NONBLOCK waits for a writer; such files are refused after the open.
   const int nonBlocking = kinds == FileKinds::RegularOnly ? O_NONBLOCK : 0;
@@ -35,7 +35,7 @@ int OpenForReading(const std::string& fileName, FileKinds kinds) {
   do {
     descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | nonBlocking);
   } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) throw ListingError(OpenFailureMessage(errno));
+  if (descriptor < 0) throw InputError(OpenFailureMessage(errno));
   if (kinds == FileKinds::RegularOnly) {
     CheckKind(descriptor);
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
@@ -58,7 +58,7 @@ std::size_t FileByteSource::Read(char* buffer, std::size_t capacity) {
   for (;;) {
     const ssize_t count = ::read(descriptor_, buffer, capacity);
     if (count >= 0) return static_cast<std::size_t>(count);
-    if (errno != EINTR) throw ListingError(IoErrorMessage(errno));
+    if (errno != EINTR) throw InputError(IoErrorMessage(errno));
   }
 }
 
@@ -66,7 +66,7 @@ void FileByteSource::Close() {
   const int descriptor = std::exchange(descriptor_, -1);
   // Linux releases the descriptor even when close reports an error, so it is never retried.
   if (owned_ && descriptor >= 0 && ::close(descriptor) != 0 && errno != EINTR) {
-    throw ListingError(IoErrorMessage(errno));
+    throw InputError(IoErrorMessage(errno));
   }
 }
 

@@ -13,7 +13,7 @@ enum class FileKinds { Any, RegularOnly };
 
 class FileByteSource : public ByteSource {
  public:
-  // Opens `fileName` for reading; raises ListingError with the user's
+  // Opens `fileName` for reading; raises InputError with the user's
   // message when it cannot, or when it is of a kind not taken.
   explicit FileByteSource(const std::string& fileName, FileKinds kinds = FileKinds::Any);
   // Reads a descriptor that is already open, such as standard input, and

@@ -4,8 +4,8 @@
 #include <bit>
 #include <string>
 
-#include "decoder/text_format.h"
-#include "hex/listing_error.h"
+#include "base/text_format.h"
+#include "base/input_error.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -82,10 +82,10 @@ std::uint32_t ConvertHex(std::string_view digits) {
   std::uint32_t value = 0;
   for (const char c : digits) {
     const int digit = HexDigitValue(c);
-    if (digit < 0) throw ListingError(ConversionFailureMessage(digits));
+    if (digit < 0) throw InputError(ConversionFailureMessage(digits));
     value = value << 4 | static_cast<std::uint32_t>(digit);
   }
-  if (digits.empty()) throw ListingError(ConversionFailureMessage(digits));
+  if (digits.empty()) throw InputError(ConversionFailureMessage(digits));
   return value;
 }
 

@@ -51,7 +51,7 @@ constexpr int HexDigitValue(char c) {
 }
 
 // The value of "$" + `digits` read as a hexadecimal number: at least one
-// digit, either case, nothing else; raises ListingError naming the text otherwise.
+// digit, either case, nothing else; raises InputError naming the text otherwise.
 std::uint32_t ConvertHex(std::string_view digits);
 
 // The value of every two characters read as one byte, indexed by the two
@@ -91,7 +91,7 @@ std::uint32_t ConvertWordSlowly(std::string_view record, std::size_t index);
 // The fields of one record, converted in one go. A field that the
 // conversion did not reach (a cut line, a character that is no digit) is
 // converted alone when asked for: to read what a cut line holds, or to
-// raise ListingError naming its text.
+// raise InputError naming its text.
 class RecordFields {
  public:
   explicit RecordFields(std::string_view record)

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "hex/hex_fields.h"
-#include "hex/listing_error.h"
+#include "base/input_error.h"
 #include "hex/record_check.h"
 #include "hex/text_lines.h"
 
@@ -125,9 +125,9 @@ class ImageReader {
       return true;
     }
     const std::optional<std::uint32_t> required = RequiredCount(type);
-    if (!required) throw ListingError("record type " + HexByte(type) + " is none of 00h to 05h");
+    if (!required) throw InputError("record type " + HexByte(type) + " is none of 00h to 05h");
     if (count != *required) {
-      throw ListingError("a record of type " + HexByte(type) + " carries " + std::to_string(*required) +
+      throw InputError("a record of type " + HexByte(type) + " carries " + std::to_string(*required) +
                          " data bytes, not " + std::to_string(count));
     }
     const std::uint32_t value = count == 2 ? static_cast<std::uint32_t>(data[0] << 8 | data[1]) : 0;
@@ -153,7 +153,7 @@ MemoryImage ReadMemoryImage(ByteSource& source, std::size_t* dataRecords) {
   ForEachLine(source, kLongestRecord + 1, [&](std::string_view line, std::size_t) {
     if (line.empty()) return true;
     const RecordFields fields(line);
-    if (const auto fault = FaultOf(fields)) throw ListingError(*fault);
+    if (const auto fault = FaultOf(fields)) throw InputError(*fault);
     return reader.Take(fields);
   });
   if (dataRecords) *dataRecords = reader.DataRecords();

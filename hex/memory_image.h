@@ -123,7 +123,7 @@ class MemoryImage {
 // address record; start address records (03, 05) say nothing about memory;
 // the end-of-file record (01) ends the reading, as does the end of the
 // text. Empty lines are passed over. Any other line, and any record whose
-// length, digits or checksum are wrong, raises ListingError naming its line.
+// length, digits or checksum are wrong, raises InputError naming its line.
 // Counts the data records into `dataRecords` when it is given.
 MemoryImage ReadMemoryImage(ByteSource& source, std::size_t* dataRecords = nullptr);
 

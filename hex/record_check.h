@@ -29,7 +29,7 @@ std::optional<std::string> FaultOf(const RecordFields& fields);
 
 // Reports every faulty data record of the text (the records the lister
 // lists: type "00") and returns how many data records it holds. Raises
-// ListingError when the text cannot be read.
+// InputError when the text cannot be read.
 std::size_t CheckHexRecords(ByteSource& source, const std::function<void(const RecordFault&)>& report);
 
 }  // namespace p18dis

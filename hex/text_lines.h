@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hex/byte_source.h"
-#include "hex/listing_error.h"
+#include "base/input_error.h"
 
 namespace p18dis {
 
@@ -43,7 +43,7 @@ class TextLines {
 
 // Calls `take(line, number)` for each line of the text, cut to `keptLength`
 // characters, with its number counted from 1, until `take` returns false.
-// A ListingError that `take` raises without a line of its own gains the
+// A InputError that `take` raises without a line of its own gains the
 // number of the line it was taking. Always inlined: the state of a caller
 // that reads a line in a few instructions then stays in registers.
 template <typename Take>
@@ -53,9 +53,9 @@ template <typename Take>
   while (lines.Next(line)) {
     try {
       if (!take(line, lines.Number())) return;
-    } catch (const ListingError& failure) {
+    } catch (const InputError& failure) {
       if (failure.line() != 0) throw;
-      throw ListingError(failure.message(), lines.Number());
+      throw InputError(failure.message(), lines.Number());
     }
   }
 }

@@ -5,11 +5,12 @@
 
 #include "decoder/opcode_table.h"
 #include "decoder/operand_formatters.h"
-#include "decoder/text_format.h"
+#include "base/labels.h"
+#include "base/text_format.h"
 #include "decoder/word_text_writer.h"
 #include "hex/file_byte_source.h"
 #include "hex/hex_fields.h"
-#include "hex/listing_error.h"
+#include "base/input_error.h"
 #include "hex/text_lines.h"
 
 namespace p18dis {
@@ -75,13 +76,13 @@ class RecordLister {
 
   // The line is built where the sink keeps it, from its label on.
   char* StartLine() {
-    char* out = WriteLabel(sink_.BeginLine(kLineRoom), static_cast<std::uint32_t>(state_.CurrentAddress));
+    char* out = WriteListingLabel(sink_.BeginLine(kLineRoom), static_cast<std::uint32_t>(state_.CurrentAddress));
     *out = '\t';
     return out + 1;
   }
 
   // The label, at most eight digits, and a tab; then the texts of at most three words.
-  static constexpr std::size_t kLongestLabel = kLabelPrefix.size() + 8 + 1;
+  static constexpr std::size_t kLongestLabel = kListingLabelPrefix.size() + 8 + 1;
   static constexpr std::size_t kLineRoom = kLongestLabel + 3 * WordTextWriter::kRoom;
 
   const WordTextWriter& words_;

@@ -8,13 +8,13 @@
 #include "decoder/decoder_state.h"
 #include "decoder/word_text_writer.h"
 #include "hex/byte_source.h"
-#include "listing/line_sink.h"
+#include "base/line_sink.h"
 
 namespace p18dis {
 
 // Reads the named file to its end and adds its listing lines to `sink`,
 // whose owner flushes it; returns how many data records the file holds. A
-// failure to open, read or convert raises ListingError; the lines added
+// failure to open, read or convert raises InputError; the lines added
 // before it stay added, and the file is closed either way.
 std::size_t ListHexFile(const std::string& fileName, LineSink& sink, DecoderState& state);
 

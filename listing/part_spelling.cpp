@@ -1,7 +1,7 @@
 #include "listing/part_spelling.h"
 
 #include "decoder/register_names.h"
-#include "decoder/text_format.h"
+#include "base/text_format.h"
 
 namespace p18dis {
 

@@ -15,7 +15,7 @@
 
 #include "decoder/instruction.h"
 #include "hex/memory_image.h"
-#include "model/address.h"
+#include "base/address.h"
 #include "model/used_symbols.h"
 #include "model/word_set.h"
 #include "parts/memory_regions.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/address.h"
+#include "base/address.h"
 
 namespace p18dis {
 

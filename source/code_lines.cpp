@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "decoder/instruction_text.h"
-#include "decoder/text_format.h"
-#include "source/source_labels.h"
+#include "base/text_format.h"
+#include "base/labels.h"
 
 namespace p18dis {
 namespace {

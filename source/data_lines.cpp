@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "decoder/instruction_text.h"
-#include "decoder/text_format.h"
+#include "base/text_format.h"
 #include "model/text_bytes.h"
-#include "source/source_labels.h"
+#include "base/labels.h"
 #include "source/source_spelling.h"
 
 namespace p18dis {

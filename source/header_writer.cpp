@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "decoder/text_format.h"
+#include "base/text_format.h"
 
 namespace p18dis {
 namespace {

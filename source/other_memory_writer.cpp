@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "decoder/text_format.h"
+#include "base/text_format.h"
 #include "source/configuration_writer.h"
 
 namespace p18dis {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "decoder/text_format.h"
-#include "listing/line_sink.h"
+#include "base/text_format.h"
+#include "base/line_sink.h"
 
 namespace p18dis {
 

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <optional>
 
-#include "decoder/text_format.h"
+#include "base/text_format.h"
 #include "model/text_bytes.h"
-#include "source/source_labels.h"
+#include "base/labels.h"
 
 namespace p18dis {
 

@@ -5,7 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "hex/listing_error.h"
+#include "base/input_error.h"
 #include "support/test_support.h"
 
 namespace p18dis {
@@ -55,7 +55,7 @@ TEST(FileByteSourceTest, ReportsTooManyOpenFiles) {
   FileByteSource(good).Close();
   try {
     FileByteSource missing((directory.path() / "missing.hex").string());
-  } catch (const ListingError& error) {
+  } catch (const InputError& error) {
     ASSERT_EQ(error.message(), "File not found");
   }
   std::exception_ptr raised;
@@ -72,7 +72,7 @@ TEST(FileByteSourceTest, ReportsTooManyOpenFiles) {
   ASSERT_TRUE(raised);
   try {
     std::rethrow_exception(raised);
-  } catch (const ListingError& error) {
+  } catch (const InputError& error) {
     EXPECT_EQ(error.message(), "Too many open files");
   }
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hex/listing_error.h"
+#include "base/input_error.h"
 
 namespace p18dis {
 namespace {
@@ -83,7 +83,7 @@ TEST_P(ConvertWordSlowlyTest, ReadsTheCutTextOrNamesIt) {
   try {
     EXPECT_EQ(ConvertWordSlowly(GetParam().record, GetParam().word), GetParam().value);
     EXPECT_EQ(GetParam().failure, "");
-  } catch (const ListingError& error) {
+  } catch (const InputError& error) {
     EXPECT_EQ(error.message(), GetParam().failure);
   }
 }

@@ -1,4 +1,4 @@
-#include "listing/line_sink.h"
+#include "base/line_sink.h"
 
 #include <gtest/gtest.h>
 

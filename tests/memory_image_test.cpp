@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "hex/listing_error.h"
+#include "base/input_error.h"
 
 namespace p18dis {
 namespace {
@@ -79,7 +79,7 @@ TEST_P(ReadMemoryImageFaultTest, NamesTheLineAndWhatIsWrong) {
   try {
     ReadMemoryImage(source);
     ADD_FAILURE() << "no failure raised";
-  } catch (const ListingError& failure) {
+  } catch (const InputError& failure) {
     EXPECT_EQ(failure.line(), GetParam().line);
     EXPECT_EQ(failure.message(), GetParam().message);
   }

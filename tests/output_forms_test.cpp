@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hex/byte_source.h"
-#include "hex/listing_error.h"
+#include "base/input_error.h"
 #include "support/test_support.h"
 
 namespace p18dis {
@@ -81,7 +81,7 @@ TEST(OutputFormsTest, SourceOfABadRecordFailsWithItsLine) {
   try {
     Write(FormOf("--source"), ":020000002A0EC6\n:020000002A0EC7\n");
     FAIL() << "no failure";
-  } catch (const ListingError& failure) {
+  } catch (const InputError& failure) {
     EXPECT_EQ(failure.line(), 2u);
   }
 }

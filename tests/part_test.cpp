@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "listing/line_sink.h"
+#include "base/line_sink.h"
 #include "listing/list_hex_file.h"
 #include "hex/memory_image.h"
 #include "parts/part_lookup.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hex/listing_error.h"
+#include "base/input_error.h"
 
 namespace p18dis {
 namespace {

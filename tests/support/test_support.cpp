@@ -11,10 +11,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "decoder/text_format.h"
+#include "base/text_format.h"
 #include "hex/byte_source.h"
 #include "listing/list_hex_file.h"
-#include "hex/listing_error.h"
+#include "base/input_error.h"
 
 extern char** environ;
 
@@ -37,7 +37,7 @@ ListingResult Collect(ListFunction list) {
   ListingResult result;
   try {
     list(sink);
-  } catch (const ListingError& failure) {
+  } catch (const InputError& failure) {
     result.failure = failure.message();
     result.failureLine = failure.line();
   }

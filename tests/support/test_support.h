@@ -16,7 +16,7 @@
 
 #include "decoder/decoder_state.h"
 #include "hex/memory_image.h"
-#include "listing/line_sink.h"
+#include "base/line_sink.h"
 
 namespace p18dis {
 

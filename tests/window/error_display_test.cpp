@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QTest>
 
-#include "hex/listing_error.h"
+#include "base/input_error.h"
 #include "window/modal_driver.h"
 
 using p18dis::testing::ModalDriver;
@@ -77,7 +77,7 @@ class ErrorDisplayTest : public QObject {
     QAction action;
     bool after = false;
     ConnectCommand(&action, &parent, [&] {
-      if (kind == 0) throw p18dis::ListingError("'$\xE9\0' is not a valid integer value"s);
+      if (kind == 0) throw p18dis::InputError("'$\xE9\0' is not a valid integer value"s);
       if (kind == 1) throw CommandFailure(QStringLiteral("Cannot create file \"/tmp/\u00FCber\u2013x\". Nope"));
       if (kind == 2) throw std::bad_alloc();
       throw 42;

@@ -1,4 +1,4 @@
-#include "hex/listing_error.h"
+#include "base/input_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Number-to-text helpers shared by every part of the listing, as functions
+// Number-to-text helpers shared by every form p18dis writes, as functions
 // that return a fresh string and as writers into a character buffer for the
 // listing's hot path.
 #pragma once
@@ -52,15 +52,6 @@ inline char* WriteQuotedHex(char* out, std::uint32_t value, int digits) {
   return out + 1;
 }
 std::string QuotedHexText(std::uint32_t value, int digits);
-
-// How labels begin: a label is the prefix and the word address it stands for.
-inline constexpr std::string_view kLabelPrefix = "L_";
-
-// The label of `wordAddress`, taken as unsigned: at least four digits, eight for a target below 0.
-inline char* WriteLabelDigits(char* out, std::uint32_t wordAddress) { return WriteHex(out, wordAddress, 4); }
-inline char* WriteLabel(char* out, std::uint32_t wordAddress) {
-  return WriteLabelDigits(WriteText(out, kLabelPrefix), wordAddress);
-}
 
 // Room enough for any one text a writer of the decoder produces. The
 // longest is a word that is no instruction, with its comment (45

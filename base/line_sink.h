@@ -1,4 +1,4 @@
-// Whatever receives finished listing lines, in order. A line is built in
+// Whatever receives the finished lines of a form, in order. A line is built in
 // place, in the sink's own buffer, and followed there by the sink's line
 // terminator; the sink hands its lines on a buffer at a time.
 #pragma once

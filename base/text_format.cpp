@@ -1,4 +1,4 @@
-#include "decoder/text_format.h"
+#include "base/text_format.h"
 
 namespace p18dis {
 namespace {

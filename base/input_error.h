@@ -1,4 +1,5 @@
-// The failures of a listing and their messages, as the user reads them.
+// The failures to read an input, a HEX file, and their messages as the user
+// reads them: every form raises them alike.
 #pragma once
 
 #include <cstddef>
@@ -8,11 +9,11 @@
 
 namespace p18dis {
 
-// Raised when a file cannot be opened or read, or a field is not
-// hexadecimal text.
-class ListingError : public std::runtime_error {
+// Raised when a file cannot be opened or read, a field is not hexadecimal
+// text, or a record is not sound where a form needs every record whole.
+class InputError : public std::runtime_error {
  public:
-  explicit ListingError(const std::string& message, std::size_t line = 0)
+  explicit InputError(const std::string& message, std::size_t line = 0)
       : std::runtime_error(message), message_(message), line_(line) {}
   // The message shown to the user, whole: unlike what(), it is not cut at a
   // NUL byte that a malformed field may hold.
