@@ -38,7 +38,7 @@ class TableFinder {
   std::optional<std::size_t> RoutineAt(std::size_t i) const {
     const ProgramItem& item = items_[i];
     const std::uint16_t value = item.instruction.Word(0);
-    if (item.size != 1 || value == 0 || value % 2 != 0) return std::nullopt;
+    if (item.size != 1 || value == 0 || !StartsWord(ByteAddress(value))) return std::nullopt;
     // Most words name no routine at all: a look at a bit tells.
     const WordAddress word = WordAddressOf(ByteAddress(value));
     if (!routineStarts_.Contains(word)) return std::nullopt;

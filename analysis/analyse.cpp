@@ -41,7 +41,7 @@ std::vector<Jump> FindTheJumps(const Program& program, WordSet& targets) {
 std::vector<WordAddress> CodePointers(const ConstantLoads& loads) {
   std::vector<WordAddress> pointed;
   for (const LoadedAddress& pointer : loads.pointers) {
-    if (pointer.address.Value() % 2 == 0) pointed.push_back(WordAddressOf(pointer.address));
+    if (StartsWord(pointer.address)) pointed.push_back(WordAddressOf(pointer.address));
   }
   return pointed;
 }

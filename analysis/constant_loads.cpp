@@ -86,7 +86,7 @@ class Reader {
 
   void Step(const Instruction& instruction) {
     const OpcodeRow& row = instruction.Row();
-    const WordAddress address(static_cast<std::uint32_t>(instruction.Address()));
+    const WordAddress address = instruction.Address();
     if (&row == &kMovlw) {
       w_ = Known{static_cast<std::uint8_t>(*instruction.ValueOf(OperandKind::Literal)), address};
       return;
@@ -164,7 +164,7 @@ class Reader {
                                            const std::optional<Known>& low) {
     if (!high || !low) return std::nullopt;
     const ByteAddress byte((upper ? upper->value : 0u) << 16 | high->value << 8 | low->value);
-    if (byte.Value() % 2 != 0) return std::nullopt;
+    if (!StartsWord(byte)) return std::nullopt;
     return WordAddressOf(byte);
   }
 

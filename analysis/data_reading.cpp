@@ -78,7 +78,7 @@ bool StartsData(const Program& program, ByteAddress address) {
   const auto noted = std::ranges::lower_bound(program.dataNotes, address, {}, &DataNote::at);
   if (noted != program.dataNotes.end() && noted->at == address) return true;
   const std::uint16_t value = item->instruction.Word(word - item->Address());
-  if (address.Value() % 2 != 0) return (value & 0xFF) == 0;
+  if (!StartsWord(address)) return (value & 0xFF) == 0;
   const ProgramItem* before = word == WordAddress(0) ? nullptr : program.ItemHolding(word - 1);
   if (!before || before->Kind() != ItemKind::Data) return true;
   return (before->instruction.Word(word - 1 - before->Address()) >> 8) == 0;

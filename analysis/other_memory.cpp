@@ -39,8 +39,8 @@ Configuration ConfigurationOf(const MemoryImage& image, const Part& part) {
   Configuration configuration;
   configuration.first = part.ConfigurationFirst();
   configuration.last = part.ConfigurationLast();
-  for (std::uint32_t address = configuration.first;; ++address) {
-    configuration.bytes.push_back(image.At(address));
+  for (ByteAddress address = configuration.first;; address += 1) {
+    configuration.bytes.push_back(image.At(address.Value()));
     if (address == configuration.last) break;
   }
   configuration.asSettings = AsSettings(configuration, part);
@@ -50,14 +50,21 @@ Configuration ConfigurationOf(const MemoryImage& image, const Part& part) {
 // The bytes `first` to `last`, which the image defines, from an even
 // address (where gpasm starts DB), and in a region of words to the end of a
 // whole word; a byte added that the image lacks reads as erased (FFh).
-ByteRun RunOf(const MemoryImage& image, const MemoryRegion& region, std::uint32_t first, std::uint32_t last) {
-  ByteRun run{&region, first & ~1u, {}};
-  const std::uint32_t stop = region.width == RegionWidth::Words ? last | 1u : last;
-  for (std::uint32_t address = run.first;; ++address) {
-    run.bytes.push_back(image.At(address).value_or(0xFF));
+ByteRun RunOf(const MemoryImage& image, const MemoryRegion& region, ByteAddress first, ByteAddress last) {
+  ByteRun run{&region, WordStart(first), {}};
+  const ByteAddress stop = region.width == RegionWidth::Words ? WordLast(last) : last;
+  for (ByteAddress address = run.first;; address += 1) {
+    run.bytes.push_back(image.At(address.Value()).value_or(0xFF));
     if (address == stop) break;
   }
   return run;
+}
+
+// The first byte the image defines after `address`; none after the last address there is.
+std::optional<ByteAddress> DefinedAfter(const MemoryImage& image, ByteAddress address) {
+  if (address == ByteAddress(0xFFFFFFFF)) return std::nullopt;
+  const std::optional<std::uint32_t> next = image.NextDefined(address.Value() + 1);
+  return next ? std::optional(ByteAddress(*next)) : std::nullopt;
 }
 
 }  // namespace
@@ -70,24 +77,24 @@ void ReadTheOtherMemory(const MemoryImage& image, Program& program) {
 
   // The configuration stands in its place among the other regions, or
   // first where it lies in program memory.
-  bool placed = configuration.first < kProgramMemoryEnd.Value();
+  bool placed = configuration.first < kProgramMemoryEnd;
   program.configurationPlace = 0;
   std::vector<ByteRun>& runs = program.otherBytes;
-  for (auto first = image.NextDefined(kProgramMemoryEnd.Value()); first;) {
+  for (auto first = DefinedAfter(image, kProgramMemoryEnd - 1); first;) {
     if (!placed && *first >= configuration.first) {
       placed = true;
       if (*first <= configuration.last) {
         program.configurationPlace = runs.size();
-        first = configuration.last == 0xFFFFFFFF ? std::nullopt : image.NextDefined(configuration.last + 1);
+        first = DefinedAfter(image, configuration.last);
         continue;
       }
     }
     const MemoryRegion& region = RegionOf(program.part.Regions(), *first);
-    const std::uint32_t end = placed ? region.last : std::min(region.last, configuration.first - 1);
-    std::uint32_t last = *first;
-    while (last < end && image.At(last + 1)) ++last;
+    const ByteAddress end = placed ? region.last : std::min(region.last, configuration.first - 1);
+    ByteAddress last = *first;
+    while (last < end && image.At((last + 1).Value())) last += 1;
     runs.push_back(RunOf(image, region, *first, last));
-    first = last == 0xFFFFFFFF ? std::nullopt : image.NextDefined(last + 1);
+    first = DefinedAfter(image, last);
   }
   if (!placed) program.configurationPlace = runs.size();
 }

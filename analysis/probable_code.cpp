@@ -126,7 +126,9 @@ class ProbableCode {
     // unless the string reads as code all the same.
     std::size_t start = first;
     std::size_t covered = 0;
-    while (start < end && covered + 2 * items_[start].size <= leading) covered += 2 * items_[start++].size;
+    while (start < end && covered + BytesOfWords(items_[start].size) <= leading) {
+      covered += BytesOfWords(items_[start++].size);
+    }
     if (!model_.Unlike(items_, first, start)) return first;
     if (covered < leading) ++start;
     return start < end ? std::optional(start) : std::nullopt;

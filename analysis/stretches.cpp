@@ -21,7 +21,7 @@ std::vector<Stretch> UnsettledStretches(const std::vector<ProgramItem>& items) {
 
 StretchBytes::StretchBytes(const std::vector<ProgramItem>& items, Stretch stretch)
     : items_(items), stretch_(stretch), start_(ByteAddressOf(items[stretch.first].Address())) {
-  bytes_.resize(2 * (items[stretch.end - 1].End() - items[stretch.first].Address()));
+  bytes_.resize(ByteAddressOf(items[stretch.end - 1].End()) - start_);
   std::uint8_t* out = bytes_.data();
   for (std::size_t i = stretch.first; i < stretch.end; ++i) {
     for (std::uint32_t word = 0; word < items[i].size; ++word) {

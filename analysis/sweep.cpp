@@ -66,10 +66,11 @@ class Sweeper {
 
   void Run() {
     // Most items are one whole word.
-    program_.items.reserve(image_.DefinedCount() / 2);
-    for (auto next = image_.NextDefined(0); next && *next < kProgramMemoryEnd.Value();) {
-      if (*next >= reservedFirst_ && *next <= reservedLast_) {
-        next = reservedLast_ + 1 < kProgramMemoryEnd.Value() ? image_.NextDefined(reservedLast_ + 1) : std::nullopt;
+    program_.items.reserve(image_.DefinedCount() / kBytesPerWord);
+    for (auto next = image_.NextDefined(0); next && ByteAddress(*next) < kProgramMemoryEnd;) {
+      if (Reserved(ByteAddress(*next))) {
+        const ByteAddress after = reservedLast_ + 1;
+        next = after < kProgramMemoryEnd ? image_.NextDefined(after.Value()) : std::nullopt;
         continue;
       }
       AddItemAt(WordAddressOf(ByteAddress(*next)));
@@ -106,7 +107,7 @@ class Sweeper {
     const OpcodeRow& row = FindOpcode(first.value, instructions_);
     std::array<std::uint16_t, 3> words = {first.value, 0, 0};
     const auto item = [&](std::uint8_t size, std::optional<DataReason> reason) -> ProgramItem& {
-      return program_.items.emplace_back(Instruction(row, words, static_cast<std::int32_t>(address.Value())), size,
+      return program_.items.emplace_back(Instruction(row, words, address), size,
                                          reason);
     };
     if (!first.low || !first.high) {
@@ -135,20 +136,21 @@ class Sweeper {
     whole.dataReason = WhyNotReassembled(whole.instruction);
   }
 
+  // Whether `byte` holds the part's configuration rather than program words.
+  bool Reserved(ByteAddress byte) const { return byte >= reservedFirst_ && byte <= reservedLast_; }
+
   Word WordAt(WordAddress address) {
-    const std::uint32_t byte = ByteAddressOf(address).Value();
-    if (address >= kProgramWordsEnd || (byte >= reservedFirst_ && byte <= reservedLast_)) {
-      return {0xFFFF, false, false};
-    }
-    const MemoryImage::WordBytes word = image_.WordAt(byte);
+    const ByteAddress byte = ByteAddressOf(address);
+    if (address >= kProgramWordsEnd || Reserved(byte)) return {0xFFFF, false, false};
+    const MemoryImage::WordBytes word = image_.WordAt(byte.Value());
     return {word.value, (word.defined & 1) != 0, (word.defined & 2) != 0};
   }
 
   const MemoryImage& image_;
   Program& program_;
   InstructionSet instructions_;
-  std::uint32_t reservedFirst_;
-  std::uint32_t reservedLast_;
+  ByteAddress reservedFirst_;
+  ByteAddress reservedLast_;
 };
 
 }  // namespace

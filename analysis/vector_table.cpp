@@ -22,7 +22,7 @@ class BaseReader {
       : program_(program), low_(program.part.FamilyOfPart().vectorBaseRegister) {}
 
   VectorTable Read() {
-    VectorTable table{ByteAddress(kDefaultVectorBase), 0, false, {}};
+    VectorTable table{kDefaultVectorBase, 0, false, {}};
     if (low_ == 0) return table;
     const std::vector<ProgramItem>& items = program_.items;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -37,7 +37,7 @@ class BaseReader {
     }
     if (!bytes_[0] || !bytes_[1]) return table;
     const std::uint32_t base = (bytes_[2].value_or(0) << 16) | (*bytes_[1] << 8) | *bytes_[0];
-    if (base % 2 != 0 || base >= kProgramMemoryEnd.Value()) return table;
+    if (!StartsWord(ByteAddress(base)) || base >= kProgramMemoryEnd.Value()) return table;
     return {ByteAddress(base), 0, true, setBy_};
   }
 

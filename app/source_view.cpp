@@ -40,8 +40,9 @@ bool SourceView::Edited() const { return view_->document()->isModified(); }
 void SourceView::SetSaved() { view_->document()->setModified(false); }
 
 QTextBlock SourceView::LineOfAddress(qulonglong byteAddress) const {
-  const auto after = std::ranges::upper_bound(lines_, byteAddress, {}, &p18dis::AddressLine::byteAddress);
-  if (after == lines_.begin() || byteAddress >= std::prev(after)->byteEnd) return {};
+  const p18dis::ByteAddress address(static_cast<std::uint32_t>(byteAddress));
+  const auto after = std::ranges::upper_bound(lines_, address, {}, &p18dis::AddressLine::start);
+  if (after == lines_.begin() || address >= std::prev(after)->end) return {};
   return view_->document()->findBlockByNumber(static_cast<int>(std::prev(after)->line));
 }
 
@@ -49,5 +50,5 @@ std::optional<qulonglong> SourceView::AddressOfLine(int line) const {
   const auto after =
       std::ranges::upper_bound(lines_, static_cast<std::size_t>(std::max(line, 0)), {}, &p18dis::AddressLine::line);
   if (after == lines_.begin()) return std::nullopt;
-  return std::prev(after)->byteAddress;
+  return std::prev(after)->start.Value();
 }

@@ -36,10 +36,27 @@ class Address {
 using ByteAddress = Address<struct ByteUnit>;
 using WordAddress = Address<struct WordUnit>;
 
+// A word of program memory holds two bytes, the low one first.
+inline constexpr std::uint32_t kBytesPerWord = 2;
+
 // The address of a word's first byte (its low byte).
-constexpr ByteAddress ByteAddressOf(WordAddress word) { return ByteAddress(2 * word.Value()); }
+constexpr ByteAddress ByteAddressOf(WordAddress word) { return ByteAddress(kBytesPerWord * word.Value()); }
 // The word that holds `byte`.
-constexpr WordAddress WordAddressOf(ByteAddress byte) { return WordAddress(byte.Value() / 2); }
+constexpr WordAddress WordAddressOf(ByteAddress byte) { return WordAddress(byte.Value() / kBytesPerWord); }
+// Whether `byte` is a word's first byte.
+constexpr bool StartsWord(ByteAddress byte) { return byte.Value() % kBytesPerWord == 0; }
+// The first and the last byte of the word that holds `byte`.
+constexpr ByteAddress WordStart(ByteAddress byte) { return ByteAddressOf(WordAddressOf(byte)); }
+constexpr ByteAddress WordLast(ByteAddress byte) { return WordStart(byte) + (kBytesPerWord - 1); }
+
+// How many bytes `words` words take, or how far apart in bytes two words
+// `words` apart stand (a signed count for a branch that goes back).
+template <typename Count>
+constexpr Count BytesOfWords(Count words) {
+  return static_cast<Count>(kBytesPerWord * words);
+}
+// How many words `bytes` bytes fill, a word begun counting whole.
+constexpr std::uint32_t WordsOfBytes(std::uint32_t bytes) { return (bytes + kBytesPerWord - 1) / kBytesPerWord; }
 
 // Program memory ends here: byte addresses from 200000h on hold the ID
 // locations, the configuration and the rest.

@@ -23,7 +23,7 @@ std::string DecodeWord(std::uint16_t word, DecoderState& state, InstructionSet s
     return text;
   }
   const OpcodeRow& row = FindOpcode(word, set);
-  std::string text = TextOf(WriteFirstWordText, Instruction(row, word, 0, state.CurrentAddress));
+  std::string text = TextOf(WriteFirstWordText, Instruction(row, word, 0, state.CurrentWord()));
   StartSecondWord(row, word, state);
   return text;
 }

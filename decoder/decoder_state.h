@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/address.h"
+
 namespace p18dis {
 
 // Which later word a pending instruction waits for.
@@ -33,6 +35,9 @@ struct DecoderState {
   std::int32_t CurrentAddress = 0;
 
   bool operator==(const DecoderState&) const = default;
+
+  // CurrentAddress, which the listing never makes negative, as a word address.
+  WordAddress CurrentWord() const { return WordAddress(static_cast<std::uint32_t>(CurrentAddress)); }
 
   // Forgets a two-word instruction that is waiting for its second word.
   void ClearPending() {

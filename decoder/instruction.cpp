@@ -2,7 +2,7 @@
 
 namespace p18dis {
 
-Instruction::Instruction(const OpcodeRow& row, std::array<std::uint16_t, 3> words, std::int32_t address)
+Instruction::Instruction(const OpcodeRow& row, std::array<std::uint16_t, 3> words, WordAddress address)
     : row_(static_cast<std::uint8_t>(&row - OpcodeRows().data())),
       operands_(row.operands),
       words_(words),

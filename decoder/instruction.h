@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/address.h"
 #include "decoder/opcode_table.h"
 
 namespace p18dis {
@@ -28,10 +29,10 @@ class Instruction {
  public:
   // `first` and `second` (read by two-word rows only) as the instruction of
   // `row`, standing at word address `address`.
-  Instruction(const OpcodeRow& row, std::uint16_t first, std::uint16_t second, std::int32_t address)
+  Instruction(const OpcodeRow& row, std::uint16_t first, std::uint16_t second, WordAddress address)
       : Instruction(row, {first, second, 0}, address) {}
   // The same with the words of a three-word row.
-  Instruction(const OpcodeRow& row, std::array<std::uint16_t, 3> words, std::int32_t address);
+  Instruction(const OpcodeRow& row, std::array<std::uint16_t, 3> words, WordAddress address);
 
   const OpcodeRow& Row() const { return OpcodeRows()[row_]; }
   // The index of its row in OpcodeRows(), for tables kept by row.
@@ -40,7 +41,7 @@ class Instruction {
   Flow FlowOf() const { return Row().flow; }
   // 1, 2 or 3.
   std::uint32_t Size() const { return Facts().words; }
-  std::int32_t Address() const { return address_; }
+  WordAddress Address() const { return address_; }
   std::uint16_t Word(std::size_t index) const { return words_[index]; }
 
   std::size_t OperandCount() const { return Facts().fieldCount; }
@@ -63,7 +64,10 @@ class Instruction {
   // The operand that `field` reads from the words. Operands are read when
   // asked rather than kept: programs hold many instructions.
   std::int32_t ValueOfField(const OperandField& field) const {
-    if (field.relative) return RelativeTarget(words_[field.low.word] >> field.low.shift, field.low.width, address_);
+    if (field.relative) {
+      return RelativeTarget(words_[field.low.word] >> field.low.shift, field.low.width,
+                            static_cast<std::int32_t>(address_.Value()));
+    }
     return static_cast<std::int32_t>(Bits(field.low) | Bits(field.high) << field.low.width);
   }
   std::uint32_t Bits(const BitField& field) const {
@@ -75,7 +79,7 @@ class Instruction {
   std::uint8_t row_;
   Operands operands_;
   std::array<std::uint16_t, 3> words_;
-  std::int32_t address_;
+  WordAddress address_;
 };
 
 // The data address that an operand `f` with access bit `access` names

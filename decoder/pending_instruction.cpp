@@ -26,16 +26,16 @@ Instruction PendingInstruction(const DecoderState& state, std::uint16_t word) {
     // The state keeps no first word; the operands it carries are written already.
     case SecondWord::PendingMovffDestination:
     case SecondWord::PendingMovsfDestination:
-    case SecondWord::PendingMovssDestination: return Instruction(row, row.first, word, state.CurrentAddress);
+    case SecondWord::PendingMovssDestination: return Instruction(row, row.first, word, state.CurrentWord());
     // The third word's destination needs only the second before it.
     case SecondWord::PendingMovfflDestination:
-      return Instruction(row, {row.first, state.SavedWord, word}, state.CurrentAddress);
+      return Instruction(row, {row.first, state.SavedWord, word}, state.CurrentWord());
     case SecondWord::PendingLongTarget:
     case SecondWord::PendingLfsrLiteral:
     case SecondWord::PendingMovfflSource:
     case SecondWord::PendingLongLfsrLiteral: break;
   }
-  return Instruction(row, state.SavedWord, word, state.CurrentAddress);
+  return Instruction(row, state.SavedWord, word, state.CurrentWord());
 }
 
 }  // namespace p18dis

@@ -32,7 +32,7 @@ const ShortText* WordTextWriter::OperandTable(const OpcodeRow& opcode) {
   auto& table = tables_[static_cast<std::size_t>(facts.kind)];
   if (table.empty()) {
     for (std::uint32_t bits = 0; bits <= facts.FirstWordTextBits(); ++bits) {
-      const Instruction instruction(opcode, static_cast<std::uint16_t>(bits), 0, 0);
+      const Instruction instruction(opcode, static_cast<std::uint16_t>(bits), 0, WordAddress());
       table.push_back(ShortText::Of(
           TextOf([&](char* out, const Instruction& value) { return WriteFirstWordOperands(out, value, spelling_); },
                  instruction)));
@@ -43,7 +43,7 @@ const ShortText* WordTextWriter::OperandTable(const OpcodeRow& opcode) {
 
 char* WordTextWriter::WriteRareFirstWord(char* out, const OpcodeRow& opcode, std::uint16_t word,
                                          const DecoderState& state) const {
-  return WriteFirstWordOperands(out, Instruction(opcode, word, 0, state.CurrentAddress), spelling_);
+  return WriteFirstWordOperands(out, Instruction(opcode, word, 0, state.CurrentWord()), spelling_);
 }
 
 char* WordTextWriter::WriteRareSecondWord(char* out, std::uint16_t word, const DecoderState& state) const {
@@ -56,7 +56,7 @@ void WordTextWriter::TabulateSecondWord(const OpcodeRow& opcode) {
   const auto awaited = static_cast<std::size_t>(facts.awaits);
   if (!bits || *bits > kMostTabulatedBits || !secondWordTexts_[awaited].empty()) return;
   for (std::uint32_t second = 0; second <= *bits; ++second) {
-    const Instruction instruction(opcode, opcode.first, static_cast<std::uint16_t>(second), 0);
+    const Instruction instruction(opcode, opcode.first, static_cast<std::uint16_t>(second), WordAddress());
     secondWordTexts_[awaited].push_back(ShortText::Of(TextOf(
         [&](char* out, const Instruction& value) { return WriteLaterWordText(out, value, 1, spelling_); }, instruction)));
   }

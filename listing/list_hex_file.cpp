@@ -29,16 +29,16 @@ class RecordLister {
     ++records_;
     const RecordFields fields(record);
     const std::uint32_t count = fields.Count();
-    const std::uint32_t address = fields.Address();
+    // The record's 16-bit load address alone places its words.
+    const WordAddress first = WordAddressOf(ByteAddress(fields.Address()));
     const std::uint8_t* data = fields.Data();
-    const std::uint32_t words = (count + 1) / 2;
+    const std::uint32_t words = WordsOfBytes(count);
     std::uint32_t i = 0;
-    for (const std::size_t whole = std::min<std::size_t>(count / 2, fields.DataConverted() / 2); i < whole; ++i) {
-      ListWord(static_cast<std::uint16_t>(data[2 * i + 1] << 8 | data[2 * i]), WordAddress(address, i));
+    for (const std::size_t whole = std::min<std::size_t>(count, fields.DataConverted()) / kBytesPerWord; i < whole;
+         ++i, data += kBytesPerWord) {
+      ListWord(static_cast<std::uint16_t>(data[1] << 8 | data[0]), first + i);
     }
-    for (; i < words; ++i) {
-      ListWord(static_cast<std::uint16_t>(RemainingWord(fields, i, count)), WordAddress(address, i));
-    }
+    for (; i < words; ++i) ListWord(static_cast<std::uint16_t>(RemainingWord(fields, i, count)), first + i);
   }
 
   std::size_t Records() const { return records_; }
@@ -51,22 +51,18 @@ class RecordLister {
   }
 
  private:
-  static std::int32_t WordAddress(std::uint32_t byteAddress, std::uint32_t index) {
-    return static_cast<std::int32_t>(byteAddress / 2 + index);
-  }
-
   // Word `index` of a record whose conversion stopped before its end: the
   // lone byte of an odd count, which has erased memory (FFh) above it, or
   // a word that is converted alone.
   static std::uint32_t RemainingWord(const RecordFields& fields, std::uint32_t index, std::uint32_t count) {
-    const std::size_t low = 2 * index;
+    const std::size_t low = BytesOfWords(index);
     if (low + 1 != count) return fields.WordSlowly(index);
     return 0xFF00 | fields.DataByte(low);
   }
 
-  void ListWord(std::uint16_t word, std::int32_t address) {
+  void ListWord(std::uint16_t word, WordAddress address) {
     if (!state_.Pending) {
-      state_.CurrentAddress = address;
+      state_.CurrentAddress = static_cast<std::int32_t>(address.Value());
       firstWord_ = word;
       lineEnd_ = StartLine();
     }

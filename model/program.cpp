@@ -48,7 +48,7 @@ bool Program::Defines(WordAddress word) const {
   if (const ProgramItem* item = ItemHolding(word)) {
     return item->Address() != word || item->dataReason != DataReason::OnlyHighByte;
   }
-  return configuration.At(ByteAddressOf(word).Value()).has_value();
+  return configuration.At(ByteAddressOf(word)).has_value();
 }
 
 }  // namespace p18dis

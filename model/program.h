@@ -85,7 +85,7 @@ struct ProgramItem {
   bool endsRun : 1 = false;
   std::optional<DataReason> dataReason;  // none for an instruction
 
-  WordAddress Address() const { return WordAddress(static_cast<std::uint32_t>(instruction.Address())); }
+  WordAddress Address() const { return instruction.Address(); }
   // The address of the word after it.
   WordAddress End() const { return Address() + size; }
   bool IsInstruction() const { return !dataReason; }
@@ -163,12 +163,12 @@ struct VectorTable {
 // The configuration bytes the image holds, over the part's whole range,
 // and whether the part's CONFIG settings give every one of them back.
 struct Configuration {
-  std::uint32_t first = 0;  // byte addresses of the part's range
-  std::uint32_t last = 0;
+  ByteAddress first;  // the part's range
+  ByteAddress last;
   std::vector<std::optional<std::uint8_t>> bytes;  // from `first` on
   bool asSettings = false;
 
-  std::optional<std::uint8_t> At(std::uint32_t address) const {
+  std::optional<std::uint8_t> At(ByteAddress address) const {
     if (address < first || address > last) return std::nullopt;
     return bytes[address - first];
   }
@@ -183,10 +183,10 @@ struct Configuration {
 // Bytes in a row that the image defines beyond program memory, all in one region.
 struct ByteRun {
   const MemoryRegion* region;
-  std::uint32_t first;  // byte address
+  ByteAddress first;
   std::vector<std::uint8_t> bytes;
 
-  std::uint32_t Last() const { return first + static_cast<std::uint32_t>(bytes.size()) - 1; }
+  ByteAddress Last() const { return first + static_cast<std::uint32_t>(bytes.size()) - 1; }
 };
 
 struct Program {

@@ -8,14 +8,14 @@ namespace {
 // The memory beyond program memory, from the families' program memory maps.
 // PIC18F24/25Q10 and PIC18F26/45/46Q10 data sheets, Program Memory Map:
 // User IDs 200000h-2000FFh, Data EEPROM from 310000h (1 KB at most).
-constexpr auto kQ10Regions = NewerRegions(0x2000FF, 0x310000, 0x3103FF);
+constexpr auto kQ10Regions = NewerRegions(ByteAddress(0x2000FF), ByteAddress(0x310000), ByteAddress(0x3103FF));
 // The 18F25K83's XC8 build (../shared/ground-truth, its map): ID
 // locations up to 20000Fh, EEDATA 310000h-3103FFh.
-constexpr auto kK42Regions = NewerRegions(0x20000F, 0x310000, 0x3103FF);
+constexpr auto kK42Regions = NewerRegions(ByteAddress(0x20000F), ByteAddress(0x310000), ByteAddress(0x3103FF));
 // PIC18F27/47/57Q43, PIC18Fx4/x5/x6Q40, Q41, Q20 and Q24 data sheets,
 // Program Memory Map: User IDs 200000h-20003Fh, Data EEPROM from 380000h
 // (1 KB at most, on the Q43).
-constexpr auto kQ43Regions = NewerRegions(0x20003F, 0x380000, 0x3803FF);
+constexpr auto kQ43Regions = NewerRegions(ByteAddress(0x20003F), ByteAddress(0x380000), ByteAddress(0x3803FF));
 
 constexpr Family kClassic{.suffix = ""};
 
@@ -30,7 +30,7 @@ constexpr Family Classic(std::string_view suffix, std::span<const MemoryRegion> 
   // extended eight, the vectors at 0008h and 0018h, a 4-bit BSR.
   return {.suffix = suffix,
           .accessSplit = kSplit,
-          .configurationLast = 0x30000B,  // Configuration Words (6 Words)
+          .configurationLast = ByteAddress(0x30000B),  // Configuration Words (6 Words)
           .regions = regions};
 }
 
@@ -41,7 +41,7 @@ constexpr Family K42(std::string_view suffix) {
           .enhancedCore = true,
           .registerPage = 0x3F00,
           .accessSplit = kSplit,
-          .configurationLast = 0x300009,
+          .configurationLast = ByteAddress(0x300009),
           .vectorBaseRegister = 0x3FD5,
           .regions = kK42Regions};
 }
@@ -54,7 +54,7 @@ constexpr Family Q(std::string_view suffix, std::uint32_t configurationLast, std
           .registerPage = 0x400,
           .accessSplit = kSplit,
           .accessRam = 0x500,
-          .configurationLast = configurationLast,
+          .configurationLast = ByteAddress(configurationLast),
           .configurationNaming = ConfigurationNaming::Numbered,
           .vectorBaseRegister = vectorBaseRegister,
           .regions = kQ43Regions};

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/address.h"
 #include "decoder/instruction_set.h"
 #include "parts/memory_regions.h"
 
@@ -34,7 +35,7 @@ struct Family {
   std::uint32_t accessSplit = 0;
   std::uint32_t accessRam = 0;
   // The last byte of the configuration (from 300000h), 0 where device data gives it.
-  std::uint32_t configurationLast = 0;
+  ByteAddress configurationLast{};
   ConfigurationNaming configurationNaming = ConfigurationNaming::Paired;
   // IVTBASEL, the low byte of the vector table's base (IVTBASEH and
   // IVTBASEU follow it); 0 where no data sheet at hand gives it.
@@ -51,9 +52,9 @@ const Family& FamilyOf(std::string_view name);
 
 // The byte at 300002h whose bit 3 is MVECEN, on every family with the
 // vectored interrupt controller: set, as erased, it turns the vector table on.
-inline constexpr std::uint32_t kVectorTableSettingByte = 0x300002;
+inline constexpr ByteAddress kVectorTableSettingByte{0x300002};
 inline constexpr std::uint8_t kVectorTableSettingBit = 0x08;
 // IVTBASE after a reset: the high-priority vector's classic place.
-inline constexpr std::uint32_t kDefaultVectorBase = 0x000008;
+inline constexpr ByteAddress kDefaultVectorBase{0x000008};
 
 }  // namespace p18dis

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/address.h"
+
 namespace p18dis {
 
 enum class RegionWidth : std::uint8_t {
@@ -17,8 +19,8 @@ enum class RegionWidth : std::uint8_t {
 };
 
 struct MemoryRegion {
-  std::uint32_t first;
-  std::uint32_t last;
+  ByteAddress first;
+  ByteAddress last;
   std::string_view name;
   RegionWidth width;
 };
@@ -31,31 +33,31 @@ inline constexpr std::string_view kEepromData = "EEPROM data";
 // In address order, from the end of program memory to the end of the
 // address space; the configuration, wherever a part keeps it, is apart.
 inline constexpr std::array kClassicRegions = std::to_array<MemoryRegion>({
-    {0x200000, 0x200007, kIdLocations, RegionWidth::Bytes},
-    {0x200008, 0x3FFFFD, kOtherData, RegionWidth::Words},
-    {0x3FFFFE, 0x3FFFFF, kDeviceId, RegionWidth::Words},
-    {0x400000, 0xEFFFFF, kOtherData, RegionWidth::Words},
-    {0xF00000, 0xFFFFFF, kEepromData, RegionWidth::Bytes},
-    {0x1000000, 0xFFFFFFFF, kOtherData, RegionWidth::Words},
+    {ByteAddress(0x200000), ByteAddress(0x200007), kIdLocations, RegionWidth::Bytes},
+    {ByteAddress(0x200008), ByteAddress(0x3FFFFD), kOtherData, RegionWidth::Words},
+    {ByteAddress(0x3FFFFE), ByteAddress(0x3FFFFF), kDeviceId, RegionWidth::Words},
+    {ByteAddress(0x400000), ByteAddress(0xEFFFFF), kOtherData, RegionWidth::Words},
+    {ByteAddress(0xF00000), ByteAddress(0xFFFFFF), kEepromData, RegionWidth::Bytes},
+    {ByteAddress(0x1000000), ByteAddress(0xFFFFFFFF), kOtherData, RegionWidth::Words},
 });
 
 // The regions of a newer family: `idLast` ends its ID locations (from
 // 200000h on), its EEPROM spans `eepromFirst` to `eepromLast`, and the
 // device ID and revision ID stand at 3FFFFCh.
-constexpr std::array<MemoryRegion, 6> NewerRegions(std::uint32_t idLast, std::uint32_t eepromFirst,
-                                                   std::uint32_t eepromLast) {
+constexpr std::array<MemoryRegion, 6> NewerRegions(ByteAddress idLast, ByteAddress eepromFirst,
+                                                   ByteAddress eepromLast) {
   return {{
-      {0x200000, idLast, kIdLocations, RegionWidth::Bytes},
+      {ByteAddress(0x200000), idLast, kIdLocations, RegionWidth::Bytes},
       {idLast + 1, eepromFirst - 1, kOtherData, RegionWidth::Words},
       {eepromFirst, eepromLast, kEepromData, RegionWidth::Bytes},
-      {eepromLast + 1, 0x3FFFFB, kOtherData, RegionWidth::Words},
-      {0x3FFFFC, 0x3FFFFF, kDeviceId, RegionWidth::Words},
-      {0x400000, 0xFFFFFFFF, kOtherData, RegionWidth::Words},
+      {eepromLast + 1, ByteAddress(0x3FFFFB), kOtherData, RegionWidth::Words},
+      {ByteAddress(0x3FFFFC), ByteAddress(0x3FFFFF), kDeviceId, RegionWidth::Words},
+      {ByteAddress(0x400000), ByteAddress(0xFFFFFFFF), kOtherData, RegionWidth::Words},
   }};
 }
 
 // The region of `regions` that holds `address`, beyond program memory.
-constexpr const MemoryRegion& RegionOf(std::span<const MemoryRegion> regions, std::uint32_t address) {
+constexpr const MemoryRegion& RegionOf(std::span<const MemoryRegion> regions, ByteAddress address) {
   for (const MemoryRegion& region : regions) {
     if (address <= region.last) return region;
   }

@@ -17,7 +17,7 @@ constexpr std::uint16_t kNoRegister = 0xFFFF;
 constexpr std::uint32_t kAccessBankRegisters = 0xF00;
 
 // Where PIC18 parts keep their configuration when not in program memory.
-constexpr std::uint32_t kConfigurationStart = 0x300000;
+constexpr ByteAddress kConfigurationStart{0x300000};
 // Configuration bytes are named by their place: two to a word, low byte first.
 constexpr std::array<std::string_view, 16> kConfigurationNames = {
     "CONFIG1L", "CONFIG1H", "CONFIG2L", "CONFIG2H", "CONFIG3L", "CONFIG3H", "CONFIG4L", "CONFIG4H",
@@ -84,7 +84,7 @@ std::optional<Part> Part::WithDeviceData(std::string_view name) {
   const auto bytes = table.configurationBytes.subspan(device->firstConfigurationByte, device->configurationBytes);
   for (const auto& byte : bytes) {
     const std::uint32_t place = byte.address - device->configurationFirst;
-    facts->configuration.push_back({byte.address, place < kConfigurationNames.size() ? kConfigurationNames[place] : "",
+    facts->configuration.push_back({ByteAddress(byte.address), place < kConfigurationNames.size() ? kConfigurationNames[place] : "",
                                     byte.gpasmValue, SettingsOf(byte)});
   }
   const std::uint32_t split = device->accessSplit;
@@ -144,25 +144,25 @@ std::span<const ConfigurationByte> Part::ConfigurationBytes() const {
   return facts_->configuration;
 }
 
-const ConfigurationByte* Part::ConfigurationByteAt(std::uint32_t address) const {
+const ConfigurationByte* Part::ConfigurationByteAt(ByteAddress address) const {
   const std::span<const ConfigurationByte> bytes = ConfigurationBytes();
   const auto found = std::ranges::find(bytes, address, &ConfigurationByte::address);
   return found == bytes.end() ? nullptr : &*found;
 }
 
-std::optional<std::string> Part::ConfigurationRegister(std::uint32_t address) const {
+std::optional<std::string> Part::ConfigurationRegister(ByteAddress address) const {
   if (address < ConfigurationFirst() || address > ConfigurationLast()) return std::nullopt;
   return ConfigurationName(address - ConfigurationFirst(), family_->configurationNaming);
 }
 
-std::uint32_t Part::ConfigurationFirst() const {
+ByteAddress Part::ConfigurationFirst() const {
   if (!facts_ || facts_->device->configurationLast == 0) return kConfigurationStart;
-  return facts_->device->configurationFirst;
+  return ByteAddress(facts_->device->configurationFirst);
 }
 
-std::uint32_t Part::ConfigurationLast() const {
-  if (facts_ && facts_->device->configurationLast != 0) return facts_->device->configurationLast;
-  if (family_->configurationLast != 0) return family_->configurationLast;
+ByteAddress Part::ConfigurationLast() const {
+  if (facts_ && facts_->device->configurationLast != 0) return ByteAddress(facts_->device->configurationLast);
+  if (family_->configurationLast != ByteAddress()) return family_->configurationLast;
   return kConfigurationStart + kUsualConfigurationBytes - 1;
 }
 

@@ -36,7 +36,7 @@ struct ConfigurationSetting {
 };
 
 struct ConfigurationByte {
-  std::uint32_t address;
+  ByteAddress address;
   std::string_view name;  // CONFIG1L
   // What gpasm writes there once CONFIG is used: each setting's bits as
   // set, every other bit as here.
@@ -81,13 +81,13 @@ class Part {
   // The configuration bytes that have settings, in address order; none without device data.
   std::span<const ConfigurationByte> ConfigurationBytes() const;
   // The configuration byte with settings at byte address `address`, or null.
-  const ConfigurationByte* ConfigurationByteAt(std::uint32_t address) const;
+  const ConfigurationByte* ConfigurationByteAt(ByteAddress address) const;
   // The configuration byte's name at byte address `address` (CONFIG1H, or
   // CONFIG2 where the family numbers its bytes), if there is one.
-  std::optional<std::string> ConfigurationRegister(std::uint32_t address) const;
+  std::optional<std::string> ConfigurationRegister(ByteAddress address) const;
   // The byte addresses of the configuration, which on some parts lie at the top of program memory.
-  std::uint32_t ConfigurationFirst() const;
-  std::uint32_t ConfigurationLast() const;
+  ByteAddress ConfigurationFirst() const;
+  ByteAddress ConfigurationLast() const;
   // Whether the part has the extended instruction set, which the XINST setting turns on.
   bool HasExtendedInstructions() const;
   // The bits of its bank select register, BSR: 4 on the parts gputils

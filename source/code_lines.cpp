@@ -32,9 +32,9 @@ char* CodeLines::WriteInstruction(char* out, std::size_t item) {
   const std::optional<std::int32_t> target = instruction.Target();
   if (!target || program_.labelled.ContainsTarget(*target)) return out;
   if (*target < 0) return WriteText(out, "\t; to below address 0");
-  out = WriteText(WriteHex(WriteText(out, "\t; to "), 2 * static_cast<std::uint32_t>(*target), 4), "h");
-  const std::optional<WordAddress> word = ProgramWord(*target);
-  if (word && program_.Defines(*word)) return WriteText(out, ", within an instruction");
+  const WordAddress word(static_cast<std::uint32_t>(*target));
+  out = WriteText(WriteHex(WriteText(out, "\t; to "), ByteAddressOf(word).Value(), 4), "h");
+  if (ProgramWord(*target) && program_.Defines(word)) return WriteText(out, ", within an instruction");
   return WriteText(out, ", outside the image");
 }
 
@@ -43,7 +43,7 @@ char* CodeLines::WriteAddressLoad(char* out, const Instruction& instruction, con
   out = WriteText(out, kAddressByteOperators[static_cast<std::size_t>(load.byte)]);
   *out++ = '(';
   out = WriteDataLabel(out, WordAddressOf(load.target));
-  if (load.target.Value() % 2 != 0) out = WriteText(out, "+1");
+  if (!StartsWord(load.target)) out = WriteText(out, "+1");
   *out++ = ')';
   return out;
 }

@@ -8,14 +8,14 @@
 namespace p18dis {
 namespace {
 
-std::span<const ConfigurationSetting> SettingsOf(const Part& part, std::uint32_t address) {
+std::span<const ConfigurationSetting> SettingsOf(const Part& part, ByteAddress address) {
   const ConfigurationByte* byte = part.ConfigurationByteAt(address);
   if (!byte) return {};
   return byte->settings;
 }
 
 // "CONFIG1H: FOSC = HS, FCMEN = OFF": the byte at `address` as its settings read.
-std::string SpeltSettings(const Program& program, std::uint32_t address) {
+std::string SpeltSettings(const Program& program, ByteAddress address) {
   const Part& part = program.part;
   std::string text(part.ConfigurationRegister(address).value_or(""));
   const auto value = program.configuration.At(address);
@@ -58,12 +58,12 @@ void WriteConfiguration(const Program& program, SourceLines& lines) {
   lines.Add("; Configuration");
   if (configuration.asSettings) WriteSettings(program, lines);
   // Program memory holds whole words; beyond it, configuration bytes stand alone.
-  const bool inWords = configuration.first < kProgramMemoryEnd.Value();
-  const auto settings = [&](std::uint32_t address) { return !SettingsOf(program.part, address).empty(); };
-  std::optional<std::uint32_t> next;
-  for (std::uint32_t address = configuration.first; address <= configuration.last; ++address) {
-    const std::uint32_t start = inWords ? address & ~1u : address;
-    const std::uint32_t end = inWords ? address | 1u : address;
+  const bool inWords = configuration.first < kProgramMemoryEnd;
+  const auto settings = [&](ByteAddress address) { return !SettingsOf(program.part, address).empty(); };
+  std::optional<ByteAddress> next;
+  for (ByteAddress address = configuration.first; address <= configuration.last; address += 1) {
+    const ByteAddress start = inWords ? WordStart(address) : address;
+    const ByteAddress end = inWords ? WordLast(address) : address;
     if (!configuration.At(address) || (inWords && address != start && configuration.At(start))) continue;
     if (configuration.asSettings && settings(start) && (!inWords || settings(end))) continue;
     if (next != start) lines.Add(Org(start));

@@ -249,12 +249,12 @@ char* WriteDescriptorNote(char* out, const Program& program, WordAddress word) {
 std::size_t RowEnd(const Program& program, std::size_t first) {
   const std::vector<ProgramItem>& items = program.items;
   const DataReason reason = *items[first].dataReason;
-  std::size_t bytes = 2 * items[first].size;
+  std::size_t bytes = BytesOfWords(items[first].size);
   std::size_t end = first + 1;
   while (end < items.size() && items[end].dataReason == reason && items[end - 1].FollowedBy(items[end]) &&
          !program.Labelled(items[end].Address()) && !program.DataLabelled(items[end].Address()) &&
-         bytes + 2 * items[end].size <= MostBytes(reason) && !RowBreaksBefore(program, reason, items[end - 1], items[end])) {
-    bytes += 2 * items[end].size;
+         bytes + BytesOfWords(items[end].size) <= MostBytes(reason) && !RowBreaksBefore(program, reason, items[end - 1], items[end])) {
+    bytes += BytesOfWords(items[end].size);
     ++end;
   }
   return end;

@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kBytesPerLine = 8;
 
 // Writes `run` after an ORG unless it follows `next`; returns the address after it.
-std::uint32_t WriteRun(const ByteRun& run, std::optional<std::uint32_t> next, SourceLines& lines) {
+ByteAddress WriteRun(const ByteRun& run, std::optional<ByteAddress> next, SourceLines& lines) {
   if (next != run.first) lines.Add(Org(run.first));
   std::string text;
   for (std::size_t i = 0; i < run.bytes.size(); ++i) {
@@ -30,7 +30,7 @@ std::uint32_t WriteRun(const ByteRun& run, std::optional<std::uint32_t> next, So
 
 void WriteOtherMemory(const Program& program, SourceLines& lines) {
   const MemoryRegion* shown = nullptr;
-  std::optional<std::uint32_t> next;  // the byte address that follows the last written
+  std::optional<ByteAddress> next;  // the address that follows the last byte written
   for (std::size_t i = 0; i <= program.otherBytes.size(); ++i) {
     if (i == program.configurationPlace) {
       WriteConfiguration(program, lines);

@@ -51,7 +51,7 @@ void WriteProgramMemory(const Program& program, SourceLines& lines, std::vector<
       lines.Part();
       lines.Add("; Program memory");
     }
-    if (next != address) lines.Add(Org(ByteAddressOf(address).Value()));
+    if (next != address) lines.Add(Org(ByteAddressOf(address)));
     WriteNotesBefore(program, i, references.At(address), lines);
 
     std::size_t end = i + 1;
@@ -64,7 +64,7 @@ void WriteProgramMemory(const Program& program, SourceLines& lines, std::vector<
       }
     }
     if (program.Labelled(address)) out = WriteCodeLabel(out, address);
-    if (addressLines) addressLines->push_back({ByteAddressOf(address).Value(), 0, lines.Count()});
+    if (addressLines) addressLines->push_back({ByteAddressOf(address), {}, lines.Count()});
     *out++ = '\t';
     const std::span<const AddressLoad> load = loads.At(address);
     if (item.IsInstruction()) {
@@ -77,7 +77,7 @@ void WriteProgramMemory(const Program& program, SourceLines& lines, std::vector<
     }
     lines.End(out);
     next = items[end - 1].End();
-    if (addressLines) addressLines->back().byteEnd = ByteAddressOf(*next).Value();
+    if (addressLines) addressLines->back().end = ByteAddressOf(*next);
     if (items[end - 1].endsRun) lines.Add("");
     i = end;
   }

@@ -30,7 +30,7 @@ char* WriteReferrers(char* out, std::span<const Reference> references) {
                                      : WriteCodeLabel(out, references[i].namedBy);
     if (references[i].referrer != references[i].namedBy) {
       *out++ = '+';
-      out = std::to_chars(out, out + 8, 2 * (references[i].referrer - references[i].namedBy)).ptr;
+      out = std::to_chars(out, out + 8, ByteAddressOf(references[i].referrer) - ByteAddressOf(references[i].namedBy)).ptr;
     }
   }
   if (references.size() > kMostReferrersNamed) {
@@ -95,7 +95,7 @@ char* WriteNamedBy(char* out, const Program& program, WordAddress address) {
       out = WriteCodeLabel(out, item.Address());
       if (item.Address() == address) return out;
       *out++ = '+';
-      return std::to_chars(out, out + 8, 2 * (address - item.Address())).ptr;
+      return std::to_chars(out, out + 8, ByteAddressOf(address) - ByteAddressOf(item.Address())).ptr;
     }
     if (item.startsRun || i == 0) break;
   }

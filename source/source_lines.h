@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/address.h"
 #include "base/text_format.h"
 #include "base/line_sink.h"
 
@@ -47,6 +48,6 @@ class SourceLines {
 };
 
 // "\tORG\tH'000800'": where the lines that follow place their bytes.
-inline std::string Org(std::uint32_t byteAddress) { return "\tORG\t" + QuotedHexText(byteAddress, 6); }
+inline std::string Org(ByteAddress address) { return "\tORG\t" + QuotedHexText(address.Value(), 6); }
 
 }  // namespace p18dis

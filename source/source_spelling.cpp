@@ -35,13 +35,13 @@ char* SourceSpelling::Target(char* out, const Instruction& instruction, std::int
   if (program_.labelled.ContainsTarget(target)) return WriteCodeLabel(out, WordAddress(static_cast<std::uint32_t>(target)));
   if (instruction.Facts().ReadsAddress()) {
     // Where the branch lands, in bytes from the instruction itself ($).
-    const std::int64_t bytes = 2 * (std::int64_t{target} - instruction.Address());
+    const std::int64_t bytes = BytesOfWords(std::int64_t{target} - instruction.Address().Value());
     *out++ = '$';
     if (bytes == 0) return out;
     *out++ = bytes > 0 ? '+' : '-';
     return WriteQuotedHex(out, static_cast<std::uint32_t>(bytes > 0 ? bytes : -bytes), 1);
   }
-  return WriteQuotedHex(out, static_cast<std::uint32_t>(2 * target), 4);
+  return WriteQuotedHex(out, ByteAddressOf(WordAddress(static_cast<std::uint32_t>(target))).Value(), 4);
 }
 
 // A character as a reader reads it, A'w', where gpasm takes it so; the

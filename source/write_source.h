@@ -18,8 +18,8 @@ namespace p18dis {
 // Where an item of program memory stands in a source: the bytes it writes
 // and the number of its line, from 0. A view goes to an address by these.
 struct AddressLine {
-  std::uint32_t byteAddress;
-  std::uint32_t byteEnd;  // after its last byte; a row of data holds several items
+  ByteAddress start;
+  ByteAddress end;  // after its last byte; a row of data holds several items
   std::size_t line;
 };
 

@@ -12,8 +12,8 @@
 namespace p18dis {
 namespace {
 
-Instruction Decode(std::uint16_t first, std::uint16_t second = 0xF000, std::int32_t address = 0) {
-  return Instruction(FindOpcode(first), first, second, address);
+Instruction Decode(std::uint16_t first, std::uint16_t second = 0xF000, std::uint32_t address = 0) {
+  return Instruction(FindOpcode(first), first, second, WordAddress(address));
 }
 
 std::vector<std::pair<OperandKind, std::int32_t>> OperandsOf(const Instruction& instruction) {

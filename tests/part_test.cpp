@@ -325,19 +325,19 @@ TEST(PartTest, ExtendedInstructionSetIsNamedInTheHeader) {
 
 TEST(PartTest, FactsFromTheDeviceData) {
   const Part j53 = Named("18F47J53");
-  EXPECT_EQ(j53.ConfigurationFirst(), 0x1FFF8u);
-  EXPECT_EQ(j53.ConfigurationLast(), 0x1FFFFu);
-  EXPECT_EQ(j53.ConfigurationRegister(0x1FFF9), "CONFIG1H");
+  EXPECT_EQ(j53.ConfigurationFirst(), ByteAddress(0x1FFF8));
+  EXPECT_EQ(j53.ConfigurationLast(), ByteAddress(0x1FFFF));
+  EXPECT_EQ(j53.ConfigurationRegister(ByteAddress(0x1FFF9)), "CONFIG1H");
   EXPECT_TRUE(j53.HasExtendedInstructions());
   const Part f452 = Named("18F452");
   EXPECT_FALSE(f452.HasExtendedInstructions());
   EXPECT_EQ(f452.FileAddress(0x7F, 0), 0x7Fu);
   EXPECT_EQ(f452.FileAddress(0x80, 0), 0xF80u);
   EXPECT_EQ(f452.FileAddress(0x80, 1), std::nullopt);
-  EXPECT_EQ(f452.ConfigurationRegister(0x300001), "CONFIG1H");
+  EXPECT_EQ(f452.ConfigurationRegister(ByteAddress(0x300001)), "CONFIG1H");
   ASSERT_FALSE(f452.ConfigurationBytes().empty());
   const ConfigurationByte& config1h = f452.ConfigurationBytes().front();
-  EXPECT_EQ(config1h.address, 0x300001u);
+  EXPECT_EQ(config1h.address, ByteAddress(0x300001));
   EXPECT_EQ(config1h.settings.front().name, "OSC");
 }
 

@@ -273,7 +273,7 @@ class EveryPartRoundTrip : public SourceRoundTrip, public ::testing::WithParamIn
 TEST_P(EveryPartRoundTrip, NamesItsRegistersAndBits) {
   const Part part = *Part::WithDeviceData(GetParam());
   std::string image = Program();
-  for (const ConfigurationByte& byte : part.ConfigurationBytes()) image += RecordsAt(byte.address, {byte.gpasmValue});
+  for (const ConfigurationByte& byte : part.ConfigurationBytes()) image += RecordsAt(byte.address.Value(), {byte.gpasmValue});
   image += ":00000001FF\n";
   TextSink sink;
   WriteSource(Analyse(ImageOf(image), part), {"every.hex", PartReason::Asked}, sink);

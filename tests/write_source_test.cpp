@@ -84,8 +84,8 @@ TEST(SourceTextTest, NotesTheLineOfEachItemByItsByteAddress) {
                   {0x40, 0x4C, "\tDB\t\"Hello, world\""}};
   ASSERT_EQ(noted.size(), std::size(expected));
   for (std::size_t i = 0; i < noted.size(); ++i) {
-    EXPECT_EQ(noted[i].byteAddress, expected[i].address);
-    EXPECT_EQ(noted[i].byteEnd, expected[i].end);
+    EXPECT_EQ(noted[i].start, ByteAddress(expected[i].address));
+    EXPECT_EQ(noted[i].end, ByteAddress(expected[i].end));
     ASSERT_LT(noted[i].line, lines.size());
     EXPECT_TRUE(lines[noted[i].line].starts_with(expected[i].line)) << lines[noted[i].line];
   }

@@ -26,6 +26,11 @@ void PrintTo(const DecoderState& state, std::ostream* out) {
        << state.CurrentAddress << std::dec << "}";
 }
 
+void PrintTo(ByteAddress address, std::ostream* out) { *out << HexText(static_cast<std::int32_t>(address.Value()), 6) << 'h'; }
+void PrintTo(WordAddress address, std::ostream* out) {
+  *out << "word " << HexText(static_cast<std::int32_t>(address.Value()), 6) << 'h';
+}
+
 }  // namespace p18dis
 
 namespace p18dis::testing {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "base/address.h"
 #include "decoder/decoder_state.h"
 #include "hex/memory_image.h"
 #include "base/line_sink.h"
@@ -22,6 +23,10 @@ namespace p18dis {
 
 // How a failed comparison shows a decoder state.
 void PrintTo(const DecoderState& state, std::ostream* out);
+
+// And an address, in hexadecimal with its unit: 01FFF8h, or word 00FFFCh.
+void PrintTo(ByteAddress address, std::ostream* out);
+void PrintTo(WordAddress address, std::ostream* out);
 
 }  // namespace p18dis
 
