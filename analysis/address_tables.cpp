@@ -67,7 +67,7 @@ class TableFinder {
       routine.entry = true;
       program_.references.push_back({routine.Address(), items_[i].Address(), table, true, true});
       if (!routine.IsCode()) unreached_.push_back(routine.Address());
-      items_[i].dataReason = DataReason::Addresses;
+      items_[i].data = DataKind::Addresses;
       viable_.Settled(i);
     }
   }

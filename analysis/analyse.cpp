@@ -25,7 +25,7 @@ std::vector<Jump> FindTheJumps(const Program& program, WordSet& targets) {
   std::vector<Jump> jumps;
   for (std::size_t i = 0; i < program.items.size(); ++i) {
     const ProgramItem& item = program.items[i];
-    if (!item.IsInstruction()) continue;
+    if (item.Kind() != ItemKind::Instruction) continue;
     const std::optional<std::int32_t> target = item.instruction.Target();
     // Only the start of an item can carry a label.
     const std::optional<WordAddress> word = target ? ProgramWord(*target) : std::nullopt;
@@ -73,7 +73,7 @@ Program Analyse(const MemoryImage& image, const Part& part) {
   ReadTheData(program);
   LabelTheLoadedData(program, ReadConstantLoads(program.items, program.labelled));
 
-  std::erase_if(jumps, [&](const Jump& jump) { return !program.items[jump.item].Runs(); });
+  std::erase_if(jumps, [&](const Jump& jump) { return !Runs(program.items[jump.item].Kind()); });
   program.labelled.Clear();
   for (const Jump& jump : jumps) program.labelled.Insert(jump.target);
 

@@ -80,7 +80,7 @@ class BankTracker {
   void MarkTheWaysIn() {
     std::vector<bool> runInto(items_.size());
     for (std::size_t i = 0; i < items_.size(); ++i) {
-      if (!items_[i].Runs()) continue;
+      if (!Runs(items_[i].Kind())) continue;
       for (const Successor& next : SuccessorsOf(program_, i)) runInto[next.index] = true;
     }
     for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -92,7 +92,7 @@ class BankTracker {
   // Carries what is known before item `index` past it to where its flow goes.
   void Pass(std::size_t index) {
     const ProgramItem& item = items_[index];
-    if (!item.Runs()) return;
+    if (!Runs(item.Kind())) return;
     const State after = item.DecodesAsInstruction() ? After(item.instruction, before_[index]) : kVaries;
     for (const Successor& next : SuccessorsOf(program_, index)) {
       if (!items_[next.index].IsCode()) continue;

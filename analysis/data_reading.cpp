@@ -11,11 +11,6 @@ namespace {
 
 constexpr std::uint16_t kErasedWord = 0xFFFF;
 
-// Whether the image holds one byte of the word alone.
-bool IsPartial(std::optional<DataReason> reason) {
-  return reason == DataReason::OnlyLowByte || reason == DataReason::OnlyHighByte;
-}
-
 // Marks the items that hold text among the bytes of a stretch: runs of
 // characters one to a byte, and UTF-16 (a character, then a zero byte) from
 // either byte of a word; a run takes the zero bytes that end it.
@@ -28,14 +23,14 @@ class TextFinder {
     for (std::size_t at = 0; at < bytes.size();) {
       std::size_t end = at;
       while (end < bytes.size() && IsTextByte(bytes[end])) ++end;
-      if (end - at >= kShortestText) Mark(at, WithTerminator(end, 1), DataReason::Text);
+      if (end - at >= kShortestText) Mark(at, WithTerminator(end, 1), DataKind::Text);
       at = std::max(end, at + 1);
     }
     for (const std::size_t parity : {0u, 1u}) {
       for (std::size_t at = parity; at + 1 < bytes.size();) {
         std::size_t end = at;
         while (end + 1 < bytes.size() && IsTextByte(bytes[end]) && bytes[end + 1] == 0) end += 2;
-        if ((end - at) / 2 >= kShortestText) Mark(at, WithTerminator(end, 2), DataReason::Utf16Text);
+        if ((end - at) / 2 >= kShortestText) Mark(at, WithTerminator(end, 2), DataKind::Utf16Text);
         at = std::max(end, at + 2);
       }
     }
@@ -53,16 +48,16 @@ class TextFinder {
     return end + width;
   }
 
-  void Mark(std::size_t first, std::size_t end, DataReason reason) {
-    for (std::size_t at = first; at < end; at += 2) MarkItem(bytes_.ItemOf(at), reason);
-    MarkItem(bytes_.ItemOf(end - 1), reason);
+  void Mark(std::size_t first, std::size_t end, DataKind kind) {
+    for (std::size_t at = first; at < end; at += 2) MarkItem(bytes_.ItemOf(at), kind);
+    MarkItem(bytes_.ItemOf(end - 1), kind);
   }
 
   // UTF-16 wins over text one to a byte; a word the image holds in part
   // stays as it is, alone with its reason.
-  void MarkItem(std::size_t item, DataReason reason) {
-    std::optional<DataReason>& marked = items_[item].dataReason;
-    if (marked != DataReason::Utf16Text && !IsPartial(marked)) marked = reason;
+  void MarkItem(std::size_t item, DataKind kind) {
+    ProgramItem& marked = items_[item];
+    if (marked.data != DataKind::Utf16Text && !IsPartial(marked.decoding)) marked.data = kind;
   }
 
   std::vector<ProgramItem>& items_;
@@ -109,10 +104,10 @@ void ReadTheData(Program& program) {
     for (std::size_t i = stretch.first; i < stretch.end; ++i) {
       ProgramItem& item = items[i];
       if (item.Settled()) continue;
-      const bool erased = item.size == 1 && item.dataReason == DataReason::NoInstruction &&
+      const bool erased = item.size == 1 && item.decoding == Decoding::NoInstruction &&
                           item.instruction.Word(0) == kErasedWord;
       // A byte the image lacks stays as the image has it, alone with its reason.
-      if (!IsPartial(item.dataReason)) item.dataReason = erased ? DataReason::Erased : DataReason::Constant;
+      if (!IsPartial(item.decoding)) item.data = erased ? DataKind::Erased : DataKind::Constant;
     }
   }
 }

@@ -208,7 +208,7 @@ void FindUsbDescriptors(Program& program) {
       for (const Found& descriptor : found) {
         program.dataNotes.push_back({bytes.AddressOf(descriptor.offset), descriptor.name});
         for (std::size_t offset = descriptor.offset; offset < descriptor.offset + descriptor.length; ++offset) {
-          program.items[bytes.ItemOf(offset)].dataReason = DataReason::Descriptor;
+          program.items[bytes.ItemOf(offset)].data = DataKind::Descriptor;
         }
       }
       at = found.back().offset + found.back().length;

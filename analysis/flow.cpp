@@ -88,7 +88,7 @@ class FlowReader {
     const ProgramItem& item = items_[index];
     // Data the CPU cannot run as an instruction ends the flow; a word that
     // is no instruction of the table but runs as a NOP does not.
-    if (!item.Runs()) return;
+    if (!Runs(item.Kind())) return;
     for (const Successor& next : SuccessorsOf(program_, index)) Reach(next.index, next.entry);
     if (WritesPcl(item.instruction)) ReachJumpTable(index);
   }
@@ -102,7 +102,7 @@ class FlowReader {
       const bool jumps = instruction.FlowOf() == Flow::Jumps;
       const bool returnsLiteral =
           instruction.FlowOf() == Flow::Returns && instruction.ValueOf(OperandKind::Character).has_value();
-      if (!item.IsInstruction() || !(jumps || returnsLiteral)) return;
+      if (item.Kind() != ItemKind::Instruction || !(jumps || returnsLiteral)) return;
       items_[*entry].tableEntry = true;
       Reach(entry);
     }

@@ -36,7 +36,8 @@ inline bool EndsTheFlow(const std::vector<ProgramItem>& items, std::size_t index
   }
   if (index == 0) return true;
   const ProgramItem& previous = items[index - 1];
-  return !(previous.IsInstruction() && previous.instruction.FlowOf() == Flow::Skips && previous.FollowedBy(item));
+  return !(previous.Kind() == ItemKind::Instruction && previous.instruction.FlowOf() == Flow::Skips &&
+           previous.FollowedBy(item));
 }
 
 // The items where the flow may go after item `index` runs, if it runs,

@@ -27,7 +27,7 @@ class CodeModel {
  public:
   explicit CodeModel(const std::vector<ProgramItem>& items) : counts_(OpcodeRows().size()) {
     for (const ProgramItem& item : items) {
-      if (item.reached && item.IsInstruction()) ++counts_[item.instruction.RowIndex()];
+      if (item.reached && item.Kind() == ItemKind::Instruction) ++counts_[item.instruction.RowIndex()];
     }
     for (const std::size_t count : counts_) total_ += count;
   }

@@ -43,7 +43,7 @@ void MarkRuns(std::vector<ProgramItem>& items) {
     item.endsRun = EndsRun(items, i);
     const ProgramItem* previous = i == 0 ? nullptr : &items[i - 1];
     item.startsRun = !previous || item.entry || !previous->FollowedBy(item) || previous->endsRun ||
-                     previous->Runs() != item.Runs();
+                     Runs(previous->Kind()) != Runs(item.Kind());
   }
 }
 

@@ -32,19 +32,19 @@ bool GpasmWrites(const Instruction& instruction) {
 }
 
 // Why gpasm would not assemble this whole instruction back to its words, if it would not.
-std::optional<DataReason> WhyNotReassembled(const Instruction& instruction) {
-  if (!GpasmWrites(instruction)) return DataReason::BeyondGpasm;
-  if (instruction.Size() == 1) return std::nullopt;
+Decoding WhyNotReassembled(const Instruction& instruction) {
+  if (!GpasmWrites(instruction)) return Decoding::BeyondGpasm;
+  if (instruction.Size() == 1) return Decoding::Instruction;
   switch (instruction.Facts().awaits) {
     case SecondWord::PendingMovffDestination:
       if (std::ranges::find(kRefusedMovffDestinations, static_cast<std::uint32_t>(instruction.OperandAt(1).value)) ==
           kRefusedMovffDestinations.end()) {
         break;
       }
-      return DataReason::RefusedDestination;
+      return Decoding::RefusedDestination;
     case SecondWord::PendingLfsrLiteral:
       if ((instruction.Word(1) & kLfsrUnusedBits) == 0) break;
-      return DataReason::StrayBits;
+      return Decoding::StrayBits;
     case SecondWord::PendingLongTarget:
     case SecondWord::PendingMovfflSource:
     case SecondWord::PendingMovfflDestination:
@@ -52,7 +52,7 @@ std::optional<DataReason> WhyNotReassembled(const Instruction& instruction) {
     case SecondWord::PendingMovsfDestination:
     case SecondWord::PendingMovssDestination: break;
   }
-  return std::nullopt;
+  return Decoding::Instruction;
 }
 
 class Sweeper {
@@ -106,16 +106,15 @@ class Sweeper {
     const Word first = WordAt(address);
     const OpcodeRow& row = FindOpcode(first.value, instructions_);
     std::array<std::uint16_t, 3> words = {first.value, 0, 0};
-    const auto item = [&](std::uint8_t size, std::optional<DataReason> reason) -> ProgramItem& {
-      return program_.items.emplace_back(Instruction(row, words, address), size,
-                                         reason);
+    const auto item = [&](std::uint8_t size, Decoding decoding) {
+      program_.items.emplace_back(Instruction(row, words, address), size, decoding);
     };
     if (!first.low || !first.high) {
-      item(1, first.low ? DataReason::OnlyLowByte : DataReason::OnlyHighByte);
+      item(1, first.low ? Decoding::OnlyLowByte : Decoding::OnlyHighByte);
       return;
     }
     if (row.operands == Operands::RawWord) {
-      item(1, DataReason::NoInstruction);
+      item(1, Decoding::NoInstruction);
       return;
     }
     const std::uint8_t size = FactsOf(row.operands).words;
@@ -123,17 +122,16 @@ class Sweeper {
       const Word next = WordAt(address + later);
       words[later] = next.value;
       if (!next.low || !next.high) {
-        item(1, DataReason::Incomplete);
+        item(1, Decoding::Incomplete);
         return;
       }
       // The first word stands alone; the next word is an item of its own.
       if ((next.value & kSecondWordMark) != kSecondWordMark) {
-        item(1, DataReason::NoSecondWord);
+        item(1, Decoding::NoSecondWord);
         return;
       }
     }
-    ProgramItem& whole = item(size, std::nullopt);
-    whole.dataReason = WhyNotReassembled(whole.instruction);
+    item(size, WhyNotReassembled(Instruction(row, words, address)));
   }
 
   // Whether `byte` holds the part's configuration rather than program words.

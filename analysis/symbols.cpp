@@ -114,7 +114,8 @@ void NameTheSymbols(Program& program) {
   for (std::size_t i = 0; i < program.items.size(); ++i) {
     // Words of an instruction gpasm cannot write name its registers in their comment.
     const ProgramItem& item = program.items[i];
-    if (item.Kind() == ItemKind::Instruction || (item.Runs() && item.dataReason == DataReason::BeyondGpasm)) {
+    const ItemKind kind = item.Kind();
+    if (kind == ItemKind::Instruction || (kind == ItemKind::RunWords && item.decoding == Decoding::BeyondGpasm)) {
       symbols.Note(program, i);
     }
   }

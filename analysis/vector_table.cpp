@@ -97,8 +97,7 @@ std::vector<VectorEntry> ReadVectorTable(Program& program, VectorTable& table) {
   std::vector<Entry> entries;
   for (auto at = program.IndexAt(base.Value()); at && entries.size() < kMostVectors; at = Next(items, at)) {
     const ProgramItem& entry = items[*at];
-    const bool whole = entry.dataReason != DataReason::OnlyLowByte && entry.dataReason != DataReason::OnlyHighByte;
-    if (entry.size != 1 || entry.IsCode() || !whole) break;
+    if (entry.size != 1 || entry.IsCode() || IsPartial(entry.decoding)) break;
     const ByteAddress handler(static_cast<std::uint32_t>(entry.instruction.Word(0)) << kEntryShift);
     if (handler >= kProgramMemoryEnd || !program.IndexAt(WordAddressOf(handler).Value())) break;
     entries.push_back({*at, WordAddressOf(handler)});
@@ -109,7 +108,7 @@ std::vector<VectorEntry> ReadVectorTable(Program& program, VectorTable& table) {
   std::vector<VectorEntry> vectors;
   for (std::uint32_t number = 0; number < entries.size(); ++number) {
     const auto [item, handler] = entries[number];
-    items[item].dataReason = DataReason::VectorTable;
+    items[item].data = DataKind::VectorTable;
     // A handler inside the table, as a compiler's default handler may be, is no code of its own here.
     if (handler >= base && handler < end) continue;
     items[*program.IndexAt(handler.Value())].entry = true;

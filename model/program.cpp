@@ -46,7 +46,7 @@ const ProgramItem* Program::ItemHolding(WordAddress word) const {
 
 bool Program::Defines(WordAddress word) const {
   if (const ProgramItem* item = ItemHolding(word)) {
-    return item->Address() != word || item->dataReason != DataReason::OnlyHighByte;
+    return item->Address() != word || item->decoding != Decoding::OnlyHighByte;
   }
   return configuration.At(ByteAddressOf(word)).has_value();
 }

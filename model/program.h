@@ -23,8 +23,10 @@
 
 namespace p18dis {
 
-// Why a stretch of program memory is data rather than an instruction.
-enum class DataReason : std::uint8_t {
+// What the sweep found the words at an item's address to be: an
+// instruction that gpasm writes back as these words, or why they are not.
+enum class Decoding : std::uint8_t {
+  Instruction,
   NoInstruction,       // the word encodes none: the comment of its row says which
   OnlyLowByte,         // the image defines the word's low byte alone
   OnlyHighByte,        // the image defines the word's high byte alone
@@ -33,37 +35,50 @@ enum class DataReason : std::uint8_t {
   RefusedDestination,  // MOVFF to PCL, TOSL, TOSH or TOSU, which gpasm refuses
   StrayBits,           // LFSR with bits set that gpasm writes as 0
   BeyondGpasm,         // an instruction of the newer cores or the extended set, which gpasm 1.4 cannot write
-  // Program memory that no code runs, read for what it holds:
-  Text,        // printable characters, one to a byte
-  Utf16Text,   // printable characters, each with a zero byte after it
-  Erased,      // FFFFh, as erased memory reads
-  Descriptor,  // USB descriptors
-  Addresses,   // a table of routines' addresses, a word each
-  VectorTable, // the interrupt controller's table: each word a handler's address shifted right by 2
-  Constant,    // any other data: tables, fonts, the compiler's constants
 };
 
-// Whether gpasm cannot write `reason`'s words as the instruction the CPU
-// runs them as: they are written as words, the instruction in the comment.
-constexpr bool RunsAsWords(DataReason reason) {
-  return reason == DataReason::NoInstruction || reason == DataReason::RefusedDestination ||
-         reason == DataReason::StrayBits || reason == DataReason::BeyondGpasm;
+// Whether the CPU runs words so decoded, though gpasm cannot write them as
+// the instruction it runs: they are written as words, the instruction in
+// the comment. A word that encodes no instruction runs as it can,
+// F000h..FFFFh as a NOP.
+constexpr bool RunsAsWords(Decoding decoding) {
+  return decoding == Decoding::NoInstruction || decoding == Decoding::RefusedDestination ||
+         decoding == Decoding::StrayBits || decoding == Decoding::BeyondGpasm;
 }
 
-// Whether `reason` is what the analysis read data as, rather than why words are no instruction.
-constexpr bool ReadsAsData(DataReason reason) { return reason >= DataReason::Text; }
+// Whether the image holds only one byte of the word.
+constexpr bool IsPartial(Decoding decoding) {
+  return decoding == Decoding::OnlyLowByte || decoding == Decoding::OnlyHighByte;
+}
 
-// What an item is to every pass and writer: decided here alone.
-enum class ItemKind : std::uint8_t {
-  Instruction,  // an instruction, written as one
-  RunWord,      // code whose words gpasm cannot write as its instruction
-  Data,
+// What program memory that no code runs is read as.
+enum class DataKind : std::uint8_t {
+  Text,         // printable characters, one to a byte
+  Utf16Text,    // printable characters, each with a zero byte after it
+  Erased,       // FFFFh, as erased memory reads
+  Descriptor,   // USB descriptors
+  Addresses,    // a table of routines' addresses, a word each
+  VectorTable,  // the interrupt controller's table: each word a handler's address shifted right by 2
+  Constant,     // any other data: tables, fonts, the compiler's constants
 };
+
+// What an item is, once the analysis has decided: decided here alone, and
+// asked by every writer and every pass that runs after the decision.
+enum class ItemKind : std::uint8_t {
+  Instruction,  // code, written as its instruction
+  RunWords,     // code whose words gpasm cannot write as the instruction the CPU runs
+  Data,         // read as data: rows of its kind
+  LoneWords,    // words no code runs and no reader of data took: a word the image holds in part, or
+                // the first of a two-word instruction without its second; written alone
+};
+
+// Whether the program runs an item of `kind`.
+constexpr bool Runs(ItemKind kind) { return kind == ItemKind::Instruction || kind == ItemKind::RunWords; }
 
 struct ProgramItem {
   // The flags start clear, all in one store.
-  ProgramItem(const Instruction& instruction, std::uint8_t size, std::optional<DataReason> reason)
-      : instruction(instruction), size(size), dataReason(reason) {}
+  ProgramItem(const Instruction& instruction, std::uint8_t size, Decoding decoding)
+      : instruction(instruction), size(size), decoding(decoding) {}
 
   // The words at the item's address, decoded; a byte the image lacks reads as FFh.
   Instruction instruction;
@@ -83,28 +98,31 @@ struct ProgramItem {
   // It starts or ends a run of code, as a reader takes runs (see runs.h).
   bool startsRun : 1 = false;
   bool endsRun : 1 = false;
-  std::optional<DataReason> dataReason;  // none for an instruction
+  Decoding decoding;             // by the sweep
+  std::optional<DataKind> data;  // by the readers of data, where no code runs
 
   WordAddress Address() const { return instruction.Address(); }
   // The address of the word after it.
   WordAddress End() const { return Address() + size; }
-  bool IsInstruction() const { return !dataReason; }
-  // Whether its words are an instruction the CPU runs, though gpasm may
-  // not write them as one.
-  bool DecodesAsInstruction() const { return !dataReason || (*dataReason != DataReason::NoInstruction && RunsAsWords(*dataReason)); }
+
+  // Asked while the analysis decides:
+  // Whether its words are an instruction the CPU runs, though gpasm may not
+  // write them as one, and no reader took them for data.
+  bool DecodesAsInstruction() const {
+    return !data && (decoding == Decoding::Instruction ||
+                     (decoding != Decoding::NoInstruction && RunsAsWords(decoding)));
+  }
   // Whether it is code: the flow from the vectors reaches it, or it reads as code.
   bool IsCode() const { return reached || probable; }
-  ItemKind Kind() const {
-    if (!dataReason) return ItemKind::Instruction;
-    // The CPU runs a word that is no instruction as it can, F000h..FFFFh as
-    // NOPs; and an instruction gpasm would not write.
-    if (IsCode() && RunsAsWords(*dataReason)) return ItemKind::RunWord;
-    return ItemKind::Data;
-  }
-  // Whether the program runs it.
-  bool Runs() const { return Kind() != ItemKind::Data; }
   // Whether the analysis has taken it for code or read it as data.
-  bool Settled() const { return IsCode() || (dataReason && ReadsAsData(*dataReason)); }
+  bool Settled() const { return IsCode() || data; }
+
+  ItemKind Kind() const {
+    if (data) return ItemKind::Data;
+    if (decoding == Decoding::Instruction) return ItemKind::Instruction;
+    if (IsCode() && RunsAsWords(decoding)) return ItemKind::RunWords;
+    return ItemKind::LoneWords;
+  }
   // Whether `next` stands right after this item, with no gap between.
   bool FollowedBy(const ProgramItem& next) const { return End() == next.Address(); }
 };

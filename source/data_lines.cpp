@@ -20,23 +20,17 @@ namespace {
 constexpr std::size_t kBytesPerRow = 16;
 constexpr std::uint16_t kErasedWord = 0xFFFF;
 
-std::string_view Why(DataReason reason) {
-  switch (reason) {
-    case DataReason::RefusedDestination: return "gpasm refuses PCL, TOSL, TOSH and TOSU as destination";
-    case DataReason::StrayBits: return "gpasm writes bits 11..8 of its second word as 0";
-    case DataReason::BeyondGpasm:
-    case DataReason::NoInstruction:
-    case DataReason::OnlyLowByte:
-    case DataReason::OnlyHighByte:
-    case DataReason::NoSecondWord:
-    case DataReason::Incomplete:
-    case DataReason::Text:
-    case DataReason::Utf16Text:
-    case DataReason::Erased:
-    case DataReason::Descriptor:
-    case DataReason::Addresses:
-    case DataReason::VectorTable:
-    case DataReason::Constant: break;
+std::string_view Why(Decoding decoding) {
+  switch (decoding) {
+    case Decoding::RefusedDestination: return "gpasm refuses PCL, TOSL, TOSH and TOSU as destination";
+    case Decoding::StrayBits: return "gpasm writes bits 11..8 of its second word as 0";
+    case Decoding::Instruction:
+    case Decoding::BeyondGpasm:
+    case Decoding::NoInstruction:
+    case Decoding::OnlyLowByte:
+    case Decoding::OnlyHighByte:
+    case Decoding::NoSecondWord:
+    case Decoding::Incomplete: break;
   }
   return {};
 }
@@ -65,35 +59,29 @@ char* WriteInstructionComment(char* out, const Program& program, std::size_t ind
 char* WriteWordsComment(char* out, const Program& program, std::size_t index) {
   const ProgramItem& item = program.items[index];
   const Instruction& instruction = item.instruction;
-  switch (*item.dataReason) {
-    case DataReason::NoInstruction:
+  switch (item.decoding) {
+    case Decoding::NoInstruction:
       // Inside code, a word that runs as a NOP is the compiler's NOP, which gpasm would write as 0000h.
-      if (item.Kind() == ItemKind::RunWord && instruction.FlowOf() == Flow::FallsThrough) {
+      if (item.Kind() == ItemKind::RunWords && instruction.FlowOf() == Flow::FallsThrough) {
         return WriteText(WriteHex(WriteText(out, "; NOP, as "), instruction.Word(0), 4),
                          "h: gpasm writes NOP as 0000h");
       }
       return WriteHex(WriteText(out, instruction.Row().comment), instruction.Word(0), 4);
-    case DataReason::OnlyLowByte:
+    case Decoding::OnlyLowByte:
       return WriteText(out, "; only the low byte of this word is defined; the high byte stays erased (FFh)");
-    case DataReason::OnlyHighByte:
+    case Decoding::OnlyHighByte:
       return WriteText(out, "; only the high byte of this word is defined; the low byte stays erased (FFh)");
-    case DataReason::NoSecondWord:
+    case Decoding::NoSecondWord:
       out = WriteText(WriteText(out, "; first word of "), instruction.Row().mnemonic);
       return WriteText(WriteHex(WriteText(out, ", but "), instruction.Word(1), 4), " is no second word");
-    case DataReason::Incomplete: return WriteHex(WriteText(out, kIncompleteInstruction), instruction.Word(0), 4);
-    case DataReason::RefusedDestination:
-    case DataReason::StrayBits:
+    case Decoding::Incomplete: return WriteHex(WriteText(out, kIncompleteInstruction), instruction.Word(0), 4);
+    case Decoding::RefusedDestination:
+    case Decoding::StrayBits:
       out = WriteInstructionText(WriteText(out, "; "), instruction, ListingSpelling());
-      return WriteText(WriteText(out, ": "), Why(*item.dataReason));
-    case DataReason::BeyondGpasm: return WriteInstructionComment(out, program, index);
-    // Written in rows of their own kind.
-    case DataReason::Text:
-    case DataReason::Utf16Text:
-    case DataReason::Erased:
-    case DataReason::Descriptor:
-    case DataReason::Addresses:
-    case DataReason::VectorTable:
-    case DataReason::Constant: break;
+      return WriteText(WriteText(out, ": "), Why(item.decoding));
+    case Decoding::BeyondGpasm: return WriteInstructionComment(out, program, index);
+    // Written as an instruction.
+    case Decoding::Instruction: break;
   }
   return out;
 }
@@ -122,21 +110,21 @@ class RowBytes {
 bool EndsString(std::uint8_t byte) { return byte == 0 || byte == '\n'; }
 
 // Whether a row of `reason` ends before item `next`, which follows item `last`.
-bool RowBreaksBefore(const Program& program, DataReason reason, const ProgramItem& last, const ProgramItem& next) {
+bool RowBreaksBefore(const Program& program, DataKind kind, const ProgramItem& last, const ProgramItem& next) {
   const std::uint16_t lastWord = last.instruction.Word(last.size - 1);
   const std::uint16_t nextWord = next.instruction.Word(0);
-  switch (reason) {
-    case DataReason::Text:
+  switch (kind) {
+    case DataKind::Text:
       // A string is kept whole: a row ends where one ends, or before the
       // word that holds the end of one and the start of the next.
       return EndsString(static_cast<std::uint8_t>(lastWord >> 8)) ||
              (EndsString(static_cast<std::uint8_t>(nextWord & 0xFF)) && IsTextByte(static_cast<std::uint8_t>(nextWord >> 8)));
-    case DataReason::Utf16Text:
+    case DataKind::Utf16Text:
       // Likewise, at the zero character.
       return lastWord == 0 || ((nextWord & 0xFF) == 0 && (lastWord >> 8) == 0);
     // A row of vectors names one handler.
-    case DataReason::VectorTable: return lastWord != nextWord;
-    case DataReason::Descriptor: {
+    case DataKind::VectorTable: return lastWord != nextWord;
+    case DataKind::Descriptor: {
       // A descriptor starts a row, in the word that holds its first byte.
       const ByteAddress start = ByteAddressOf(next.Address());
       const auto note = std::ranges::lower_bound(program.dataNotes, start, {}, &DataNote::at);
@@ -146,8 +134,8 @@ bool RowBreaksBefore(const Program& program, DataReason reason, const ProgramIte
   }
 }
 
-std::size_t MostBytes(DataReason reason) {
-  return reason == DataReason::Text || reason == DataReason::Utf16Text ? kMostRowBytes : kBytesPerRow;
+std::size_t MostBytes(DataKind kind) {
+  return kind == DataKind::Text || kind == DataKind::Utf16Text ? kMostRowBytes : kBytesPerRow;
 }
 
 // A character of text as a comment shows it: a control as a dot.
@@ -248,12 +236,12 @@ char* WriteDescriptorNote(char* out, const Program& program, WordAddress word) {
 
 std::size_t RowEnd(const Program& program, std::size_t first) {
   const std::vector<ProgramItem>& items = program.items;
-  const DataReason reason = *items[first].dataReason;
+  const DataKind kind = *items[first].data;
   std::size_t bytes = BytesOfWords(items[first].size);
   std::size_t end = first + 1;
-  while (end < items.size() && items[end].dataReason == reason && items[end - 1].FollowedBy(items[end]) &&
+  while (end < items.size() && items[end].data == kind && items[end - 1].FollowedBy(items[end]) &&
          !program.Labelled(items[end].Address()) && !program.DataLabelled(items[end].Address()) &&
-         bytes + BytesOfWords(items[end].size) <= MostBytes(reason) && !RowBreaksBefore(program, reason, items[end - 1], items[end])) {
+         bytes + BytesOfWords(items[end].size) <= MostBytes(kind) && !RowBreaksBefore(program, kind, items[end - 1], items[end])) {
     bytes += BytesOfWords(items[end].size);
     ++end;
   }
@@ -263,19 +251,19 @@ std::size_t RowEnd(const Program& program, std::size_t first) {
 char* WriteRow(char* out, const Program& program, std::size_t first, std::size_t end) {
   const RowBytes row(program, first, end);
   const std::span<const std::uint8_t> bytes = row;
-  switch (*program.items[first].dataReason) {
-    case DataReason::Text: return WriteQuotedBytes(out, bytes);
-    case DataReason::Utf16Text: return WriteUtf16(out, bytes);
-    case DataReason::Erased: return WriteText(WriteWordsOf(out, bytes), "\t; erased (FFFFh)");
-    case DataReason::Descriptor: return WriteDescriptorNote(WriteBytes(out, bytes), program, program.items[first].Address());
-    case DataReason::Addresses:
+  switch (*program.items[first].data) {
+    case DataKind::Text: return WriteQuotedBytes(out, bytes);
+    case DataKind::Utf16Text: return WriteUtf16(out, bytes);
+    case DataKind::Erased: return WriteText(WriteWordsOf(out, bytes), "\t; erased (FFFFh)");
+    case DataKind::Descriptor: return WriteDescriptorNote(WriteBytes(out, bytes), program, program.items[first].Address());
+    case DataKind::Addresses:
       out = WriteText(out, "DW\t");
       for (std::size_t i = 0; i < bytes.size(); i += 2) {
         if (i != 0) out = WriteText(out, ", ");
         out = WriteCodeLabel(out, WordAddressOf(ByteAddress(static_cast<std::uint32_t>(bytes[i] | bytes[i + 1] << 8))));
       }
       return out;
-    case DataReason::VectorTable: return WriteVectors(out, program, first, end);
+    case DataKind::VectorTable: return WriteVectors(out, program, first, end);
     default: return WriteBytes(out, bytes);
   }
 }

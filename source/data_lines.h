@@ -16,7 +16,7 @@ inline constexpr std::size_t kMostRowBytes = 64;
 // Room enough for any row, each byte in its longest form, and its comment.
 inline constexpr std::size_t kRowRoom = 160 + 8 * kMostRowBytes;
 
-// The items from `first` (data the analysis read, ReadsAsData) on that one
+// The items from `first` (data the analysis read, ItemKind::Data) on that one
 // row writes: of one kind, without a gap or a label between them; text up
 // to the end of a string, a descriptor up to the next.
 std::size_t RowEnd(const Program& program, std::size_t first);

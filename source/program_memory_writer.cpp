@@ -67,13 +67,17 @@ void WriteProgramMemory(const Program& program, SourceLines& lines, std::vector<
     if (addressLines) addressLines->push_back({ByteAddressOf(address), {}, lines.Count()});
     *out++ = '\t';
     const std::span<const AddressLoad> load = loads.At(address);
-    if (item.IsInstruction()) {
-      out = load.empty() ? code.WriteInstruction(out, i) : CodeLines::WriteAddressLoad(out, item.instruction, load.front());
-    } else if (ReadsAsData(*item.dataReason)) {
-      end = RowEnd(program, i);
-      out = WriteRow(out, program, i, end);
-    } else {
-      out = WriteWords(out, program, i);
+    switch (item.Kind()) {
+      case ItemKind::Instruction:
+        out = load.empty() ? code.WriteInstruction(out, i)
+                           : CodeLines::WriteAddressLoad(out, item.instruction, load.front());
+        break;
+      case ItemKind::Data:
+        end = RowEnd(program, i);
+        out = WriteRow(out, program, i, end);
+        break;
+      case ItemKind::RunWords:
+      case ItemKind::LoneWords: out = WriteWords(out, program, i); break;
     }
     lines.End(out);
     next = items[end - 1].End();

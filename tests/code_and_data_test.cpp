@@ -37,11 +37,11 @@ class CodeAndDataTest : public ::testing::Test {
     return testing::TakeLines(sink);
   }
 
-  // What the program holds at byte address `address`: its item's reason, or none for code.
-  static std::optional<DataReason> ReasonAt(const Program& program, std::uint32_t address) {
+  // What the program holds at byte address `address`: what its item was read as, or none for code.
+  static std::optional<DataKind> ReasonAt(const Program& program, std::uint32_t address) {
     const ProgramItem* item = program.ItemHolding(WordAddressOf(ByteAddress(address)));
     EXPECT_NE(item, nullptr) << std::hex << address;
-    return item ? item->dataReason : std::nullopt;
+    return item ? item->data : std::nullopt;
   }
   static bool IsCodeAt(const Program& program, std::uint32_t address) {
     const ProgramItem* item = program.ItemHolding(WordAddressOf(ByteAddress(address)));
@@ -72,7 +72,7 @@ TEST_F(CodeAndDataTest, UsbDescriptorsAreDataAtAnyAddress) {
                 0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x75, 0x08, 0x81, 0x00, 0xC0});
   const Program program = Analysed();
   for (std::uint32_t address = 0x100; address < 0x101 + 18 + 34 + 4 + 8 + 14; address += 2) {
-    EXPECT_EQ(ReasonAt(program, address), DataReason::Descriptor) << std::hex << address;
+    EXPECT_EQ(ReasonAt(program, address), DataKind::Descriptor) << std::hex << address;
   }
   std::map<std::uint32_t, std::string> notes;
   for (const DataNote& note : program.dataNotes) notes[note.at.Value()] = note.text;
@@ -101,7 +101,7 @@ TEST_F(CodeAndDataTest, AConfigurationMustAddUp) {
                 0x00, 0x07, 0x05, 0x81, 0x03, 0x40, 0x00, 0x01, 0x55, 0x55});
   const Program program = Analysed();
   EXPECT_TRUE(program.dataNotes.empty());
-  EXPECT_NE(ReasonAt(program, 0x100), DataReason::Descriptor);
+  EXPECT_NE(ReasonAt(program, 0x100), DataKind::Descriptor);
 }
 
 struct LoadCase {
@@ -128,7 +128,7 @@ TEST_P(LoadedDataTest, LabelsTheDataAndNamesItInTheLoads) {
   Bytes(c.data, {'N', 'o', 't', ' ', 'c', 'o', 'd', 'e', 0});
   const Program program = Analysed();
   EXPECT_TRUE(program.DataLabelled(WordAddressOf(ByteAddress(c.data))));
-  EXPECT_EQ(ReasonAt(program, c.data), DataReason::Text);
+  EXPECT_EQ(ReasonAt(program, c.data), DataKind::Text);
   const Lines lines = Source();
   for (const std::string& line : c.written) EXPECT_TRUE(Has(lines, line)) << line;
   EXPECT_TRUE(Has(lines, "; T_0200: data whose address the code loads"));
@@ -172,7 +172,7 @@ TEST_F(CodeAndDataTest, TablesOfRoutinesAddressesCallThem) {
   Words(0x60, {0x6A20 /* CLRF 20h */, kReturn});
   Words(0x100, {0xD7FF /* BRA itself */});
   const Program program = Analysed();
-  EXPECT_EQ(ReasonAt(program, 0x40), DataReason::Addresses);
+  EXPECT_EQ(ReasonAt(program, 0x40), DataKind::Addresses);
   for (const std::uint32_t routine : {0x50u, 0x58u, 0x60u}) EXPECT_TRUE(IsCodeAt(program, routine)) << routine;
   const Lines lines = Source();
   EXPECT_TRUE(Has(lines, "T_0040\tDW\tC_0050, C_0058, C_0060"));
@@ -197,11 +197,11 @@ TEST_F(CodeAndDataTest, WhatReadsAsARoutineIsCode) {
   Words(0x160, {0x0201, 0x0403, 0x1005, kReturn});
   const Program program = Analysed();
   EXPECT_TRUE(IsCodeAt(program, 0x100));
-  EXPECT_EQ(ReasonAt(program, 0x120), DataReason::Text);
+  EXPECT_EQ(ReasonAt(program, 0x120), DataKind::Text);
   EXPECT_TRUE(IsCodeAt(program, 0x128));
-  EXPECT_EQ(ReasonAt(program, 0x140), DataReason::Constant);
-  EXPECT_EQ(ReasonAt(program, 0x160), DataReason::Constant);
-  EXPECT_EQ(ReasonAt(program, 0x166), DataReason::Constant);
+  EXPECT_EQ(ReasonAt(program, 0x140), DataKind::Constant);
+  EXPECT_EQ(ReasonAt(program, 0x160), DataKind::Constant);
+  EXPECT_EQ(ReasonAt(program, 0x166), DataKind::Constant);
   const Lines lines = Source();
   EXPECT_TRUE(Has(lines, "\tDB\t\"ABCDEFGH\""));
   EXPECT_TRUE(Has(lines, "\tDB\tH'01',H'02',H'03',H'04',H'05',H'10',H'12',H'00'"));

@@ -148,9 +148,9 @@ class NewerFamilyTest : public ::testing::Test {
     const ProgramItem* item = program.ItemHolding(WordAddressOf(ByteAddress(address)));
     return item && item->IsCode();
   }
-  static std::optional<DataReason> ReasonAt(const Program& program, std::uint32_t address) {
+  static std::optional<DataKind> ReasonAt(const Program& program, std::uint32_t address) {
     const ProgramItem* item = program.ItemHolding(WordAddressOf(ByteAddress(address)));
-    return item ? item->dataReason : std::nullopt;
+    return item ? item->data : std::nullopt;
   }
 
   MemoryImage image_;
@@ -221,7 +221,7 @@ TEST_F(NewerFamilyTest, VectorTableAtItsDefaultBase) {
   EXPECT_EQ(program.vectorTable->entries, 4u);
   EXPECT_FALSE(program.vectorTable->set);
   for (std::uint32_t address = 0x8; address < 0x10; address += 2) {
-    EXPECT_EQ(ReasonAt(program, address), DataReason::VectorTable) << std::hex << address;
+    EXPECT_EQ(ReasonAt(program, address), DataKind::VectorTable) << std::hex << address;
   }
   EXPECT_TRUE(IsCodeAt(program, 0x200));
   EXPECT_TRUE(IsCodeAt(program, 0x202));

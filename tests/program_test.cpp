@@ -26,14 +26,14 @@ void PutWords(MemoryImage& image, std::uint32_t address, std::initializer_list<s
 struct Seen {
   std::uint32_t address;
   std::uint8_t size;
-  std::optional<DataReason> reason;
+  Decoding decoding;
 
   bool operator==(const Seen&) const = default;
 };
 
 std::vector<Seen> ItemsOf(const Program& program) {
   std::vector<Seen> seen;
-  for (const ProgramItem& item : program.items) seen.push_back({item.Address().Value(), item.size, item.dataReason});
+  for (const ProgramItem& item : program.items) seen.push_back({item.Address().Value(), item.size, item.decoding});
   return seen;
 }
 
@@ -59,14 +59,14 @@ TEST(ProgramTest, CutsProgramMemoryIntoInstructionsAndDataInAddressOrder) {
   image.Put(0x300001, 0x22);        // beyond program memory
   Program program(*Part::WithDeviceData("18F452"));
   Sweep(image, program);
-  using enum DataReason;
-  EXPECT_EQ(ItemsOf(program), (std::vector<Seen>{{0, 2, std::nullopt},
+  using enum Decoding;
+  EXPECT_EQ(ItemsOf(program), (std::vector<Seen>{{0, 2, Instruction},
                                                  {2, 1, NoInstruction},
                                                  {3, 1, NoSecondWord},
-                                                 {4, 1, std::nullopt},
+                                                 {4, 1, Instruction},
                                                  {5, 2, RefusedDestination},
                                                  {7, 2, StrayBits},
-                                                 {9, 1, std::nullopt},
+                                                 {9, 1, Instruction},
                                                  {0x20, 1, OnlyLowByte},
                                                  {0x21, 1, OnlyHighByte},
                                                  {0x30, 1, Incomplete}}));
@@ -112,7 +112,7 @@ struct TextCase {
   const char* name;
   std::vector<std::uint16_t> words;  // where no flow reaches
   std::size_t textWords;             // how many of them, from the first, are text
-  DataReason reason = DataReason::Text;
+  DataKind reason = DataKind::Text;
 };
 
 std::ostream& operator<<(std::ostream& out, const TextCase& c) { return out << c.name; }
@@ -131,7 +131,7 @@ TEST_P(TextRunTest, FindsTextFourCharactersLongInEitherByte) {
   for (const ProgramItem& item : program.items) {
     const std::uint32_t address = item.Address().Value();
     if (address < 0x100) continue;
-    EXPECT_EQ(item.dataReason == c.reason, address < 0x100 + c.textWords) << address;
+    EXPECT_EQ(item.data == c.reason, address < 0x100 + c.textWords) << address;
   }
 }
 
@@ -140,11 +140,11 @@ INSTANTIATE_TEST_SUITE_P(Runs, TextRunTest,
                                            TextCase{"ThreeBytes", {0x6261, 0xFF63, 0xFFFF}, 0},
                                            TextCase{"FourBytesFromAnOddAddress", {0x61FF, 0x6362, 0xFF64}, 3},
                                            TextCase{"Utf16InLowBytes", {0x0041, 0x0042, 0x0043, 0x0044, 0xFFFF}, 4,
-                                                    DataReason::Utf16Text},
+                                                    DataKind::Utf16Text},
                                            TextCase{"Utf16InHighBytes", {0x41FF, 0x4200, 0x4300, 0x4400, 0xFF00}, 5,
-                                                    DataReason::Utf16Text},
+                                                    DataKind::Utf16Text},
                                            TextCase{"ThreeUtf16Characters", {0x41FF, 0x4200, 0x4300, 0xFFFF}, 0,
-                                                    DataReason::Utf16Text}),
+                                                    DataKind::Utf16Text}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgramTest, NamesTheSymbolsItsInstructionsUse) {

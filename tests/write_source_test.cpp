@@ -256,16 +256,16 @@ MemoryImage CodeAndData() {
 TEST(SourceTextTest, WhatNoFlowReachesIsDataWhereItPlainlyIs) {
   const MemoryImage image = CodeAndData();
   const Program program = Analyse(image, *Part::WithDeviceData("18F452"));
-  std::map<std::uint32_t, std::optional<DataReason>> reasons;
-  for (const ProgramItem& item : program.items) reasons[item.Address().Value()] = item.dataReason;
+  std::map<std::uint32_t, std::optional<DataKind>> reasons;
+  for (const ProgramItem& item : program.items) reasons[item.Address().Value()] = item.data;
   EXPECT_EQ(reasons[0x10], std::nullopt);
-  EXPECT_EQ(reasons[0x20], DataReason::Text);
-  EXPECT_EQ(reasons[0x24], DataReason::Text);
-  EXPECT_EQ(reasons[0x30], DataReason::Utf16Text);
-  EXPECT_EQ(reasons[0x39], DataReason::Erased);
+  EXPECT_EQ(reasons[0x20], DataKind::Text);
+  EXPECT_EQ(reasons[0x24], DataKind::Text);
+  EXPECT_EQ(reasons[0x30], DataKind::Utf16Text);
+  EXPECT_EQ(reasons[0x39], DataKind::Erased);
   EXPECT_EQ(reasons[0x41], std::nullopt);  // a routine called through a pointer, or dead
   // A string before a routine is no part of it.
-  EXPECT_EQ(reasons[0x48], DataReason::Text);
+  EXPECT_EQ(reasons[0x48], DataKind::Text);
   EXPECT_EQ(reasons[0x4C], std::nullopt);
   EXPECT_TRUE(program.DataLabelled(WordAddress(0x20)));
 
