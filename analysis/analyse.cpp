@@ -17,12 +17,17 @@
 namespace p18dis {
 namespace {
 
-// What instructions branch to, where an item starts: straight-line code
-// ends there.
-std::vector<Jump> FindTheJumps(const Program& program, WordSet& targets) {
+// The instructions that branch, call or jump to where an item starts, by
+// item, and the words they go to: straight-line code ends there.
+struct Jumps {
+  std::vector<Jump> list;
+  WordSet targets;
+};
+
+Jumps FindTheJumps(const Program& program) {
   WordSet starts = program.NewWordSet();
   for (const ProgramItem& item : program.items) starts.Insert(item.Address());
-  std::vector<Jump> jumps;
+  Jumps jumps{{}, program.NewWordSet()};
   for (std::size_t i = 0; i < program.items.size(); ++i) {
     const ProgramItem& item = program.items[i];
     if (item.Kind() != ItemKind::Instruction) continue;
@@ -30,8 +35,8 @@ std::vector<Jump> FindTheJumps(const Program& program, WordSet& targets) {
     // Only the start of an item can carry a label.
     const std::optional<WordAddress> word = target ? ProgramWord(*target) : std::nullopt;
     if (word && starts.Contains(*word)) {
-      targets.Insert(*word);
-      jumps.push_back({static_cast<std::uint32_t>(i), *word});
+      jumps.targets.Insert(*word);
+      jumps.list.push_back({static_cast<std::uint32_t>(i), *word});
     }
   }
   return jumps;
@@ -54,10 +59,8 @@ Program Analyse(const MemoryImage& image, const Part& part) {
   ReadTheOtherMemory(image, program);
   Sweep(image, program);
 
-  // Straight-line code ends where something branches to; those places are
-  // labelled once what becomes data no longer refers to them.
-  std::vector<Jump> jumps = FindTheJumps(program, program.labelled);
-  const ConstantLoads reachedLoads = ReadTheFlow(program, program.labelled);
+  Jumps jumps = FindTheJumps(program);
+  const ConstantLoads reachedLoads = ReadTheFlow(program, jumps.targets);
   // What no flow reaches: what is surely data first, then what reads as
   // code, then the rest as data.
   FindUsbDescriptors(program);
@@ -71,16 +74,13 @@ Program Analyse(const MemoryImage& image, const Part& part) {
     FindProbableCode(program, viable, tableTargets, CodePointers(reachedLoads));
   }
   ReadTheData(program);
-  LabelTheLoadedData(program, ReadConstantLoads(program.items, program.labelled));
-
-  std::erase_if(jumps, [&](const Jump& jump) { return !Runs(program.items[jump.item].Kind()); });
-  program.labelled.Clear();
-  for (const Jump& jump : jumps) program.labelled.Insert(jump.target);
+  // The loads of all the code, now that it is known, label the data.
+  LabelTheLoadedData(program, ReadConstantLoads(program.items, jumps.targets));
 
   TrackTheBanks(program);
   NameTheSymbols(program);
   MarkRuns(program.items);
-  NameTheReferrers(program, jumps);
+  NameTheReferrers(program, std::move(jumps.list));
   return program;
 }
 

@@ -20,7 +20,7 @@ class FlowReader {
     Reach(program_.IndexAt(base.Value()), true);
     ConstantLoads loads = ReadAll(targets);
     if (VectorTableOn(program_)) {
-      VectorTable table = FindVectorBase(program_);
+      VectorTable table = FindVectorBase(program_, targets);
       for (const VectorEntry& vector : ReadVectorTable(program_, table)) {
         program_.vectors.push_back(vector);
         Reach(program_.IndexAt(vector.address.Value()), true);
@@ -31,7 +31,7 @@ class FlowReader {
     // The newer core's two vectors stand where IVTBASE points, once the start-up code sets it.
     WordAddress high = base + kHighPriority;
     if (program_.part.FamilyOfPart().enhancedCore) {
-      if (const VectorTable table = FindVectorBase(program_); table.set) high = WordAddressOf(table.base);
+      if (const VectorTable table = FindVectorBase(program_, targets); table.set) high = WordAddressOf(table.base);
     }
     for (const auto& [at, vector] : {std::pair{high, Vector::HighPriority}, {high + kLowPriority, Vector::LowPriority}}) {
       const std::optional<std::size_t> index = program_.IndexAt(at.Value());

@@ -47,8 +47,12 @@ void MarkRuns(std::vector<ProgramItem>& items) {
   }
 }
 
-void NameTheReferrers(Program& program, const std::vector<Jump>& jumps) {
+void NameTheReferrers(Program& program, std::vector<Jump> jumps) {
   const std::vector<ProgramItem>& items = program.items;
+  // What data no longer refers to anything.
+  std::erase_if(jumps, [&](const Jump& jump) { return !Runs(items[jump.item].Kind()); });
+  program.labelled = program.NewWordSet();
+  for (const Jump& jump : jumps) program.labelled.Insert(jump.target);
   for (const ProgramItem& item : items) {
     if (item.entry) program.labelled.Insert(item.Address());
   }

@@ -22,11 +22,11 @@ struct Jump {
   WordAddress target;
 };
 
-// Fills `program.references` (by target, then referrer) from `jumps` (by
-// item), each named by the label at or before its referrer in the
-// referrer's run, labelling the run's start where no label stands there
-// yet; labels every entry too. `program.labelled` holds the targets
-// already, and the items their runs (MarkRuns).
-void NameTheReferrers(Program& program, const std::vector<Jump>& jumps);
+// Fills `program.labelled`: the targets of `jumps` (by item) whose
+// instructions run, and every entry; and `program.references` (by target,
+// then referrer) from those jumps, each named by the label at or before
+// its referrer in the referrer's run, labelling the run's start where no
+// label stands there yet. The items hold their runs (MarkRuns).
+void NameTheReferrers(Program& program, std::vector<Jump> jumps);
 
 }  // namespace p18dis

@@ -77,7 +77,6 @@ class Sweeper {
       next = image_.NextDefined(ByteAddressOf(program_.items.back().End()).Value());
     }
     IndexThePages();
-    program_.labelled = program_.NewWordSet();
     program_.dataLabelled = program_.NewWordSet();
   }
 

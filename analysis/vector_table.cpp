@@ -18,8 +18,8 @@ constexpr std::uint32_t kEntryShift = 2;
 // Reads the constants that straight-line code stores into IVTBASEL, H and U.
 class BaseReader {
  public:
-  explicit BaseReader(const Program& program)
-      : program_(program), low_(program.part.FamilyOfPart().vectorBaseRegister) {}
+  BaseReader(const Program& program, const WordSet& targets)
+      : program_(program), targets_(targets), low_(program.part.FamilyOfPart().vectorBaseRegister) {}
 
   VectorTable Read() {
     VectorTable table{kDefaultVectorBase, 0, false, {}};
@@ -29,7 +29,7 @@ class BaseReader {
       const ProgramItem& item = items[i];
       if (!item.reached || !item.DecodesAsInstruction()) continue;
       if (i == 0 || !items[i - 1].reached || !items[i - 1].FollowedBy(item) ||
-          items[i - 1].instruction.FlowOf() != Flow::FallsThrough || program_.Labelled(item.Address())) {
+          items[i - 1].instruction.FlowOf() != Flow::FallsThrough || targets_.Contains(item.Address())) {
         w_.reset();
         bank_.reset();
       }
@@ -70,6 +70,7 @@ class BaseReader {
   }
 
   const Program& program_;
+  const WordSet& targets_;
   std::uint32_t low_;  // IVTBASEL's data address
   std::optional<std::uint8_t> w_;
   std::optional<std::uint32_t> bank_;
@@ -85,7 +86,9 @@ bool VectorTableOn(const Program& program) {
   return (setting.value_or(0xFF) & kVectorTableSettingBit) != 0;
 }
 
-VectorTable FindVectorBase(const Program& program) { return BaseReader(program).Read(); }
+VectorTable FindVectorBase(const Program& program, const WordSet& targets) {
+  return BaseReader(program, targets).Read();
+}
 
 std::vector<VectorEntry> ReadVectorTable(Program& program, VectorTable& table) {
   std::vector<ProgramItem>& items = program.items;

@@ -15,8 +15,9 @@ namespace p18dis {
 bool VectorTableOn(const Program& program);
 
 // IVTBASE: the constant that straight-line code the flow reaches writes
-// to IVTBASEL and IVTBASEH (and IVTBASEU, else 0), or the default, 0008h.
-VectorTable FindVectorBase(const Program& program);
+// to IVTBASEL and IVTBASEH (and IVTBASEU, else 0), or the default, 0008h;
+// straight-line code ends at a word of `targets` (something branches there).
+VectorTable FindVectorBase(const Program& program, const WordSet& targets);
 
 // Reads the table at `table.base`: words in a row, none of them code yet,
 // each the address of a handler (shifted right by 2) that the image

@@ -3,7 +3,6 @@
 // larger than the program.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -33,7 +32,6 @@ class WordSet {
     const std::uint32_t bit = word - first_;
     bits_.at(bit / 64) |= std::uint64_t{1} << (bit % 64);
   }
-  void Clear() { std::fill(bits_.begin(), bits_.end(), 0); }
 
  private:
   WordAddress first_;
