@@ -11,11 +11,6 @@
 #include "base/input_error.h"
 #include "base/line_sink.h"
 
-const p18dis::OutputForm& SourceForm() {
-  const auto forms = p18dis::OutputForms();
-  return *std::ranges::find(forms, p18dis::FormKind::Source, &p18dis::OutputForm::kind);
-}
-
 std::string FormText(const p18dis::OutputForm& form, const QString& hexFile, const p18dis::FormRequest& request,
                      std::string_view terminator) {
   p18dis::TextSink lines(terminator);
@@ -36,6 +31,6 @@ std::string FormText(const p18dis::OutputForm& form, const QString& hexFile, con
 void ExportForm(const p18dis::OutputForm& form, const QString& hexFile, const QString& outFile,
                 const std::optional<p18dis::Part>& part) {
   // Each line ended by CR LF, as a saved listing is.
-  const std::string text = FormText(form, hexFile, {QFileInfo(hexFile).fileName().toStdString(), part}, "\r\n");
+  const std::string text = FormText(form, hexFile, {QFileInfo(hexFile).fileName().toStdString(), part, {}}, "\r\n");
   SaveFile(outFile, QByteArray::fromStdString(text));
 }

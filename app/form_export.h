@@ -10,9 +10,6 @@
 #include "forms/output_forms.h"
 #include "parts/part.h"
 
-// The form that writes assembler source.
-const p18dis::OutputForm& SourceForm();
-
 // Reads `hexFile` from disk and writes its `form` as `request` asks, each
 // line ended by `terminator`; raises CommandFailure naming the file (and
 // the line of a bad record).

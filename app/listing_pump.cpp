@@ -18,7 +18,7 @@
 #include "hex/file_byte_source.h"
 #include "base/input_error.h"
 #include "base/line_sink.h"
-#include "listing/list_hex_file.h"
+#include "forms/output_forms.h"
 
 namespace {
 
@@ -70,6 +70,7 @@ struct ListingPump::Worker {
   std::size_t records = 0;
   bool cancelled = false;
   std::optional<p18dis::InputError> failure;
+  AddressMap addressLines;
   std::thread thread;
 };
 
@@ -130,14 +131,19 @@ ListingPump::Outcome ListingPump::List(const QString& fileName, std::unique_ptr<
   worker_ = std::make_unique<Worker>();
   worker_->file = std::move(file);
   Worker& worker = *worker_;
-  worker.thread = std::thread([this, &worker] {
+  worker.thread = std::thread([this, &worker, name = name_.toStdString()] {
     CountingSource counted(*worker.file);
     WorkerSink lines(worker, counted, [this] { QMetaObject::invokeMethod(this, &ListingPump::TakeLines, Qt::QueuedConnection); });
     std::size_t records = 0;
     bool cancelled = false;
     std::optional<p18dis::InputError> failure;
+    std::vector<p18dis::AddressLine> addressLines;
+    p18dis::FormRequest request{name, {}, {}};
+    request.decoderState = &state_;
+    request.addressLines = &addressLines;
     try {
-      records = p18dis::ListHexText(counted, lines, state_);
+      // A listing reads data records alone and reports no fault of a record.
+      records = p18dis::FormOf(p18dis::FormKind::Listing).write(counted, request, lines, {});
       lines.Flush();
       worker.file->Close();
     } catch (const ListingCancelled&) {
@@ -151,7 +157,9 @@ ListingPump::Outcome ListingPump::List(const QString& fileName, std::unique_ptr<
         cancelled = true;
       }
     }
+    AddressMap map(std::move(addressLines));
     const std::lock_guard lock(worker.mutex);
+    worker.addressLines = std::move(map);
     worker.records = records;
     worker.cancelled = cancelled;
     worker.failure = std::move(failure);
@@ -212,6 +220,11 @@ void ListingPump::TakeLines() {
     if (firstLines) view_->viewport()->repaint();
   }
   if (done) End();
+}
+
+AddressMap ListingPump::TakeAddressLines() {
+  if (!worker_ || running_) return {};
+  return std::move(worker_->addressLines);
 }
 
 void ListingPump::Cancel() {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/views/address_map.h"
 #include "decoder/decoder_state.h"
 
 class DocumentText;
@@ -28,7 +29,7 @@ class ListingPump : public QObject {
 
  public:
   // Lists into `view` of `window`, whose text `text` keeps, through the
-  // program's one decoder state.
+  // listing's row of the forms table and the program's one decoder state.
   ListingPump(QWidget* window, QPlainTextEdit* view, DocumentText* text, p18dis::DecoderState& state);
   // Ends a listing under way, waiting for its worker.
   ~ListingPump() override;
@@ -48,6 +49,10 @@ class ListingPump : public QObject {
   // returns once it has ended. The view takes no typing meanwhile. A
   // failure is raised after the lines listed before it are shown.
   Outcome List(const QString& fileName, std::unique_ptr<p18dis::FileByteSource> file);
+
+  // Where the words of each line listed last lie in memory: whole once
+  // the listing has ended (left empty by taking it).
+  AddressMap TakeAddressLines();
 
   // Ends the listing under way where the view stands, as the end of the file would.
   void Cancel();

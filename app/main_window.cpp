@@ -22,6 +22,8 @@
 #include <memory>
 
 #include "app/access_letters.h"
+#include "app/ask.h"
+#include "app/busy_cursor.h"
 #include "app/document_text.h"
 #include "app/error_display.h"
 #include "app/file_dialog.h"
@@ -31,12 +33,13 @@
 #include "app/form_export.h"
 #include "app/label_navigator.h"
 #include "app/listing_pump.h"
-#include "app/part_dialog.h"
 #include "app/reload_bar.h"
 #include "app/same_file.h"
 #include "app/save_listing.h"
 #include "app/screen_fit.h"
-#include "app/source_view.h"
+#include "app/views/part_dialog.h"
+#include "app/views/source_view.h"
+#include "app/views/views.h"
 #include "hex/file_byte_source.h"
 #include "base/input_error.h"
 #include "forms/output_forms.h"
@@ -50,28 +53,6 @@ constexpr int kDesignedFontPixels = 13;
 constexpr int kSmallestFontPixels = 6;
 constexpr int kLargestFontPixels = 72;
 const QString kFontPixelsKey = QStringLiteral("fontPixels");
-
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-// Where the caret stands in the view and how the view shows it, to be found again in another listing.
-struct ViewPlace {
-  QString label;  // that the caret's line starts with, if any
-  int line = 0;
-  int column = 0;
-  int linesAbove = 0;  // shown above the caret's line: the view scrolls a line at a time
-};
-
-ViewPlace PlaceIn(const QPlainTextEdit* view, const LabelNavigator& labels) {
-  const QTextCursor caret = view->textCursor();
-  return {labels.OwnLabel(caret.block().text()), caret.blockNumber(), caret.positionInBlock(),
-          caret.blockNumber() - view->verticalScrollBar()->value()};
-}
 
 // The window's caption before any file is listed; a listed file's name goes before it.
 QString BaseCaption() { return QCoreApplication::translate("TForm1", "Microchip 18FXX2 disassembler"); }
@@ -89,7 +70,7 @@ TForm1::TForm1(p18dis::DecoderState& state, QWidget* parent)
   setBackgroundRole(QPalette::Button);
   fit_ = std::make_unique<ScreenFit>(this, kPosition, kOuterSize);
   CreateView();
-  pump_ = new ListingPump(this, Memo1, text_, state);
+  pump_ = new ListingPump(this, Memo1, views_->listingText(), state);
   watch_ = new FileWatch(this);
   const auto dialog = [this](const char* name, QFileDialog::AcceptMode mode, const QString& folderKey) {
     auto* dialog = new FileDialog(this, mode, folderKey);
@@ -111,7 +92,7 @@ TForm1::TForm1(p18dis::DecoderState& state, QWidget* parent)
       this);
   setAcceptDrops(true);
   installEventFilter(drop);
-  for (QPlainTextEdit* view : {Memo1, source_->view()}) {
+  for (QPlainTextEdit* view : {Memo1, views_->source()->view()}) {
     view->viewport()->installEventFilter(drop);
     view->viewport()->installEventFilter(this);  // Ctrl+wheel zooms
   }
@@ -140,7 +121,14 @@ void TForm1::ConnectTheHelpers() {
   connect(pump_, &ListingPump::finished, this, [this](const ListingPump::Outcome& outcome) {
     SaveAs->setEnabled(true);
     Memo1->document()->setUndoRedoEnabled(true);
+    views_->Listed(pump_->TakeAddressLines());
     Listed(outcome);
+  });
+  // The find bar and the keys work on the view shown.
+  connect(views_, &Views::shown, this, [this](QPlainTextEdit* view, DocumentText* text) {
+    findBar_->SetView(view, text);
+    ViewSource1->setChecked(view != Memo1);
+    ViewListing1->setChecked(view == Memo1);
   });
   connect(pump_, &ListingPump::progressed, this, [this](const QString& name, int percent) {
     setWindowTitle(tr("%1: listing, %2% (Escape ends it) - %3").arg(name).arg(percent).arg(BaseCaption()));
@@ -148,38 +136,19 @@ void TForm1::ConnectTheHelpers() {
 }
 
 void TForm1::CreateView() {
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  source_ = new SourceView(this);
-  // The source view looks as the listing does, but for its colours.
-  for (QPlainTextEdit* view : {Memo1, source_->view()}) {
-    QPalette colours = view->palette();
-    colours.setColor(QPalette::Base, Qt::black);
-    colours.setColor(QPalette::Text, QColor(0x00, 0xFF, 0x00));
-    // The view's notices ("No data records in ...") must read on its black.
-    colours.setColor(QPalette::PlaceholderText, QColor(0x00, 0xFF, 0x00));
-    view->setPalette(colours);
-    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  }
-  SetViewFont(fontPixels_);
-  text_ = new DocumentText(Memo1->document());
-  navigator_ = new LabelNavigator(Memo1, text_, ListingLabels());
-
-  // The reload bar sits above the view and the find bar below it; the view
-  // fills everything while both are closed.
+  // The reload bar sits above the views and the find bar below them; the
+  // view shown fills everything while both are closed.
   auto* client = new QWidget(this);
+  views_ = new Views(client);
+  Memo1 = views_->listing();
+  SetViewFont(fontPixels_);
   reloadBar_ = new ReloadBar(client);
-  findBar_ = new FindBar(Memo1, text_, client);
+  findBar_ = new FindBar(Memo1, views_->listingText(), client);
   auto* layout = new QVBoxLayout(client);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  views_ = new QStackedWidget(client);
-  views_->addWidget(Memo1);
-  views_->addWidget(source_->view());
   layout->addWidget(reloadBar_);
-  layout->addWidget(views_);
+  layout->addWidget(views_->stack());
   layout->addWidget(findBar_);
   setCentralWidget(client);
 }
@@ -190,8 +159,7 @@ void TForm1::SetViewFont(int pixels) {
   font.setStyleHint(QFont::TypeWriter);
   font.setPixelSize(pixels);
   font.setBold(true);
-  Memo1->setFont(font);
-  source_->view()->setFont(font);
+  views_->SetFont(font);
 }
 
 void TForm1::CreateShortcuts() {
@@ -313,7 +281,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == Memo1->viewport() || watched == source_->view()->viewport()) && event->type() == QEvent::Wheel) {
+  if ((watched == Memo1->viewport() || watched == views_->source()->view()->viewport()) &&
+      event->type() == QEvent::Wheel) {
     const auto* wheel = static_cast<QWheelEvent*>(event);
     if (wheel->modifiers() & Qt::ControlModifier) {
       if (wheel->angleDelta().y() != 0) Zoom(wheel->angleDelta().y() > 0 ? 1 : -1);
@@ -343,12 +312,12 @@ void TForm1::ListFile(QString fileName) {
   }
   // A file that opens is listed into a cleared view; one that fails part
   // way leaves the lines listed before the failure.
-  navigator_->Forget();
+  views_->listingLabels()->Forget();
   Memo1->setPlaceholderText({});
   // The listing is no edit to undo, and undo would keep a second copy of it.
   Memo1->document()->setUndoRedoEnabled(false);
   Memo1->clear();
-  if (fileName != listed_) partAsked_.clear();
+  views_->StartListing(fileName);
   listed_ = fileName;
   watch_->Watch(fileName);
   changedWhileListing_.reset();
@@ -359,7 +328,7 @@ void TForm1::ListFile(QString fileName) {
     throw FailureIn(fileName, failure);
   }
   // The source shown is made again from what was listed.
-  if (SourceShown() && !currentFile_.isEmpty()) MakeSource();
+  if (views_->SourceShown() && !currentFile_.isEmpty()) views_->MakeSource(currentFile_);
 }
 
 void TForm1::Listed(const ListingPump::Outcome& outcome) {
@@ -414,13 +383,13 @@ void TForm1::Open1Click() {
 
 void TForm1::SaveAsClick() {
   // The view's text as it stands; the source's name is gpasm's usual one.
-  const bool source = SourceShown();
+  const bool source = views_->SourceShown();
   SaveDialog1->setDefaultSuffix(source ? QStringLiteral("asm") : QStringLiteral("ASM"));
   if (const auto fileName =
           SaveDialog1->Choose(tr("ASM files (*.asm)|*.ASM|Text files (*.txt)|*.TXT|All files (*.*)|*.*"))) {
     RefuseTheListedFile(*fileName);
-    SaveListing(*fileName, ShownView()->toPlainText());
-    if (source) source_->SetSaved();
+    SaveListing(*fileName, views_->Shown()->toPlainText());
+    if (source) views_->source()->SetSaved();
   }
 }
 
@@ -428,7 +397,7 @@ void TForm1::ExportClick(const p18dis::OutputForm& form) {
   if (currentFile_.isEmpty()) return;
   std::optional<p18dis::Part> part;
   if (form.namesPart) {
-    PartDialog chooser(PreselectedPart(currentFile_), this);
+    PartDialog chooser(QString::fromStdString(PartFor(currentFile_).part.Name()), this);
     if (chooser.exec() != QDialog::Accepted) return;
     p18dis::PartLookup chosen = p18dis::LookUpPart(chooser.Part().toStdString());
     RememberPart(QString::fromStdString(chosen.canonical));
@@ -439,13 +408,9 @@ void TForm1::ExportClick(const p18dis::OutputForm& form) {
       ExportDialog1->Choose(tr("ASM files (*.asm)|*.ASM|Text files (*.txt)|*.TXT|All files (*.*)|*.*"));
   if (!fileName) return;
   RefuseTheListedFile(*fileName);
-  if (QFileInfo::exists(*fileName)) {
-    QMessageBox question(QMessageBox::Question, tr("Export"),
-                         tr("%1 already exists. Replace it?").arg(QFileInfo(*fileName).fileName()),
-                         QMessageBox::Yes | QMessageBox::No, this);
-    question.setDefaultButton(QMessageBox::No);
-    question.setEscapeButton(QMessageBox::No);
-    if (question.exec() != QMessageBox::Yes) return;
+  if (QFileInfo::exists(*fileName) &&
+      !AskBeforeReplacing(this, tr("Export"), tr("%1 already exists. Replace it?").arg(QFileInfo(*fileName).fileName()))) {
+    return;
   }
   const BusyCursor busy;
   ExportForm(form, currentFile_, *fileName, part);
@@ -460,96 +425,25 @@ void TForm1::ReloadClick() {
       reloadBar_->ShowDeleted(fileName);
       throw CommandFailure(tr("File not found"), tr("in %1").arg(Native(fileName)));
     }
-    // The view shown stays, the listing or the source made again.
-    QPlainTextEdit* view = ShownView();
-    const LabelNavigator& labels = view == Memo1 ? *navigator_ : *source_->navigator();
-    const ViewPlace place = PlaceIn(view, labels);
+    // The view shown stays, the listing or the source made again, with the caret where it was.
+    const Views::Place place = views_->CaretPlace();
     ListFile(fileName);
-    // The caret's line again, by its label, or as near as the new text allows.
-    QTextBlock line = place.label.isEmpty() ? QTextBlock() : labels.LineOf(place.label);
-    if (!line.isValid()) line = view->document()->findBlockByNumber(std::min(place.line, view->blockCount() - 1));
-    QTextCursor caret(line);
-    caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::min(place.column, line.length() - 1));
-    view->setTextCursor(caret);
-    view->verticalScrollBar()->setValue(std::max(0, line.blockNumber() - place.linesAbove));
+    views_->Return(place);
   });
 }
 
-bool TForm1::SourceShown() const { return views_->currentWidget() == source_->view(); }
-
-QPlainTextEdit* TForm1::ShownView() const { return static_cast<QPlainTextEdit*>(views_->currentWidget()); }
-
-void TForm1::Show(QPlainTextEdit* view) {
-  const bool source = view == source_->view();
-  views_->setCurrentWidget(view);
-  findBar_->SetView(view, source ? source_->text() : text_);
-  ViewSource1->setChecked(source);
-  ViewListing1->setChecked(!source);
-  view->setFocus(Qt::OtherFocusReason);
-}
-
-// Goes to `line` of `view`, if there is one, in the middle of the view.
-static void PlaceCaret(QPlainTextEdit* view, const QTextBlock& line) {
-  if (!line.isValid()) return;
-  view->setTextCursor(QTextCursor(line));
-  view->centerCursor();
-}
-
 void TForm1::ViewSourceClick() {
-  if (SourceShown()) {
+  if (views_->SourceShown()) {
     ViewListingClick();
     return;
   }
-  if (currentFile_.isEmpty()) return;
-  if (source_->madeFrom() != currentFile_ && !MakeSource()) return;
-  // The line of the listing's address: a word address, the source counts bytes.
-  bool isNumber = false;
-  const QString label = navigator_->OwnLabel(Memo1->textCursor().block().text());
-  const qulonglong wordAddress = label.mid(label.indexOf(QLatin1Char('_')) + 1).toULongLong(&isNumber, 16);
-  Show(source_->view());
-  if (isNumber) PlaceCaret(source_->view(), source_->LineOfAddress(2 * wordAddress));
+  if (!currentFile_.isEmpty()) views_->ShowSource(currentFile_);
 }
 
-void TForm1::ViewListingClick() {
-  const bool fromSource = SourceShown();
-  Show(Memo1);
-  if (!fromSource) return;
-  if (const auto byteAddress = source_->AddressOfLine(source_->view()->textCursor().blockNumber())) {
-    PlaceCaret(Memo1, navigator_->LineOfAddress(*byteAddress / 2));
-  }
-}
+void TForm1::ViewListingClick() { views_->ShowListing(); }
 
 void TForm1::ViewPartClick() {
-  if (currentFile_.isEmpty()) return;
-  PartDialog chooser(SourcePart(), this);
-  chooser.setWindowTitle(tr("Part"));
-  if (chooser.exec() != QDialog::Accepted) return;
-  const QString before = partAsked_;
-  partAsked_ = QString::fromStdString(p18dis::LookUpPart(chooser.Part().toStdString()).canonical);
-  RememberPart(partAsked_);
-  // The source shown, or made before, is made again for the new part.
-  if (!source_->madeFrom().isEmpty() && !MakeSource()) partAsked_ = before;
-}
-
-QString TForm1::SourcePart() const { return partAsked_.isEmpty() ? PreselectedPart(currentFile_) : partAsked_; }
-
-bool TForm1::MakeSource() {
-  if (source_->Edited()) {
-    QMessageBox question(QMessageBox::Question, tr("Source"),
-                         tr("The source view holds your edits. Make the source anew, and lose them?"),
-                         QMessageBox::Yes | QMessageBox::No, this);
-    question.setDefaultButton(QMessageBox::No);
-    question.setEscapeButton(QMessageBox::No);
-    if (question.exec() != QMessageBox::Yes) return false;
-  }
-  const BusyCursor busy;
-  // A part the file name names is left to the source to take, which says so.
-  std::optional<p18dis::Part> part;
-  if (!partAsked_.isEmpty() || !p18dis::PartNamedByFileName(QFileInfo(currentFile_).fileName().toStdString())) {
-    part = p18dis::LookUpPart(SourcePart().toStdString()).part;
-  }
-  source_->Make(currentFile_, part);
-  return true;
+  if (!currentFile_.isEmpty()) views_->ChoosePart(currentFile_);
 }
 
 void TForm1::Exit1Click() {

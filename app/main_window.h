@@ -1,7 +1,7 @@
-// The main window: the listing view and the menu commands that open a HEX
-// file, save the listing, export the file's source, list it again, reopen
-// a recent file, show the keys and the About box and exit; and beside the
-// listing, the source view of the same file.
+// The main window: the menu commands that open a HEX file, save the view,
+// export the file's source, list it again, reopen a recent file, switch
+// between the listing and the source view (views/), show the keys and the
+// About box and exit; and the bars around the views.
 #pragma once
 
 #include <QMainWindow>
@@ -17,18 +17,15 @@ namespace p18dis {
 struct OutputForm;
 }
 
-class DocumentText;
 class FileDialog;
 class FindBar;
-class LabelNavigator;
 class QAction;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class ReloadBar;
 class ScreenFit;
-class SourceView;
-class QStackedWidget;
+class Views;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -63,35 +60,9 @@ class TForm1 : public QMainWindow {
   // View, Part...: the part the source is written for.
   void ViewPartClick();
 
-  QPlainTextEdit* Memo1;
-  FileDialog* OpenDialog1;
-  FileDialog* SaveDialog1;
-  FileDialog* ExportDialog1;
-  QMenuBar* MainMenu1;
-  QMenu* File1;
-  QAction* Open1;
-  QAction* SaveAs;
-  QAction* ExportSource1;  // the export of the source
-  QAction* Reload1;
-  QMenu* RecentFiles1;
-  QAction* Save1;
-  QAction* Exit1;
-  QMenu* View1;
-  QAction* ViewSource1;
-  QAction* ViewListing1;
-  QAction* ViewPart1;
-  QMenu* Help1;
-  QAction* Keys1;
-  QAction* About1;
-
   FindBar* findBar() const { return findBar_; }
-  LabelNavigator* navigator() const { return navigator_; }
   ReloadBar* reloadBar() const { return reloadBar_; }
-  SourceView* sourceView() const { return source_; }
-  // Whether the source view is shown, not the listing.
-  bool SourceShown() const;
-  // The view shown: the listing (Memo1) or the source.
-  QPlainTextEdit* ShownView() const;
+  Views* views() const { return views_; }
   // The file listed last, or empty before any.
   const QString& currentFile() const { return currentFile_; }
   // Whether a listing is under way.
@@ -124,22 +95,32 @@ class TForm1 : public QMainWindow {
   // Refuses to write over the HEX file being listed, with the box that says why.
   void RefuseTheListedFile(const QString& target) const;
   void SetViewFont(int pixels);
-  // Shows `view`, the listing or the source, with the find bar and the keys on it.
-  void Show(QPlainTextEdit* view);
-  // Makes the source of the listed file anew, for the part asked for last;
-  // asks first when the source view holds edits. False when the user keeps them.
-  bool MakeSource();
-  // The part the source is for: the one View, Part... chose for this file,
-  // else the one its name names, else the one chosen last.
-  QString SourcePart() const;
 
-  DocumentText* text_;
+  // The widgets and actions, by the names the window has always had.
+  QPlainTextEdit* Memo1;
+  FileDialog* OpenDialog1;
+  FileDialog* SaveDialog1;
+  FileDialog* ExportDialog1;
+  QMenuBar* MainMenu1;
+  QMenu* File1;
+  QAction* Open1;
+  QAction* SaveAs;
+  QAction* ExportSource1;  // the export of the source
+  QAction* Reload1;
+  QMenu* RecentFiles1;
+  QAction* Save1;
+  QAction* Exit1;
+  QMenu* View1;
+  QAction* ViewSource1;
+  QAction* ViewListing1;
+  QAction* ViewPart1;
+  QMenu* Help1;
+  QAction* Keys1;
+  QAction* About1;
+
+  Views* views_;
   FindBar* findBar_;
-  LabelNavigator* navigator_;
   ReloadBar* reloadBar_;
-  SourceView* source_;
-  QStackedWidget* views_;
-  QString partAsked_;  // by View, Part... for the listed file, or empty
   ListingPump* pump_;
   FileWatch* watch_;
   std::unique_ptr<ScreenFit> fit_;

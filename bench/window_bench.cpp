@@ -5,6 +5,7 @@
 // shown, and to switch. Runs offscreen; the last line printed holds the figures.
 #include <sys/resource.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@
 #include "app/find_bar.h"
 #include "app/label_navigator.h"
 #include "app/main_window.h"
+#include "app/views/views.h"
 
 namespace {
 
@@ -85,21 +87,23 @@ int main(int argc, char** argv) {
   TForm1 form(state);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
+  auto* listing = form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+  auto* viewSource = form.findChild<QAction*>(QStringLiteral("ViewSource1"));
 
   QPlainTextEdit bare;
-  bare.setFont(form.Memo1->font());
-  bare.setPalette(form.Memo1->palette());
-  bare.setLineWrapMode(form.Memo1->lineWrapMode());
-  bare.resize(form.Memo1->size());
+  bare.setFont(listing->font());
+  bare.setPalette(listing->palette());
+  bare.setLineWrapMode(listing->lineWrapMode());
+  bare.resize(listing->size());
   bare.show();
   if (!QTest::qWaitForWindowExposed(&bare)) return 1;
 
   std::vector<double> open, taken, firstPaint;
-  FirstPaint painted(form.Memo1);
+  FirstPaint painted(listing);
   QString text;
   for (int round = 0; round < kRounds; ++round) {
     // Both views start empty, so that neither pays for clearing the other's text.
-    form.Memo1->clear();
+    listing->clear();
     QTest::qWait(50);
     try {
       painted.Start();
@@ -109,7 +113,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "p18dis-window-bench: %s\n", failure.what());
       return 1;
     }
-    text = form.Memo1->toPlainText();
+    text = listing->toPlainText();
     bare.clear();
     // What either view left to paint is painted before the other is timed.
     QTest::qWait(50);
@@ -118,29 +122,29 @@ int main(int argc, char** argv) {
 
   // Looking a label up as F12 does, in the worst case: one that no line
   // carries, so every line is read.
-  const double lookupMs = Milliseconds([&] { form.navigator()->LineOf(QStringLiteral("L_FFFFF")); });
+  const double lookupMs = Milliseconds([&] { form.views()->listingLabels()->LineOf(QStringLiteral("L_FFFFF")); });
   std::printf("label_lookup_ms=%.1f (a label no line carries: the whole text searched)\n", lookupMs);
   // Finding the only match, on the last line, from the top.
-  const QString last = form.Memo1->document()->lastBlock().text();
-  form.Memo1->moveCursor(QTextCursor::Start);
+  const QString last = listing->document()->lastBlock().text();
+  listing->moveCursor(QTextCursor::Start);
   form.findBar()->text()->setText(last);
   const double findMs = Milliseconds([&] { form.findBar()->Find({}); });
   std::printf("find_ms=%.1f (the only match, on the last line)\n", findMs);
 
   // View, Source: the source made from the file and shown, then the
   // switches back and forth between the views.
-  form.Memo1->moveCursor(QTextCursor::Start);
-  const double sourceMs = Milliseconds([&] { form.ViewSource1->trigger(); });
+  listing->moveCursor(QTextCursor::Start);
+  const double sourceMs = Milliseconds([&] { viewSource->trigger(); });
   std::vector<double> switches;
   for (int round = 0; round < kRounds; ++round) {
-    switches.push_back(Milliseconds([&] { form.ViewSource1->trigger(); }));
+    switches.push_back(Milliseconds([&] { viewSource->trigger(); }));
   }
   std::printf("source_view_ms=%.1f switch_ms=%.1f (View, Source made, then the median switch)\n", sourceMs,
               Median(switches));
 
   const double openMs = Median(open), bareMs = Median(taken);
   std::printf("lines=%d first_paint_ms=%.1f open_ms=%.1f bare_ms=%.1f ratio=%.2f peak_rss_mb=%.0f\n",
-              form.Memo1->document()->blockCount(), Median(firstPaint), openMs, bareMs, openMs / bareMs,
+              listing->document()->blockCount(), Median(firstPaint), openMs, bareMs, openMs / bareMs,
               PeakResidentMegabytes());
   return 0;
 }

@@ -79,7 +79,8 @@ std::string Help() {
                 "the part the image is for, as 18F4550: its registers,\n"
                 "bits and configuration by name. Without it the listing\n"
                 "names the 18FXX2 registers, and the source takes the part\n"
-                "the file name names, else 18F452");
+                "the file name names, else " +
+                    std::string(kDefaultProcessor));
   help += entry("-h, --help", "show this help and exit");
   help += entry("    --version", "show the version and exit");
   help += "\n";
@@ -141,7 +142,7 @@ std::string FormsNamingAPart() {
 // Finds the part that --processor names, or returns the exit status for a name that is none.
 std::optional<int> ChoosePart(const std::string& name, Options& options) {
   if (!IsProcessorName(name)) {
-    Report("'" + name + "' is no processor name: letters and digits only, such as 18F452");
+    Report("'" + name + "' is no processor name: letters and digits only, such as " + std::string(kDefaultProcessor));
     return UsageError();
   }
   PartLookup found = LookUpPart(name);

@@ -1,5 +1,6 @@
 #include "forms/output_forms.h"
 
+#include <algorithm>
 #include <array>
 
 #include "decoder/decoder_state.h"
@@ -13,19 +14,20 @@ namespace p18dis {
 namespace {
 
 std::size_t WriteListing(ByteSource& input, const FormRequest& request, LineSink& output, const FaultReport&) {
-  DecoderState state;
-  if (!request.part) return ListHexText(input, output, state);
+  DecoderState ownState;
+  DecoderState& state = request.decoderState ? *request.decoderState : ownState;
+  if (!request.part) return ListHexText(input, output, state, WordTextWriter::Instance(), request.addressLines);
   // The listing decodes what the part's core always runs; what XINST adds
   // only the configuration tells, which the source form reads.
   const PartListingSpelling spelling(*request.part);
   const WordTextWriter words(spelling, request.part->Instructions(false));
-  return ListHexText(input, output, state, words);
+  return ListHexText(input, output, state, words, request.addressLines);
 }
 
 std::size_t WriteSourceForm(ByteSource& input, const FormRequest& request, LineSink& output, const FaultReport&) {
   std::size_t records = 0;
   const MemoryImage image = ReadMemoryImage(input, &records);
-  const PartChoice choice = ChoosePart(request.part, request.inputName);
+  const PartChoice choice = ChoosePart({request.part, request.inputName, request.partChosenBefore});
   WriteSource(Analyse(image, choice.part), {request.inputName, choice.reason, request.addressLines}, output);
   return records;
 }
@@ -57,5 +59,7 @@ constexpr std::array kForms = std::to_array<OutputForm>({
 }  // namespace
 
 std::span<const OutputForm> OutputForms() { return kForms; }
+
+const OutputForm& FormOf(FormKind kind) { return *std::ranges::find(kForms, kind, &OutputForm::kind); }
 
 }  // namespace p18dis

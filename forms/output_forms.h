@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/address_line.h"
+#include "decoder/decoder_state.h"
 #include "hex/byte_source.h"
 #include "base/line_sink.h"
 #include "parts/part.h"
@@ -24,7 +26,14 @@ namespace p18dis {
 struct FormRequest {
   std::string inputName;     // as the written text names the input
   std::optional<Part> part;  // the part asked for, if any
-  // Where a source notes the line of each address, for a view; none when null.
+  // The part chosen last, for a form that takes a part from the file name
+  // when none is asked for, and where the file name names none.
+  std::optional<Part> partChosenBefore;
+  // The decoder state a listing runs through, its caller's; the listing's
+  // own when null.
+  DecoderState* decoderState = nullptr;
+  // Where a form that writes lines notes the line of each address, for a
+  // view: in the order of the lines; none when null.
   std::vector<AddressLine>* addressLines = nullptr;
 };
 
@@ -62,5 +71,8 @@ struct OutputForm {
 
 // Every form, the default one (the listing) first.
 std::span<const OutputForm> OutputForms();
+
+// The first form of `kind`: the listing, the source.
+const OutputForm& FormOf(FormKind kind);
 
 }  // namespace p18dis

@@ -93,6 +93,19 @@ std::uint32_t ConvertFieldSlowly(std::string_view record, std::size_t offset, st
   return ConvertHex(Field(record, offset, length));
 }
 
+std::optional<std::uint32_t> ExtendedBase(const RecordFields& fields) {
+  // The count, the address's two bytes, the type, and the two data bytes.
+  constexpr std::size_t kWhole = ByteIndexAt(kDataAt) + 2;
+  const std::span<const std::uint8_t> bytes = fields.Converted();
+  if (bytes.size() < kWhole || bytes[ByteIndexAt(kCountAt)] != 2) return std::nullopt;
+  const std::uint32_t value = static_cast<std::uint32_t>(fields.Data()[0] << 8 | fields.Data()[1]);
+  switch (bytes[ByteIndexAt(kTypeAt)]) {
+    case kExtendedSegmentAddress: return value << 4;
+    case kExtendedLinearAddress: return value << 16;
+    default: return std::nullopt;
+  }
+}
+
 std::string HexByte(std::uint32_t value) { return HexText(static_cast<std::int32_t>(value), 2) + "h"; }
 
 std::uint32_t ConvertWordSlowly(std::string_view record, std::size_t index) {

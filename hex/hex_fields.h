@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,8 +27,26 @@ inline constexpr std::size_t kLongestRecord = kDataAt + kDigitsPerByte * (kMostD
 // Where data byte `index` (counted from 0) of a record stands.
 constexpr std::size_t DataByteAt(std::size_t index) { return kDataAt + kDigitsPerByte * index; }
 
-// The record types this program reads.
+// The record types of the format.
+enum RecordType : std::uint8_t {
+  kData = 0x00,
+  kEndOfFile = 0x01,
+  kExtendedSegmentAddress = 0x02,
+  kStartSegmentAddress = 0x03,
+  kExtendedLinearAddress = 0x04,
+  kStartLinearAddress = 0x05,
+};
+// The data record's type, as its text spells it.
 inline constexpr std::string_view kDataRecord = "00";
+
+// A data record's load address wraps within a segment this large.
+inline constexpr std::uint32_t kSegmentSize = 0x10000;
+
+// Where byte `index` of a data record loaded at `offset` lands in memory,
+// under the `base` that the extended address records before it set.
+constexpr std::uint32_t DataByteAddress(std::uint32_t base, std::uint32_t offset, std::uint32_t index) {
+  return base + ((offset + index) & (kSegmentSize - 1));
+}
 
 // The text at `offset`, cut at the end of the line; empty when it starts beyond it.
 constexpr std::string_view Field(std::string_view line, std::size_t offset, std::size_t length) {
@@ -128,6 +147,11 @@ class RecordFields {
   std::array<std::uint8_t, kMostRecordBytes> bytes_;
   std::size_t converted_;
 };
+
+// The base that an extended segment (02) or extended linear (04) address
+// record sets for the data records after it; none for any other record, or
+// one whose fields are not whole.
+std::optional<std::uint32_t> ExtendedBase(const RecordFields& fields);
 
 // A byte as messages about records show it: "C7h".
 std::string HexByte(std::uint32_t value);

@@ -83,19 +83,6 @@ std::vector<AddressRange> MemoryImage::Overlaps() const {
 
 namespace {
 
-// The record types of the format.
-enum RecordType : std::uint8_t {
-  kData = 0x00,
-  kEndOfFile = 0x01,
-  kExtendedSegmentAddress = 0x02,
-  kStartSegmentAddress = 0x03,
-  kExtendedLinearAddress = 0x04,
-  kStartLinearAddress = 0x05,
-};
-
-// A data record's offset wraps within a segment this large.
-constexpr std::uint32_t kSegmentSize = 0x10000;
-
 // How many data bytes each record type other than data must carry.
 std::optional<std::uint32_t> RequiredCount(std::uint32_t type) {
   switch (type) {
@@ -130,9 +117,7 @@ class ImageReader {
       throw InputError("a record of type " + HexByte(type) + " carries " + std::to_string(*required) +
                          " data bytes, not " + std::to_string(count));
     }
-    const std::uint32_t value = count == 2 ? static_cast<std::uint32_t>(data[0] << 8 | data[1]) : 0;
-    if (type == kExtendedSegmentAddress) base_ = value << 4;
-    if (type == kExtendedLinearAddress) base_ = value << 16;
+    if (const std::optional<std::uint32_t> base = ExtendedBase(fields)) base_ = *base;
     return type != kEndOfFile;
   }
 

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "base/address_line.h"
 
 #include "decoder/decoder_state.h"
 #include "decoder/word_text_writer.h"
@@ -19,8 +22,12 @@ namespace p18dis {
 std::size_t ListHexFile(const std::string& fileName, LineSink& sink, DecoderState& state);
 
 // The same for text from any byte source, with the words' texts from
-// `words`: the listing's own, or one that names a part's registers.
+// `words`: the listing's own, or one that names a part's registers. Notes
+// in `addressLines`, unless it is null, the line of each instruction, in
+// the order of the lines, at the full byte address the extended address
+// records give its words (which the listing's labels leave out).
 std::size_t ListHexText(ByteSource& source, LineSink& sink, DecoderState& state,
-                        const WordTextWriter& words = WordTextWriter::Instance());
+                        const WordTextWriter& words = WordTextWriter::Instance(),
+                        std::vector<AddressLine>* addressLines = nullptr);
 
 }  // namespace p18dis

@@ -125,9 +125,10 @@ std::optional<Part> PartNamedByFileName(std::string_view fileName) {
   return longest;
 }
 
-PartChoice ChoosePart(const std::optional<Part>& asked, std::string_view fileName) {
-  if (asked) return {*asked, PartReason::Asked};
-  if (auto named = PartNamedByFileName(fileName)) return {std::move(*named), PartReason::FileName};
+PartChoice ChoosePart(const PartSources& sources) {
+  if (sources.asked) return {*sources.asked, PartReason::Asked};
+  if (auto named = PartNamedByFileName(sources.fileName)) return {std::move(*named), PartReason::FileName};
+  if (sources.chosenBefore) return {*sources.chosenBefore, PartReason::ChosenBefore};
   auto fallback = Part::WithDeviceData(kDefaultProcessor);
   return {fallback ? std::move(*fallback) : Part::WithoutDeviceData(std::string(kDefaultProcessor)),
           PartReason::Default};

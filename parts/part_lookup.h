@@ -46,16 +46,22 @@ PartLookup LookUpPart(std::string_view asked);
 std::optional<Part> PartNamedByFileName(std::string_view fileName);
 
 // Why a source is written for the part it is written for.
-enum class PartReason { Asked, FileName, Default };
+enum class PartReason { Asked, FileName, ChosenBefore, Default };
 
 struct PartChoice {
   Part part;
   PartReason reason;
 };
 
-// The part a source is for: `asked` if given, else the one the file name
-// names, else the default part.
-PartChoice ChoosePart(const std::optional<Part>& asked, std::string_view fileName);
+// What may tell which part an image is for, in the order they count.
+struct PartSources {
+  std::optional<Part> asked;         // --processor, or View, Part... for this file
+  std::string_view fileName;         // which may name a part
+  std::optional<Part> chosenBefore;  // the part the window's user chose last, for any file
+};
+
+// The part an image is for: the first that `sources` gives, else the default part.
+PartChoice ChoosePart(const PartSources& sources);
 
 // The PIC18 parts with device data, in name order.
 std::vector<std::string_view> KnownParts();

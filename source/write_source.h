@@ -9,24 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "base/address_line.h"
 #include "base/line_sink.h"
 #include "model/program.h"
 #include "parts/part_lookup.h"
 
 namespace p18dis {
 
-// Where an item of program memory stands in a source: the bytes it writes
-// and the number of its line, from 0. A view goes to an address by these.
-struct AddressLine {
-  ByteAddress start;
-  ByteAddress end;  // after its last byte; a row of data holds several items
-  std::size_t line;
-};
-
 struct SourceOptions {
   std::string inputName;  // named in the header
   PartReason partReason;  // why the program's part, said in the header
-  // Where to note each item's line, in address order; none when null.
+  // Where to note the line of each item of program memory (a row of data
+  // holds several), in address order; none when null.
   std::vector<AddressLine>* addressLines = nullptr;
 };
 

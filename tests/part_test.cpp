@@ -172,9 +172,30 @@ TEST(PartLookupTest, FileNamesNameTheirPartBetweenOtherCharacters) {
   EXPECT_EQ(partOf("pic18f25k83-xc8-tmr0.hex"), "18F25K83");  // a newer family, without device data
   EXPECT_EQ(partOf("18f99x99.hex"), "none");                   // a PIC18 name of no family known
   EXPECT_EQ(partOf("firmware.hex"), "none");
-  EXPECT_EQ(ChoosePart(std::nullopt, "firmware.hex").part.Name(), "18F452");
-  EXPECT_EQ(ChoosePart(std::nullopt, "firmware.hex").reason, PartReason::Default);
-  EXPECT_EQ(ChoosePart(std::nullopt, "18f4550.hex").reason, PartReason::FileName);
+}
+
+// One order chooses the part for the command line and the window alike:
+// the part asked for, the file name's, the one chosen before, the default.
+TEST(PartLookupTest, ChoosesThePartInOneOrder) {
+  const std::optional<Part> asked = Part::WithDeviceData("18F2620");
+  const std::optional<Part> before = Part::WithDeviceData("18F8722");
+  const struct {
+    std::optional<Part> asked;
+    const char* fileName;
+    std::optional<Part> chosenBefore;
+    const char* part;
+    PartReason reason;
+  } cases[] = {
+      {asked, "18f4550.hex", before, "18F2620", PartReason::Asked},
+      {std::nullopt, "18f4550.hex", before, "18F4550", PartReason::FileName},
+      {std::nullopt, "firmware.hex", before, "18F8722", PartReason::ChosenBefore},
+      {std::nullopt, "firmware.hex", std::nullopt, "18F452", PartReason::Default},
+  };
+  for (const auto& c : cases) {
+    const PartChoice choice = ChoosePart({c.asked, c.fileName, c.chosenBefore});
+    EXPECT_EQ(choice.part.Name(), c.part) << c.fileName;
+    EXPECT_EQ(choice.reason, c.reason) << c.fileName;
+  }
 }
 
 TEST(PartLookupTest, ProcessorNamesAreLettersAndDigits) {

@@ -38,7 +38,7 @@ class LongListingTest : public QObject {
   void OnceLinesShow(std::function<void()> step) {
     auto* poll = new QTimer(form_.get());
     connect(poll, &QTimer::timeout, form_.get(), [this, poll, step = std::move(step)] {
-      if (!form_->listing() || form_->Memo1->blockCount() <= 1) return;
+      if (!form_->listing() || form_.Memo1()->blockCount() <= 1) return;
       poll->stop();
       poll->deleteLater();
       step();
@@ -67,18 +67,18 @@ class LongListingTest : public QObject {
       int lines = 0;
     } seen;
     OnceLinesShow([&] {
-      seen = {form_->SaveAs->isEnabled(), form_->ExportSource1->isEnabled(), form_->Memo1->blockCount()};
+      seen = {form_.Action("SaveAs")->isEnabled(), form_.Action("ExportSource1")->isEnabled(), form_.Memo1()->blockCount()};
       // Typed while the listing runs: never merged into its lines.
-      QTest::keyClicks(form_->Memo1, QStringLiteral("xyz"));
-      QTest::keyClick(form_->Memo1, Qt::Key_Escape);
+      QTest::keyClicks(form_.Memo1(), QStringLiteral("xyz"));
+      QTest::keyClick(form_.Memo1(), Qt::Key_Escape);
     });
     form_->ListFile(file_);
     QVERIFY(!seen.saveAsEnabled);
     QVERIFY(!seen.exportEnabled);
-    const int lines = form_->Memo1->blockCount();
+    const int lines = form_.Memo1()->blockCount();
     QVERIFY2(lines >= seen.lines && lines < kLines, qPrintable(QString::number(lines)));
-    QVERIFY(form_->Memo1->document()->lastBlock().text().startsWith(QStringLiteral("L_")));
-    QVERIFY(!form_->Memo1->toPlainText().contains(QStringLiteral("xyz")));
+    QVERIFY(form_.Memo1()->document()->lastBlock().text().startsWith(QStringLiteral("L_")));
+    QVERIFY(!form_.Memo1()->toPlainText().contains(QStringLiteral("xyz")));
     QVERIFY(!form_->listing());
     const QRegularExpressionMatch stopped =
         QRegularExpression(QStringLiteral("^long\\.hex \\(stopped at (\\d+)%\\) - Microchip 18FXX2 disassembler$"))
@@ -86,14 +86,14 @@ class LongListingTest : public QObject {
     QVERIFY2(stopped.hasMatch(), qPrintable(form_->windowTitle()));
     QVERIFY(stopped.captured(1).toInt() < 100);
     QCOMPARE(form_->currentFile(), file_);
-    QVERIFY(form_->SaveAs->isEnabled());
-    QVERIFY(form_->ExportSource1->isEnabled());
-    QVERIFY(!form_->Memo1->isReadOnly());
-    QVERIFY(form_->Memo1->placeholderText().isEmpty());
+    QVERIFY(form_.Action("SaveAs")->isEnabled());
+    QVERIFY(form_.Action("ExportSource1")->isEnabled());
+    QVERIFY(!form_.Memo1()->isReadOnly());
+    QVERIFY(form_.Memo1()->placeholderText().isEmpty());
 
     // The next whole listing takes the mark off.
     form_->ListFile(file_);
-    QCOMPARE(form_->Memo1->blockCount(), kLines);
+    QCOMPARE(form_.Memo1()->blockCount(), kLines);
     QCOMPARE(form_->windowTitle(), Caption());
   }
 
@@ -101,14 +101,14 @@ class LongListingTest : public QObject {
   void escapeThatClosesAMenuLeavesTheListingRunning() {
     bool menuClosed = false;
     OnceLinesShow([&] {
-      form_->File1->popup(form_->mapToGlobal(QPoint(10, 10)));
-      QTRY_VERIFY(QApplication::activePopupWidget() == form_->File1);
-      QTest::keyClick(form_->File1, Qt::Key_Escape);
-      menuClosed = !form_->File1->isVisible();
+      form_.Menu("File1")->popup(form_->mapToGlobal(QPoint(10, 10)));
+      QTRY_VERIFY(QApplication::activePopupWidget() == form_.Menu("File1"));
+      QTest::keyClick(form_.Menu("File1"), Qt::Key_Escape);
+      menuClosed = !form_.Menu("File1")->isVisible();
     });
     form_->ListFile(file_);
     QVERIFY(menuClosed);
-    QCOMPARE(form_->Memo1->blockCount(), kLines);
+    QCOMPARE(form_.Memo1()->blockCount(), kLines);
     QCOMPARE(form_->windowTitle(), Caption());
   }
 
@@ -119,7 +119,7 @@ class LongListingTest : public QObject {
         [this] {
           ModalDriver driver;
           driver.Then<QFileDialog>(Cancel);
-          QVERIFY(driver.Run([&] { form_->Open1->trigger(); }));
+          QVERIFY(driver.Run([&] { form_.Action("Open1")->trigger(); }));
         },
         [this] {
           ModalDriver driver;
@@ -128,13 +128,13 @@ class LongListingTest : public QObject {
             QTRY_VERIFY_WITH_TIMEOUT(!form_->listing(), 60'000);
             box->accept();
           });
-          QVERIFY(driver.Run([&] { form_->About1->trigger(); }));
+          QVERIFY(driver.Run([&] { form_.Action("About1")->trigger(); }));
         },
     };
     for (const auto& open : opens) {
       OnceLinesShow(open);
       form_->ListFile(file_);
-      QCOMPARE(form_->Memo1->blockCount(), kLines);
+      QCOMPARE(form_.Memo1()->blockCount(), kLines);
       QCOMPARE(form_->windowTitle(), Caption());
     }
   }
@@ -167,26 +167,26 @@ class LongListingTest : public QObject {
 
   void reloadDuringAListingEndsItAndListsAgain() {
     form_->ListFile(file_);
-    QCOMPARE(form_->Memo1->blockCount(), kLines);
-    form_->Memo1->setPlainText(QStringLiteral("edited"));
-    OnceLinesShow([&] { form_->Reload1->trigger(); });
+    QCOMPARE(form_.Memo1()->blockCount(), kLines);
+    form_.Memo1()->setPlainText(QStringLiteral("edited"));
+    OnceLinesShow([&] { form_.Action("Reload1")->trigger(); });
     form_->ListFile(file_);
-    QVERIFY(form_->Memo1->blockCount() < kLines);
+    QVERIFY(form_.Memo1()->blockCount() < kLines);
     // The reload runs once the cancelled listing has ended.
-    QTRY_COMPARE_WITH_TIMEOUT(form_->Memo1->blockCount(), kLines, 60'000);
+    QTRY_COMPARE_WITH_TIMEOUT(form_.Memo1()->blockCount(), kLines, 60'000);
     QTRY_VERIFY(!form_->listing());
   }
 
   // Undo takes back the user's edits, never the listing itself.
   void theListingIsNoEditToUndo() {
     form_->ListFile(file_);
-    QVERIFY(!form_->Memo1->document()->isUndoAvailable());
-    form_->Memo1->moveCursor(QTextCursor::End);
-    QTest::keyClicks(form_->Memo1, QStringLiteral("!"));
-    QVERIFY(form_->Memo1->document()->isUndoAvailable());
-    form_->Memo1->undo();
-    QCOMPARE(form_->Memo1->blockCount(), kLines);
-    QVERIFY(!form_->Memo1->document()->isUndoAvailable());
+    QVERIFY(!form_.Memo1()->document()->isUndoAvailable());
+    form_.Memo1()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form_.Memo1(), QStringLiteral("!"));
+    QVERIFY(form_.Memo1()->document()->isUndoAvailable());
+    form_.Memo1()->undo();
+    QCOMPARE(form_.Memo1()->blockCount(), kLines);
+    QVERIFY(!form_.Memo1()->document()->isUndoAvailable());
   }
 };
 

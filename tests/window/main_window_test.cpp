@@ -1,5 +1,6 @@
 // Drives the main window through its real menu actions and dialogs.
 #include "app/main_window.h"
+#include "app/views/views.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -29,7 +30,7 @@
 #include "app/file_dialog.h"
 #include "app/file_watch.h"
 #include "app/label_navigator.h"
-#include "app/part_dialog.h"
+#include "app/views/part_dialog.h"
 #include "app/reload_bar.h"
 #include "support/test_support.h"
 #include "window/modal_driver.h"
@@ -78,13 +79,13 @@ class MainWindowTest : public QObject {
     ModalDriver driver;
     driver.Then<QFileDialog>(ChooseFile(name));
     if (failure) driver.Then<QMessageBox>(RecordAndConfirm(*failure));
-    return driver.Run([&] { form_->Open1->trigger(); });
+    return driver.Run([&] { form_.Action("Open1")->trigger(); });
   }
 
   bool SaveAs(const QString& name) {
     ModalDriver driver;
     driver.Then<QFileDialog>(ChooseFile(name));
-    return driver.Run([&] { form_->SaveAs->trigger(); });
+    return driver.Run([&] { form_.Action("SaveAs")->trigger(); });
   }
 
  private slots:
@@ -103,9 +104,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->frameGeometry().size(), QSize(585, 508));
     QCOMPARE(form_->frameGeometry().topLeft(), QPoint(190, 105));
     // The view fills the client area whenever the find bar is closed.
-    QCOMPARE(form_->Memo1->geometry(), form_->centralWidget()->rect());
+    QCOMPARE(form_.Memo1()->geometry(), form_->centralWidget()->rect());
 
-    const QPlainTextEdit* memo = form_->Memo1;
+    const QPlainTextEdit* memo = form_.Memo1();
     QCOMPARE(memo->palette().color(QPalette::Base), QColor(Qt::black));
     QCOMPARE(memo->palette().color(QPalette::Text), QColor(0x00, 0xFF, 0x00));
     QCOMPARE(memo->font().family(), QStringLiteral("Courier New"));
@@ -129,19 +130,19 @@ class MainWindowTest : public QObject {
       }
       return texts;
     };
-    QCOMPARE(captions(form_->MainMenu1->actions()), (QStringList{"File", "View", "Help"}));
-    QCOMPARE(captions(form_->View1->actions()), (QStringList{"Source [Ctrl+U]", "Listing", "Part..."}));
+    QCOMPARE(captions(form_.Named<QMenuBar>("MainMenu1")->actions()), (QStringList{"File", "View", "Help"}));
+    QCOMPARE(captions(form_.Menu("View1")->actions()), (QStringList{"Source [Ctrl+U]", "Listing", "Part..."}));
     // The items of the design keep their order; the new ones stand before the separator and Exit.
-    QCOMPARE(captions(form_->File1->actions()),
+    QCOMPARE(captions(form_.Menu("File1")->actions()),
              (QStringList{"Open [Ctrl+O]", "Save As [Ctrl+Shift+S]", "Export Source...", "Reload [F5]", "Recent Files",
                           "-", "Exit [Ctrl+Q]"}));
-    QCOMPARE(captions(form_->Help1->actions()), (QStringList{"Keys", "About"}));
-    QVERIFY(form_->Save1->isSeparator());
+    QCOMPARE(captions(form_.Menu("Help1")->actions()), (QStringList{"Keys", "About"}));
+    QVERIFY(form_.Action("Save1")->isSeparator());
   }
 
   void accessLettersAreDistinctWithinEachMenu() {
     for (const QList<QAction*>& items :
-         {form_->MainMenu1->actions(), form_->File1->actions(), form_->View1->actions(), form_->Help1->actions()}) {
+         {form_.Named<QMenuBar>("MainMenu1")->actions(), form_.Menu("File1")->actions(), form_.Menu("View1")->actions(), form_.Menu("Help1")->actions()}) {
       QSet<QChar> letters;
       for (const QAction* item : items) {
         if (item->isSeparator()) continue;
@@ -157,16 +158,16 @@ class MainWindowTest : public QObject {
 
   void openListsTheFile() {
     QVERIFY(Open(Demo()));
-    QCOMPARE(form_->Memo1->toPlainText(), DemoListing());
-    QCOMPARE(form_->Memo1->document()->blockCount(), DemoListing().count(QLatin1Char('\n')) + 1);
+    QCOMPARE(form_.Memo1()->toPlainText(), DemoListing());
+    QCOMPARE(form_.Memo1()->document()->blockCount(), DemoListing().count(QLatin1Char('\n')) + 1);
   }
 
   void cancellingOpenKeepsTheView() {
-    form_->Memo1->setPlainText(QStringLiteral("keep me"));
+    form_.Memo1()->setPlainText(QStringLiteral("keep me"));
     ModalDriver driver;
     driver.Then<QFileDialog>(Cancel);
-    QVERIFY(driver.Run([&] { form_->Open1->trigger(); }));
-    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("keep me"));
+    QVERIFY(driver.Run([&] { form_.Action("Open1")->trigger(); }));
+    QCOMPARE(form_.Memo1()->toPlainText(), QStringLiteral("keep me"));
   }
 
   // A name that cannot be listed is refused before the view is touched: the
@@ -181,7 +182,7 @@ class MainWindowTest : public QObject {
         ModalDriver driver;
         driver.Then<QFileDialog>(ChooseFile(name));
         driver.Then<QMessageBox>(RecordAndConfirm(seen_));
-        return driver.Run([&] { form_->Open1->trigger(); });
+        return driver.Run([&] { form_.Action("Open1")->trigger(); });
       };
     };
     // The file listed turned into a folder, then Reload.
@@ -190,7 +191,7 @@ class MainWindowTest : public QObject {
       std::filesystem::create_directory(listed.toStdString());
       ModalDriver driver;
       driver.Then<QMessageBox>(RecordAndConfirm(seen_));
-      return driver.Run([&] { form_->Reload1->trigger(); });
+      return driver.Run([&] { form_.Action("Reload1")->trigger(); });
     };
     const struct {
       std::function<bool()> attempt;
@@ -203,21 +204,21 @@ class MainWindowTest : public QObject {
         {reloadAsFolder, listed, QStringLiteral("Is a folder.")},
     };
     form_->ListFile(listed);
-    QTest::keyClicks(form_->Memo1, QStringLiteral("my note "));
-    const QString edited = form_->Memo1->toPlainText();
+    QTest::keyClicks(form_.Memo1(), QStringLiteral("my note "));
+    const QString edited = form_.Memo1()->toPlainText();
     for (const auto& refused : cases) {
       seen_ = {};
       QVERIFY(refused.attempt());
       QCOMPARE(seen_.text, refused.message);
       QCOMPARE(seen_.detail, QStringLiteral("in %1").arg(QDir::toNativeSeparators(refused.name)));
       QCOMPARE(seen_.icon, QMessageBox::Critical);
-      QCOMPARE(form_->Memo1->toPlainText(), edited);
+      QCOMPARE(form_.Memo1()->toPlainText(), edited);
       QCOMPARE(form_->windowTitle(), QStringLiteral("fw.hex - Microchip 18FXX2 disassembler"));
       QCOMPARE(form_->currentFile(), listed);
-      QVERIFY(form_->Memo1->document()->isUndoAvailable());
+      QVERIFY(form_.Memo1()->document()->isUndoAvailable());
     }
-    form_->Memo1->undo();
-    QCOMPARE(form_->Memo1->toPlainText(), DemoListing());
+    form_.Memo1()->undo();
+    QCOMPARE(form_.Memo1()->toPlainText(), DemoListing());
   }
 
   void failureMidFileKeepsTheEarlierLines() {
@@ -225,16 +226,16 @@ class MainWindowTest : public QObject {
         directory_->Write("bad.hex", ":020000002A0EC6\n:02000200816E??\n:02000400ZZ\n:020006002A0EC6\n");
     SeenBox box;
     QVERIFY(Open(QString::fromStdString(bad), &box));
-    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("L_0000\tMOVLW\tH'2A'\t\t; d'42'\nL_0001\tMOVWF\tPORTB,A"));
+    QCOMPARE(form_.Memo1()->toPlainText(), QStringLiteral("L_0000\tMOVLW\tH'2A'\t\t; d'42'\nL_0001\tMOVWF\tPORTB,A"));
     QCOMPARE(box.text, QStringLiteral("'$ZZ' is not a valid integer value."));
   }
 
   void saveAsWritesTheEditedListing() {
     QVERIFY(Open(Demo()));
-    form_->Memo1->moveCursor(QTextCursor::End);
-    QTest::keyClicks(form_->Memo1, "\t; checked");
-    QTest::keyClick(form_->Memo1, Qt::Key_Return);
-    QTest::keyClicks(form_->Memo1, "END");
+    form_.Memo1()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form_.Memo1(), "\t; checked");
+    QTest::keyClick(form_.Memo1(), Qt::Key_Return);
+    QTest::keyClicks(form_.Memo1(), "END");
     const QString saved = InDirectory(*directory_, "edited.asm");
     QVERIFY(SaveAs(saved));
     const QByteArray expected =
@@ -251,19 +252,19 @@ class MainWindowTest : public QObject {
   }
 
   void saveAsAddsTheDefaultExtension() {
-    form_->Memo1->setPlainText(QStringLiteral("L_0000\tNOP"));
+    form_.Memo1()->setPlainText(QStringLiteral("L_0000\tNOP"));
     QVERIFY(SaveAs(InDirectory(*directory_, "listing")));
     QCOMPARE(QByteArray::fromStdString(ReadBytes(directory_->path() / "listing.ASM")), QByteArray("L_0000\tNOP\r\n"));
   }
 
   void saveAsIntoAMissingFolderReportsIt() {
-    form_->Memo1->setPlainText(QStringLiteral("L_0000\tNOP"));
+    form_.Memo1()->setPlainText(QStringLiteral("L_0000\tNOP"));
     const QString target = InDirectory(*directory_, "nowhere/x.asm");
     SeenBox box;
     ModalDriver driver;
     driver.Then<QFileDialog>(ChooseFile(target));
     driver.Then<QMessageBox>(RecordAndConfirm(box));
-    QVERIFY(driver.Run([&] { form_->SaveAs->trigger(); }));
+    QVERIFY(driver.Run([&] { form_.Action("SaveAs")->trigger(); }));
     QCOMPARE(box.text, QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(target));
     QCOMPARE(box.icon, QMessageBox::Critical);
   }
@@ -277,7 +278,7 @@ class MainWindowTest : public QObject {
       emit types->activated(1);
       ChooseFile(text)(dialog);
     });
-    QVERIFY(driver.Run([&] { form_->Open1->trigger(); }));
+    QVERIFY(driver.Run([&] { form_.Action("Open1")->trigger(); }));
 
     QString filterShown;
     QStringList filesShown;
@@ -287,7 +288,7 @@ class MainWindowTest : public QObject {
       filesShown = dialog->selectedFiles();
       Cancel(dialog);
     });
-    QVERIFY(again.Run([&] { form_->Open1->trigger(); }));
+    QVERIFY(again.Run([&] { form_.Action("Open1")->trigger(); }));
     QCOMPARE(filterShown, QStringLiteral("Text files (*.txt)"));
     QCOMPARE(filesShown, QStringList{text});
 
@@ -300,7 +301,7 @@ class MainWindowTest : public QObject {
       filterShown = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
       Cancel(dialog);
     });
-    QVERIFY(third.Run([&] { form_->SaveAs->trigger(); }));
+    QVERIFY(third.Run([&] { form_.Action("SaveAs")->trigger(); }));
     QCOMPARE(filesShown, QStringList{saved});
     QCOMPARE(filterShown, QStringLiteral("ASM files (*.asm)"));
   }
@@ -309,7 +310,7 @@ class MainWindowTest : public QObject {
     SeenBox box;
     ModalDriver driver;
     driver.Then<QMessageBox>(RecordAndConfirm(box));
-    QVERIFY(driver.Run([&] { form_->About1->trigger(); }));
+    QVERIFY(driver.Run([&] { form_.Action("About1")->trigger(); }));
     QCOMPARE(box.title, QStringLiteral("About"));
     QVERIFY2(box.text.contains(QStringLiteral("2026")) && box.text.contains(QStringLiteral("p18dis contributors")),
              qPrintable(box.text));
@@ -333,9 +334,9 @@ class MainWindowTest : public QObject {
       offered = QTest::qWaitFor([&] { return name->completer()->popup()->isVisible(); }, 3000);
       ChooseFile(Demo())(dialog);
     });
-    QVERIFY(driver.Run([&] { form_->Open1->trigger(); }));
+    QVERIFY(driver.Run([&] { form_.Action("Open1")->trigger(); }));
     QVERIFY(offered);
-    QCOMPARE(form_->Memo1->toPlainText(), DemoListing());
+    QCOMPARE(form_.Memo1()->toPlainText(), DemoListing());
     QStringList visible;
     for (const QWidget* widget : QApplication::topLevelWidgets()) {
       if (widget->isVisible() && widget != form_.get())
@@ -373,9 +374,9 @@ class MainWindowTest : public QObject {
 
   // The entries of File, Recent Files as the menu shows them, without their numbers.
   QStringList RecentEntries() {
-    emit form_->RecentFiles1->aboutToShow();
+    emit form_.Menu("RecentFiles1")->aboutToShow();
     QStringList entries;
-    for (const QAction* action : form_->RecentFiles1->actions()) entries += action->text().section(QLatin1Char(' '), 1);
+    for (const QAction* action : form_.Menu("RecentFiles1")->actions()) entries += action->text().section(QLatin1Char(' '), 1);
     return entries;
   }
 
@@ -398,13 +399,13 @@ class MainWindowTest : public QObject {
     SeenBox box;
     ModalDriver driver;
     driver.Then<QMessageBox>(RecordAndConfirm(box));
-    QVERIFY(driver.Run([&] { form_->RecentFiles1->actions().at(1)->trigger(); }));
+    QVERIFY(driver.Run([&] { form_.Menu("RecentFiles1")->actions().at(1)->trigger(); }));
     QCOMPARE(box.text, QStringLiteral("File not found."));
     QVERIFY2(box.detail.contains(QDir::toNativeSeparators(expected[1])), qPrintable(box.detail));
     expected.removeAt(1);
     QCOMPARE(RecentEntries(), expected);
 
-    form_->RecentFiles1->actions().at(0)->trigger();
+    form_.Menu("RecentFiles1")->actions().at(0)->trigger();
     QCOMPARE(form_->currentFile(), expected[0]);
   }
 
@@ -426,8 +427,8 @@ class MainWindowTest : public QObject {
     ScratchDirectory saved;
     QVERIFY(SaveAs(InDirectory(saved, "out.asm")));
     form_.Restart();  // the next run
-    QCOMPARE(form_->OpenDialog1->directory().absolutePath(), QFileInfo(Demo()).absolutePath());
-    QCOMPARE(form_->SaveDialog1->directory().absolutePath(),
+    QCOMPARE(form_.Named<FileDialog>("OpenDialog1")->directory().absolutePath(), QFileInfo(Demo()).absolutePath());
+    QCOMPARE(form_.Named<FileDialog>("SaveDialog1")->directory().absolutePath(),
              QDir(QString::fromStdString(saved.path().string())).absolutePath());
   }
 
@@ -435,36 +436,36 @@ class MainWindowTest : public QObject {
     const std::string file = directory_->Write("fw.hex", ":020000002A0EC6\n");
     form_->ListFile(QString::fromStdString(file));
     directory_->Write("fw.hex", ":02000000816E0F\n");
-    QVERIFY(form_->Reload1->isEnabled());
-    form_->Memo1->setFocus();
-    QTest::keyClick(form_->Memo1, Qt::Key_F5);
-    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("L_0000\tMOVWF\tPORTB,A"));
+    QVERIFY(form_.Action("Reload1")->isEnabled());
+    form_.Memo1()->setFocus();
+    QTest::keyClick(form_.Memo1(), Qt::Key_F5);
+    QCOMPARE(form_.Memo1()->toPlainText(), QStringLiteral("L_0000\tMOVWF\tPORTB,A"));
   }
 
   // A firmware file rebuilt on disk is offered for listing, never listed by itself.
   void changedFileIsOfferedAndEditsStay() {
     const QString file = QString::fromStdString(directory_->Write("fw.hex", ":020000002A0EC6\n"));
     form_->ListFile(file);
-    form_->Memo1->moveCursor(QTextCursor::End);
-    QTest::keyClicks(form_->Memo1, QStringLiteral("\t; mine"));
+    form_.Memo1()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form_.Memo1(), QStringLiteral("\t; mine"));
     directory_->Write("fw.hex", ":02000000816E0F\n");
     QTRY_VERIFY_WITH_TIMEOUT(form_->reloadBar()->isVisible(), 5000);
-    QVERIFY(form_->reloadBar()->geometry().bottom() <= form_->Memo1->mapTo(form_->centralWidget(), QPoint()).y());
-    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("L_0000\tMOVLW\tH'2A'\t\t; d'42'\t; mine"));
+    QVERIFY(form_->reloadBar()->geometry().bottom() <= form_.Memo1()->mapTo(form_->centralWidget(), QPoint()).y());
+    QCOMPARE(form_.Memo1()->toPlainText(), QStringLiteral("L_0000\tMOVLW\tH'2A'\t\t; d'42'\t; mine"));
     QTest::mouseClick(form_->reloadBar()->reload(), Qt::LeftButton);
-    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("L_0000\tMOVWF\tPORTB,A"));
+    QCOMPARE(form_.Memo1()->toPlainText(), QStringLiteral("L_0000\tMOVWF\tPORTB,A"));
     QVERIFY(!form_->reloadBar()->isVisible());
   }
 
   void exportSourceWritesTheSourceOfTheFileOnDisk() {
-    QVERIFY(!form_->ExportSource1->isEnabled());
+    QVERIFY(!form_.Action("ExportSource1")->isEnabled());
     QVERIFY(Open(Demo()));
-    QVERIFY(form_->ExportSource1->isEnabled());
-    form_->Memo1->setPlainText(QStringLiteral("edited away"));
+    QVERIFY(form_.Action("ExportSource1")->isEnabled());
+    form_.Memo1()->setPlainText(QStringLiteral("edited away"));
     ModalDriver driver;
     driver.Then<PartDialog>(AcceptPart());
     driver.Then<QFileDialog>(ChooseFile(InDirectory(*directory_, "demo")));
-    QVERIFY(driver.Run([&] { form_->ExportSource1->trigger(); }));
+    QVERIFY(driver.Run([&] { form_.Action("ExportSource1")->trigger(); }));
     const QByteArray source = QByteArray::fromStdString(ReadBytes(directory_->path() / "demo.ASM"));
     QVERIFY(source.startsWith("; demo.hex as assembler source"));
     QVERIFY(source.contains("\r\nC_0020\tMOVLW\tH'2A'\t\t; d'42'\r\n"));
@@ -489,7 +490,7 @@ class MainWindowTest : public QObject {
       ok->click();
     });
     driver.Then<QFileDialog>(ChooseFile(InDirectory(*directory_, "usb.asm")));
-    QVERIFY(driver.Run([&] { form_->ExportSource1->trigger(); }));
+    QVERIFY(driver.Run([&] { form_.Action("ExportSource1")->trigger(); }));
     QCOMPARE(offered, QStringLiteral("18F4550"));
     QVERIFY2(problem.startsWith(QStringLiteral("gputils knows no part bogus. Did you mean ")), qPrintable(problem));
     const std::string source = ReadBytes(directory_->path() / "usb.asm");
@@ -502,7 +503,7 @@ class MainWindowTest : public QObject {
       offered = dialog->Part();
       dialog->reject();
     });
-    QVERIFY(again.Run([&] { form_->ExportSource1->trigger(); }));
+    QVERIFY(again.Run([&] { form_.Action("ExportSource1")->trigger(); }));
     QCOMPARE(offered, QStringLiteral("18F2550"));
   }
 
@@ -522,7 +523,7 @@ class MainWindowTest : public QObject {
       ok->click();
     });
     driver.Then<QFileDialog>(ChooseFile(InDirectory(*directory_, "typo.asm")));
-    QVERIFY(driver.Run([&] { form_->ExportSource1->trigger(); }));
+    QVERIFY(driver.Run([&] { form_.Action("ExportSource1")->trigger(); }));
     QVERIFY2(warning.startsWith(QStringLiteral("Warning: gputils has no device data for 18F2250; ")), qPrintable(warning));
     QVERIFY2(warning.contains(QStringLiteral("18F2550")), qPrintable(warning));
     QVERIFY(ReadBytes(directory_->path() / "typo.asm").find("\tLIST\tP=18F2250\r\n") != std::string::npos);
@@ -538,7 +539,7 @@ class MainWindowTest : public QObject {
       QTest::keyClick(offered, Qt::Key_Return);
     });
     completed.Then<QFileDialog>(ChooseFile(InDirectory(*directory_, "completed.asm")));
-    QVERIFY(completed.Run([&] { form_->ExportSource1->trigger(); }));
+    QVERIFY(completed.Run([&] { form_.Action("ExportSource1")->trigger(); }));
     QVERIFY(ReadBytes(directory_->path() / "completed.asm").find("\tLIST\tP=18F4550\r\n") != std::string::npos);
   }
 
@@ -550,7 +551,7 @@ class MainWindowTest : public QObject {
     driver.Then<PartDialog>(AcceptPart());
     driver.Then<QFileDialog>(ChooseFile(InDirectory(*directory_, "bad.asm")));
     driver.Then<QMessageBox>(RecordAndConfirm(box));
-    QVERIFY(driver.Run([&] { form_->ExportSource1->trigger(); }));
+    QVERIFY(driver.Run([&] { form_.Action("ExportSource1")->trigger(); }));
     QCOMPARE(box.text, QStringLiteral("checksum is C7h; the record's bytes make it C6h."));
     QCOMPARE(box.detail, QStringLiteral("in %1, line 2").arg(QDir::toNativeSeparators(bad)));
     QVERIFY(!QFileInfo::exists(InDirectory(*directory_, "bad.asm")));
@@ -562,7 +563,7 @@ class MainWindowTest : public QObject {
     ModalDriver driver;
     driver.Then<PartDialog>(AcceptPart());
     driver.Then<QFileDialog>(ChooseFile(exported));
-    QVERIFY(driver.Run([&] { form_->ExportSource1->trigger(); }));
+    QVERIFY(driver.Run([&] { form_.Action("ExportSource1")->trigger(); }));
     QVERIFY(SaveAs(InDirectory(*directory_, "two.asm")));
     QStringList shown;
     ModalDriver again;
@@ -571,13 +572,13 @@ class MainWindowTest : public QObject {
       shown = dialog->selectedFiles();
       p18dis::testing::Cancel(dialog);
     });
-    QVERIFY(again.Run([&] { form_->ExportSource1->trigger(); }));
+    QVERIFY(again.Run([&] { form_.Action("ExportSource1")->trigger(); }));
     QCOMPARE(shown, QStringList{exported});
   }
 
   void startWithAFileListsIt() {
     form_->ListAtStart(Demo());
-    QTRY_COMPARE(form_->Memo1->toPlainText(), DemoListing());
+    QTRY_COMPARE(form_.Memo1()->toPlainText(), DemoListing());
     QCOMPARE(form_->windowTitle(), QStringLiteral("demo.hex - Microchip 18FXX2 disassembler"));
   }
 
@@ -590,7 +591,7 @@ class MainWindowTest : public QObject {
       QTest::qWait(100);
     }));
     QCOMPARE(box.text, QStringLiteral("File not found."));
-    QVERIFY(form_->Memo1->toPlainText().isEmpty());
+    QVERIFY(form_.Memo1()->toPlainText().isEmpty());
   }
 
   // The firmware being read is never lost to a listing saved over it, by its own name or through a link.
@@ -599,18 +600,18 @@ class MainWindowTest : public QObject {
     const QString hex = QString::fromStdString(directory_->Write("fw.hex", original));
     std::filesystem::create_symlink(hex.toStdString(), directory_->path() / "link.hex");
     form_->ListFile(hex);
-    for (QAction* command : {form_->SaveAs, form_->ExportSource1}) {
+    for (QAction* command : {form_.Action("SaveAs"), form_.Action("ExportSource1")}) {
       for (const QString& target : {hex, InDirectory(*directory_, "link.hex")}) {
         SeenBox box;
         ModalDriver driver;
-        if (command == form_->ExportSource1) driver.Then<PartDialog>(AcceptPart());
+        if (command == form_.Action("ExportSource1")) driver.Then<PartDialog>(AcceptPart());
         driver.Then<QFileDialog>(ChooseFile(target));
         driver.Then<QMessageBox>(RecordAndConfirm(box));
         QVERIFY(driver.Run([&] { command->trigger(); }));
         QCOMPARE(box.text, QFileInfo(target).fileName() + QStringLiteral(" is the HEX file being listed."));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(ReadBytes(hex.toStdString()), original);
-        QCOMPARE(form_->Memo1->toPlainText(), DemoListing());
+        QCOMPARE(form_.Memo1()->toPlainText(), DemoListing());
         QCOMPARE(form_->windowTitle(), QStringLiteral("fw.hex - Microchip 18FXX2 disassembler"));
       }
     }
@@ -628,7 +629,7 @@ class MainWindowTest : public QObject {
       defaultButton = question->standardButton(question->defaultButton());
       QTest::keyClick(question, Qt::Key_Escape);
     });
-    QVERIFY(driver.Run([&] { form_->ExportSource1->trigger(); }));
+    QVERIFY(driver.Run([&] { form_.Action("ExportSource1")->trigger(); }));
     QCOMPARE(defaultButton, QMessageBox::No);
     QCOMPARE(ReadBytes(existing.toStdString()), std::string("precious"));
 
@@ -636,7 +637,7 @@ class MainWindowTest : public QObject {
     again.Then<PartDialog>(AcceptPart());
     again.Then<QFileDialog>(ChooseFile(existing));
     again.Then<QMessageBox>([](QMessageBox* question) { question->button(QMessageBox::Yes)->click(); });
-    QVERIFY(again.Run([&] { form_->ExportSource1->trigger(); }));
+    QVERIFY(again.Run([&] { form_.Action("ExportSource1")->trigger(); }));
     QVERIFY(ReadBytes(existing.toStdString()).starts_with("; demo.hex as assembler source"));
   }
 
@@ -651,10 +652,10 @@ class MainWindowTest : public QObject {
     SeenBox box;
     ModalDriver driver;
     driver.Then<QMessageBox>(RecordAndConfirm(box));
-    QVERIFY(driver.Run([&] { form_->Reload1->trigger(); }));
+    QVERIFY(driver.Run([&] { form_.Action("Reload1")->trigger(); }));
     QCOMPARE(box.text, QStringLiteral("File not found."));
     QCOMPARE(box.detail, QStringLiteral("in %1").arg(QDir::toNativeSeparators(file)));
-    QCOMPARE(form_->Memo1->toPlainText(), DemoListing());
+    QCOMPARE(form_.Memo1()->toPlainText(), DemoListing());
     QCOMPARE(form_->windowTitle(), QStringLiteral("fw.hex - Microchip 18FXX2 disassembler"));
     QVERIFY(form_->reloadBar()->message().contains(QStringLiteral("was deleted")));
   }
@@ -711,37 +712,37 @@ class MainWindowTest : public QObject {
     }
     const QString file = QString::fromStdString(directory_->Write("long.hex", lines));
     form_->ListFile(file);
-    QTextCursor caret(form_->navigator()->LineOf(QStringLiteral("L_0400")));
+    QTextCursor caret(form_->views()->listingLabels()->LineOf(QStringLiteral("L_0400")));
     caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 9);
-    form_->Memo1->setTextCursor(caret);
-    form_->Memo1->verticalScrollBar()->setValue(0x400 - 7);
-    form_->Reload1->trigger();
-    QCOMPARE(form_->Memo1->textCursor().block().text().left(7), QStringLiteral("L_0400\t"));
-    QCOMPARE(form_->Memo1->textCursor().positionInBlock(), 9);
-    QCOMPARE(form_->Memo1->verticalScrollBar()->value(), 0x400 - 7);
+    form_.Memo1()->setTextCursor(caret);
+    form_.Memo1()->verticalScrollBar()->setValue(0x400 - 7);
+    form_.Action("Reload1")->trigger();
+    QCOMPARE(form_.Memo1()->textCursor().block().text().left(7), QStringLiteral("L_0400\t"));
+    QCOMPARE(form_.Memo1()->textCursor().positionInBlock(), 9);
+    QCOMPARE(form_.Memo1()->verticalScrollBar()->value(), 0x400 - 7);
 
     // Where the caret's label is gone, as near as the new listing allows.
     directory_->Write("long.hex", lines.substr(0, lines.size() / 2));
-    form_->Reload1->trigger();
-    QCOMPARE(form_->Memo1->textCursor().blockNumber(), form_->Memo1->blockCount() - 1);
+    form_.Action("Reload1")->trigger();
+    QCOMPARE(form_.Memo1()->textCursor().blockNumber(), form_.Memo1()->blockCount() - 1);
   }
 
   // Nothing to list is no failure, but the user is told.
   void aFileWithoutDataRecordsSaysSo() {
     for (const std::string contents : {"", "\n\n", ":00000001FF\n"}) {
       const QString file = QString::fromStdString(directory_->Write("nothing.hex", contents));
-      form_->Memo1->setPlainText(QStringLiteral("old"));
+      form_.Memo1()->setPlainText(QStringLiteral("old"));
       QVERIFY(Open(file));
-      QCOMPARE(form_->Memo1->toPlainText(), QString());
-      QCOMPARE(form_->Memo1->placeholderText(), QStringLiteral("No data records in nothing.hex"));
+      QCOMPARE(form_.Memo1()->toPlainText(), QString());
+      QCOMPARE(form_.Memo1()->placeholderText(), QStringLiteral("No data records in nothing.hex"));
       // Drawn in a colour that reads on the view's background.
-      const QPalette colours = form_->Memo1->palette();
+      const QPalette colours = form_.Memo1()->palette();
       QVERIFY(std::abs(colours.color(QPalette::PlaceholderText).lightness() - colours.color(QPalette::Base).lightness()) >= 100);
       QCOMPARE(form_->windowTitle(), QStringLiteral("nothing.hex - Microchip 18FXX2 disassembler"));
       QCOMPARE(RecentEntries().value(0), QDir::toNativeSeparators(file));
     }
     QVERIFY(Open(Demo()));
-    QCOMPARE(form_->Memo1->placeholderText(), QString());
+    QCOMPARE(form_.Memo1()->placeholderText(), QString());
   }
 
   void recentFilesShowTheirNamesAsTheyAre() {
@@ -751,43 +752,43 @@ class MainWindowTest : public QObject {
     directory_->Write(std::string(120, 'd') + "/deep.hex", ":020000002A0EC6\n");
     form_->ListFile(ampersand);
     form_->ListFile(deep);
-    emit form_->RecentFiles1->aboutToShow();
-    const QList<QAction*> entries = form_->RecentFiles1->actions();
+    emit form_.Menu("RecentFiles1")->aboutToShow();
+    const QList<QAction*> entries = form_.Menu("RecentFiles1")->actions();
     QCOMPARE(entries.size(), 2);
     // "&&" shows as "&"; the one "&" marks the entry's number as its access letter.
     QCOMPARE(entries[1]->text(), QStringLiteral("&2 ") + QDir::toNativeSeparators(ampersand).replace("&", "&&"));
     // A long path is cut in the middle, keeping its start and the file's name.
     const QString shown = entries[0]->text();
     QVERIFY2(shown.contains(QChar(0x2026)) && shown.endsWith(QStringLiteral("deep.hex")), qPrintable(shown));
-    QVERIFY(form_->RecentFiles1->fontMetrics().horizontalAdvance(shown) <
-            form_->RecentFiles1->fontMetrics().horizontalAdvance(deep));
+    QVERIFY(form_.Menu("RecentFiles1")->fontMetrics().horizontalAdvance(shown) <
+            form_.Menu("RecentFiles1")->fontMetrics().horizontalAdvance(deep));
     QCOMPARE(entries[0]->toolTip(), QDir::toNativeSeparators(deep));
   }
 
   void zoomKeysAndTheWheelSizeTheTextAndTheSizeIsKept() {
-    form_->Memo1->setFocus();
-    QTest::keyClick(form_->Memo1, Qt::Key_Plus, Qt::ControlModifier);
-    QTest::keyClick(form_->Memo1, Qt::Key_Equal, Qt::ControlModifier);
-    QCOMPARE(form_->Memo1->font().pixelSize(), 15);
-    QWheelEvent wheel(QPointF(10, 10), form_->Memo1->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+    form_.Memo1()->setFocus();
+    QTest::keyClick(form_.Memo1(), Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(form_.Memo1(), Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(form_.Memo1()->font().pixelSize(), 15);
+    QWheelEvent wheel(QPointF(10, 10), form_.Memo1()->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
                       QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(form_->Memo1->viewport(), &wheel);
-    QCOMPARE(form_->Memo1->font().pixelSize(), 14);
+    QApplication::sendEvent(form_.Memo1()->viewport(), &wheel);
+    QCOMPARE(form_.Memo1()->font().pixelSize(), 14);
     form_.Restart();  // the next run
-    QCOMPARE(form_->Memo1->font().pixelSize(), 14);
-    QVERIFY(form_->Memo1->font().bold());
+    QCOMPARE(form_.Memo1()->font().pixelSize(), 14);
+    QVERIFY(form_.Memo1()->font().bold());
     form_->show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    form_->Memo1->setFocus();
-    QTest::keyClick(form_->Memo1, Qt::Key_0, Qt::ControlModifier);
-    QCOMPARE(form_->Memo1->font().pixelSize(), 13);
+    form_.Memo1()->setFocus();
+    QTest::keyClick(form_.Memo1(), Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(form_.Memo1()->font().pixelSize(), 13);
   }
 
   void helpKeysListsEveryKey() {
     SeenBox box;
     ModalDriver driver;
     driver.Then<QMessageBox>(RecordAndConfirm(box));
-    QVERIFY(driver.Run([&] { form_->Keys1->trigger(); }));
+    QVERIFY(driver.Run([&] { form_.Action("Keys1")->trigger(); }));
     QCOMPARE(box.title, QStringLiteral("Keys"));
     for (const char* key : {"Ctrl+O", "Ctrl+Shift+S", "Ctrl+Q", "F5", "Escape", "F12", "Ctrl+G", "Alt+Left", "Ctrl+F",
                             "F3", "Shift+F10", "Ctrl+plus", "Ctrl+wheel", "Ctrl+0"}) {
@@ -796,8 +797,8 @@ class MainWindowTest : public QObject {
   }
 
   void exitEndsTheEventLoop() {
-    form_->Memo1->setPlainText(QStringLiteral("unsaved"));
-    QTimer::singleShot(0, form_->Exit1, &QAction::trigger);
+    form_.Memo1()->setPlainText(QStringLiteral("unsaved"));
+    QTimer::singleShot(0, form_.Action("Exit1"), &QAction::trigger);
     QCOMPARE(QCoreApplication::exec(), 0);
   }
 };

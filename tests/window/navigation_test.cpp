@@ -13,6 +13,7 @@
 #include "app/find_bar.h"
 #include "app/label_navigator.h"
 #include "app/main_window.h"
+#include "app/views/views.h"
 #include "support/test_support.h"
 #include "window/modal_driver.h"
 #include "window/settings_sandbox.h"
@@ -36,7 +37,7 @@ class NavigationTest : public QObject {
 
   // Puts the cursor inside the first occurrence of `text` on the line starting with `line`.
   void PlaceCursor(const QString& line, const QString& text) {
-    QTextBlock block = form_->navigator()->LineOf(line);
+    QTextBlock block = form_->views()->listingLabels()->LineOf(line);
     QVERIFY2(block.isValid(), qPrintable(line));
     const int column = static_cast<int>(block.text().indexOf(text));
     QVERIFY2(column >= 0, qPrintable(text));
@@ -48,7 +49,7 @@ class NavigationTest : public QObject {
   QString CurrentLine() const { return view_->textCursor().block().text(); }
   // The notice the view shows, or nothing while none is shown.
   QString Notice() const {
-    const QLabel* notice = form_->navigator()->notice();
+    const QLabel* notice = form_->views()->listingLabels()->notice();
     return notice->isVisible() ? notice->text() : QString();
   }
   int CurrentColumn() const { return view_->textCursor().positionInBlock(); }
@@ -74,7 +75,7 @@ class NavigationTest : public QObject {
  private slots:
   void init() {
     QVERIFY(form_.Start());
-    view_ = form_->Memo1;
+    view_ = form_.Memo1();
     form_->ListFile(Demo());
     view_->setFocus();
   }
@@ -109,7 +110,7 @@ class NavigationTest : public QObject {
   }
 
   void ctrlClickFollowsTheLabelUnderTheMouse() {
-    const QTextBlock call = form_->navigator()->LineOf(QStringLiteral("L_0025"));  // CALL L_0037,FAST
+    const QTextBlock call = form_->views()->listingLabels()->LineOf(QStringLiteral("L_0025"));  // CALL L_0037,FAST
     const int column = static_cast<int>(call.text().indexOf(QStringLiteral("L_0037")));
     QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::ControlModifier, PointOf(call.position() + column + 1));
     QVERIFY2(CurrentLine().startsWith(QStringLiteral("L_0037\tRETURN")), qPrintable(CurrentLine()));
@@ -176,9 +177,9 @@ class NavigationTest : public QObject {
       QTest::keyClick(view_, Qt::Key_Left, Qt::AltModifier);
       QCOMPARE(view_->textCursor().blockNumber(), 0);
     }
-    QVERIFY(!form_->navigator()->GoTo(QStringLiteral("7777")));
+    QVERIFY(!form_->views()->listingLabels()->GoTo(QStringLiteral("7777")));
     QCOMPARE(Notice(), QStringLiteral("L_7777 is not in this listing"));
-    QVERIFY(!form_->navigator()->GoTo(QStringLiteral("GIE")));
+    QVERIFY(!form_->views()->listingLabels()->GoTo(QStringLiteral("GIE")));
     QCOMPARE(Notice(), QStringLiteral("GIE is neither a label nor a word address"));
   }
 
@@ -194,7 +195,7 @@ class NavigationTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QApplication::processEvents();
     QCOMPARE(Notice(), QStringLiteral("L_7777 is not in this listing"));
-    QVERIFY(view_->viewport()->rect().contains(form_->navigator()->notice()->geometry()));
+    QVERIFY(view_->viewport()->rect().contains(form_->views()->listingLabels()->notice()->geometry()));
     QTest::keyClick(view_, Qt::Key_Down);
     QCOMPARE(Notice(), QString());
   }
@@ -257,7 +258,7 @@ class NavigationTest : public QObject {
     QCOMPARE(CurrentLine(), QStringLiteral("L_7777\tNOP"));
 
     // A deleted line's label is gone.
-    QTextCursor target(form_->navigator()->LineOf(QStringLiteral("L_0010")));
+    QTextCursor target(form_->views()->listingLabels()->LineOf(QStringLiteral("L_0010")));
     target.select(QTextCursor::BlockUnderCursor);
     target.removeSelectedText();
     PlaceCursor(QStringLiteral("L_0035"), QStringLiteral("L_0010"));
@@ -286,7 +287,7 @@ class NavigationTest : public QObject {
   // The menu shows for where the mouse is: the caret may stand elsewhere.
   void contextMenuActsOnTheClickedLine() {
     PlaceCursor(QStringLiteral("L_0000"), QStringLiteral("L_0010"));               // GOTO L_0010
-    const QTextBlock call = form_->navigator()->LineOf(QStringLiteral("L_0025"));  // CALL L_0037,FAST
+    const QTextBlock call = form_->views()->listingLabels()->LineOf(QStringLiteral("L_0025"));  // CALL L_0037,FAST
     emit view_->customContextMenuRequested(PointOf(call.position() + 2));          // on its own label
     QMenu* menu = nullptr;
     QVERIFY(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
@@ -301,11 +302,11 @@ class NavigationTest : public QObject {
 
   // F12 anywhere on a line, its own label included, follows the line's target.
   void f12OnALineFollowsItsTarget() {
-    QTextCursor start(form_->navigator()->LineOf(QStringLiteral("L_0035")));  // GOTO L_0010
+    QTextCursor start(form_->views()->listingLabels()->LineOf(QStringLiteral("L_0035")));  // GOTO L_0010
     view_->setTextCursor(start);
     QTest::keyClick(view_, Qt::Key_F12);
     QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0010\tMOVLW")));
-    QTextCursor none(form_->navigator()->LineOf(QStringLiteral("L_0002")));  // NOP: nowhere to go
+    QTextCursor none(form_->views()->listingLabels()->LineOf(QStringLiteral("L_0002")));  // NOP: nowhere to go
     view_->setTextCursor(none);
     QTest::keyClick(view_, Qt::Key_F12);
     QVERIFY(CurrentLine().startsWith(QStringLiteral("L_0002\tNOP")));

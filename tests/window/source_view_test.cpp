@@ -2,7 +2,7 @@
 // file for the part its name names, at the address the caret stood at, and
 // back; its labels, byte addresses, find, colours, Save As and Reload; and
 // a question before a new part would throw its edits away.
-#include "app/source_view.h"
+#include "app/views/source_view.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -21,9 +21,10 @@
 #include "app/find_bar.h"
 #include "app/label_navigator.h"
 #include "app/main_window.h"
-#include "app/part_dialog.h"
+#include "app/views/views.h"
+#include "app/views/part_dialog.h"
 #include "app/save_listing.h"
-#include "app/source_colours.h"
+#include "app/views/source_colours.h"
 #include "support/test_support.h"
 #include "window/modal_driver.h"
 #include "window/window_under_test.h"
@@ -42,11 +43,11 @@ class SourceViewTest : public QObject {
   std::unique_ptr<ScratchDirectory> directory_;
   QString file_;
 
-  QPlainTextEdit* Source() const { return form_->sourceView()->view(); }
+  QPlainTextEdit* Source() const { return form_->views()->source()->view(); }
   QString CaretLine(QPlainTextEdit* view) const { return view->textCursor().block().text(); }
   void PutCaretOn(QPlainTextEdit* view, const QString& start, int column = 0) {
-    const QTextBlock line = view == form_->Memo1 ? form_->navigator()->LineOf(start)
-                                                 : form_->sourceView()->navigator()->LineOf(start);
+    const QTextBlock line = view == form_.Memo1() ? form_->views()->listingLabels()->LineOf(start)
+                                                 : form_->views()->source()->navigator()->LineOf(start);
     QVERIFY2(line.isValid(), qPrintable(start));
     QTextCursor caret(line);
     caret.setPosition(line.position() + column);
@@ -60,7 +61,7 @@ class SourceViewTest : public QObject {
       dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     if (answer) driver.Then<QMessageBox>([answer](QMessageBox* box) { box->button(*answer)->click(); });
-    return driver.Run([&] { form_->ViewPart1->trigger(); });
+    return driver.Run([&] { form_.Action("ViewPart1")->trigger(); });
   }
 
  private slots:
@@ -76,11 +77,11 @@ class SourceViewTest : public QObject {
   }
 
   void ctrlUShowsTheSourceAtTheSameAddressAndComesBack() {
-    const QString listing = form_->Memo1->toPlainText();
-    PutCaretOn(form_->Memo1, QStringLiteral("L_0023"));
-    QTest::keyClick(form_->Memo1, Qt::Key_U, Qt::ControlModifier);
-    QVERIFY(form_->SourceShown());
-    QVERIFY(form_->ViewSource1->isChecked());
+    const QString listing = form_.Memo1()->toPlainText();
+    PutCaretOn(form_.Memo1(), QStringLiteral("L_0023"));
+    QTest::keyClick(form_.Memo1(), Qt::Key_U, Qt::ControlModifier);
+    QVERIFY(form_->views()->SourceShown());
+    QVERIFY(form_.Action("ViewSource1")->isChecked());
     QVERIFY(Source()->hasFocus() || !form_->isActiveWindow());
     const QString source = Source()->toPlainText();
     QVERIFY(source.contains(QStringLiteral("\n\tLIST\tP=18F4550\n")));
@@ -94,15 +95,43 @@ class SourceViewTest : public QObject {
     QTest::keyClick(Source(), Qt::Key_Down);
     QVERIFY(CaretLine(Source()).startsWith(QStringLiteral("\tCALL\tC_006E,FAST")));
     QTest::keyClick(Source(), Qt::Key_U, Qt::ControlModifier);
-    QVERIFY(!form_->SourceShown());
-    QVERIFY(form_->ViewListing1->isChecked());
-    QVERIFY2(CaretLine(form_->Memo1).startsWith(QStringLiteral("L_0025\tCALL")), qPrintable(CaretLine(form_->Memo1)));
+    QVERIFY(!form_->views()->SourceShown());
+    QVERIFY(form_.Action("ViewListing1")->isChecked());
+    QVERIFY2(CaretLine(form_.Memo1()).startsWith(QStringLiteral("L_0025\tCALL")), qPrintable(CaretLine(form_.Memo1())));
     // The listing is the specified one still.
-    QCOMPARE(form_->Memo1->toPlainText(), listing);
+    QCOMPARE(form_.Memo1()->toPlainText(), listing);
+  }
+
+  // The listing's labels count 16-bit word addresses; the views switch by
+  // the full byte address each line's words lie at, above 64 KB and at 0.
+  void switchingKeepsThePlaceAboveSixtyFourKilobytes() {
+    using p18dis::testing::HexRecord;
+    const std::string image = HexRecord(0x0000, 0x04, {0x00, 0x00}) +
+                              HexRecord(0x0000, 0x00, {0x4D, 0xEF, 0x89, 0xF0}) +  // GOTO 1129Ah
+                              HexRecord(0x0000, 0x04, {0x00, 0x01}) +
+                              HexRecord(0x129A, 0x00, {0x2A, 0x0E, 0x12, 0x00}) +  // MOVLW 2Ah, RETURN
+                              HexRecord(0x0000, 0x01, {});
+    form_->ListFile(QString::fromStdString(directory_->Write("pic18f4550-far.hex", image)));
+    const struct {
+      QString listing;
+      QString source;
+    } places[] = {{QStringLiteral("L_094D\tMOVLW"), QStringLiteral("C_1129A\tMOVLW")},
+                  {QStringLiteral("L_0000\tGOTO"), QStringLiteral("C_0000\tGOTO")},
+                  {QStringLiteral("L_094E\tRETURN"), QStringLiteral("\tRETURN")}};
+    for (const auto& place : places) {
+      PutCaretOn(form_.Memo1(), place.listing.section(QLatin1Char('\t'), 0, 0));
+      QTest::keyClick(form_.Memo1(), Qt::Key_U, Qt::ControlModifier);
+      QVERIFY(form_->views()->SourceShown());
+      QVERIFY2(CaretLine(Source()).startsWith(place.source), qPrintable(CaretLine(Source())));
+      // And back from the source's line to the listing's.
+      form_.Memo1()->moveCursor(QTextCursor::End);
+      QTest::keyClick(Source(), Qt::Key_U, Qt::ControlModifier);
+      QVERIFY2(CaretLine(form_.Memo1()).startsWith(place.listing), qPrintable(CaretLine(form_.Memo1())));
+    }
   }
 
   void labelsOfNotesAndByteAddressesAreFollowed() {
-    form_->ViewSource1->trigger();
+    form_.Action("ViewSource1")->trigger();
     // F12 on a label of a "called from" note.
     const QTextBlock note = Source()->document()->find(QStringLiteral("; C_006E: called from C_0046+4")).block();
     QVERIFY(note.isValid());
@@ -139,9 +168,9 @@ class SourceViewTest : public QObject {
       // The field completes the source's labels.
       QVERIFY(offered.contains(QStringLiteral("C_006E")));
     }
-    QVERIFY(form_->sourceView()->navigator()->Labels().contains(QStringLiteral("C_0034")));
-    QVERIFY(!form_->sourceView()->navigator()->GoTo(QStringLiteral("1000")));
-    QCOMPARE(form_->sourceView()->navigator()->notice()->text(), QStringLiteral("1000h is not in this source"));
+    QVERIFY(form_->views()->source()->navigator()->Labels().contains(QStringLiteral("C_0034")));
+    QVERIFY(!form_->views()->source()->navigator()->GoTo(QStringLiteral("1000")));
+    QCOMPARE(form_->views()->source()->navigator()->notice()->text(), QStringLiteral("1000h is not in this source"));
 
     // Find searches the view shown.
     form_->findBar()->Open();
@@ -151,8 +180,8 @@ class SourceViewTest : public QObject {
   }
 
   void coloursTellThePartsOfALine() {
-    form_->ViewSource1->trigger();
-    const QTextBlock line = form_->sourceView()->navigator()->LineOf(QStringLiteral("C_0020"));
+    form_.Action("ViewSource1")->trigger();
+    const QTextBlock line = form_->views()->source()->navigator()->LineOf(QStringLiteral("C_0020"));
     QVERIFY(line.text().startsWith(QStringLiteral("C_0020\tMOVLW\tH'2A'\t\t; d'42'")));
     const auto colourAt = [&](int column) {
       for (const QTextLayout::FormatRange& range : line.layout()->formats()) {
@@ -168,27 +197,27 @@ class SourceViewTest : public QObject {
     const QTextBlock org = Source()->document()->find(QStringLiteral("\tORG\t")).block();
     QCOMPARE(org.layout()->formats().value(0).format.foreground().color(), SourceColours::ColourOf(Kind::Directive));
     // The listing keeps its one colour.
-    QVERIFY(form_->Memo1->document()->firstBlock().layout()->formats().isEmpty());
+    QVERIFY(form_.Memo1()->document()->firstBlock().layout()->formats().isEmpty());
   }
 
   void saveAsWritesTheSourceAsItStands() {
-    form_->ViewSource1->trigger();
+    form_.Action("ViewSource1")->trigger();
     Source()->moveCursor(QTextCursor::End);
     QTest::keyClick(Source(), Qt::Key_Return);
     QTest::keyClicks(Source(), QStringLiteral("; my note"));
     const QString name = QString::fromStdString((directory_->path() / "mine").string());
     ModalDriver driver;
     driver.Then<QFileDialog>(ChooseFile(name));
-    QVERIFY(driver.Run([&] { form_->SaveAs->trigger(); }));
+    QVERIFY(driver.Run([&] { form_.Action("SaveAs")->trigger(); }));
     const std::string saved = ReadBytes(name.toStdString() + ".asm");
     QCOMPARE(QByteArray::fromStdString(saved), ListingFileBytes(Source()->toPlainText()));
     QVERIFY(saved.ends_with("\tEND\r\n; my note\r\n"));
-    QVERIFY(!form_->sourceView()->Edited());
+    QVERIFY(!form_->views()->source()->Edited());
   }
 
   // A new part makes the source again; the user's edits are asked for first.
   void aNewPartAsksBeforeTheEditsGo() {
-    form_->ViewSource1->trigger();
+    form_.Action("ViewSource1")->trigger();
     Source()->moveCursor(QTextCursor::End);
     QTest::keyClick(Source(), Qt::Key_Return);
     QTest::keyClicks(Source(), QStringLiteral("; my note"));
@@ -205,10 +234,10 @@ class SourceViewTest : public QObject {
 
   // Reload lists and analyses again, keeping the view shown and its place.
   void reloadKeepsTheSourceViewAndItsPlace() {
-    form_->ViewSource1->trigger();
+    form_.Action("ViewSource1")->trigger();
     PutCaretOn(Source(), QStringLiteral("C_006A"), 3);
-    form_->Reload1->trigger();
-    QVERIFY(form_->SourceShown());
+    form_.Action("Reload1")->trigger();
+    QVERIFY(form_->views()->SourceShown());
     QVERIFY(CaretLine(Source()).startsWith(QStringLiteral("C_006A\tGOTO")));
     QCOMPARE(Source()->textCursor().positionInBlock(), 3);
   }

@@ -2,6 +2,9 @@
 // test's own, emptied, with a decoder state of its own, shown on screen.
 #pragma once
 
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QTest>
 #include <memory>
@@ -31,6 +34,17 @@ class WindowUnderTest {
 
   TForm1* get() const { return form_.get(); }
   TForm1* operator->() const { return form_.get(); }
+
+  // The window's widgets, menus and actions by the names it gives them.
+  template <typename Widget>
+  Widget* Named(const char* name) const {
+    auto* found = form_->findChild<Widget*>(QLatin1String(name));
+    if (!found) qFatal("the window has nothing called %s", name);
+    return found;
+  }
+  QPlainTextEdit* Memo1() const { return Named<QPlainTextEdit>("Memo1"); }
+  QAction* Action(const char* name) const { return Named<QAction>(name); }
+  QMenu* Menu(const char* name) const { return Named<QMenu>(name); }
 
  private:
   std::unique_ptr<DecoderState> state_;

@@ -1,4 +1,4 @@
-#include "app/source_colours.h"
+#include "app/views/source_colours.h"
 
 #include <QRegularExpression>
 #include <QSet>

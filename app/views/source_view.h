@@ -8,10 +8,9 @@
 #include <QString>
 #include <QTextBlock>
 #include <optional>
-#include <vector>
 
+#include "app/views/address_map.h"
 #include "parts/part.h"
-#include "source/write_source.h"
 
 class DocumentText;
 class LabelNavigator;
@@ -28,25 +27,27 @@ class SourceView : public QObject {
   DocumentText* text() const { return text_; }
   LabelNavigator* navigator() const { return navigator_; }
 
-  // Makes the source of `hexFile`, read from disk, for `part`, replacing
-  // the view's text; raises CommandFailure naming the file, the view left
-  // as it was.
-  void Make(const QString& hexFile, const std::optional<p18dis::Part>& part);
+  // Makes the source of `hexFile`, read from disk, for the part `asked`
+  // (else the one its name names, else `chosenBefore`, else the default),
+  // replacing the view's text; raises CommandFailure naming the file, the
+  // view left as it was.
+  void Make(const QString& hexFile, const std::optional<p18dis::Part>& asked,
+            const std::optional<p18dis::Part>& chosenBefore);
   // The file whose source the view shows, or empty.
   const QString& madeFrom() const { return madeFrom_; }
   // Whether the user has edited the source since it was made or saved.
   bool Edited() const;
   void SetSaved();
 
-  // The line of the item of program memory that holds `byteAddress`, or an invalid block.
-  QTextBlock LineOfAddress(qulonglong byteAddress) const;
+  // The line of the item of program memory that holds `address`, or an invalid block.
+  QTextBlock LineOfAddress(p18dis::ByteAddress address) const;
   // The byte address of the item on `line`, or of the last one before it.
-  std::optional<qulonglong> AddressOfLine(int line) const;
+  std::optional<p18dis::ByteAddress> AddressOfLine(int line) const;
 
  private:
   QPlainTextEdit* view_;
   DocumentText* text_;
   LabelNavigator* navigator_;
-  std::vector<p18dis::AddressLine> lines_;  // in address order, and so in line order
+  AddressMap lines_;
   QString madeFrom_;
 };

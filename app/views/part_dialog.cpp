@@ -1,4 +1,4 @@
-#include "app/part_dialog.h"
+#include "app/views/part_dialog.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -102,11 +102,17 @@ void PartDialog::accept() {
   partBox_->lineEdit()->selectAll();
 }
 
-QString PreselectedPart(const QString& hexFile) {
-  if (const auto named = p18dis::PartNamedByFileName(QFileInfo(hexFile).fileName().toStdString())) {
-    return QString::fromStdString(named->Name());
-  }
-  return QSettings().value(kLastPartKey, FromView(p18dis::kDefaultProcessor)).toString();
+std::optional<p18dis::Part> PartChosenBefore() {
+  const QString chosen = QSettings().value(kLastPartKey).toString();
+  if (chosen.isEmpty()) return std::nullopt;
+  return p18dis::LookUpPart(chosen.toStdString()).part;
 }
 
 void RememberPart(const QString& part) { QSettings().setValue(kLastPartKey, part); }
+
+p18dis::PartChoice PartFor(const QString& hexFile, const QString& asked) {
+  const std::string fileName = QFileInfo(hexFile).fileName().toStdString();
+  std::optional<p18dis::Part> part;
+  if (!asked.isEmpty()) part = p18dis::LookUpPart(asked.toStdString()).part;
+  return p18dis::ChoosePart({part, fileName, PartChosenBefore()});
+}

@@ -5,6 +5,9 @@
 
 #include <QDialog>
 #include <QString>
+#include <optional>
+
+#include "parts/part_lookup.h"
 
 class QComboBox;
 class QLabel;
@@ -29,8 +32,12 @@ class PartDialog : public QDialog {
   QString warned_;   // the name whose warning the user has seen
 };
 
-// The part the export of `hexFile` offers first: the one its name names,
-// else the one chosen last time, else the default.
-QString PreselectedPart(const QString& hexFile);
-// Keeps `part` as the one chosen last time.
+// The part chosen last in the window, for any file, if one was.
+std::optional<p18dis::Part> PartChosenBefore();
+// Keeps `part` as the one chosen last.
 void RememberPart(const QString& part);
+
+// The part the window takes for `hexFile`: the one `asked` names, if it
+// names one; else, in the one order of choosing a part, the one the file's
+// name names, the one chosen before, or the default.
+p18dis::PartChoice PartFor(const QString& hexFile, const QString& asked = {});

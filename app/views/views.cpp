@@ -1,0 +1,132 @@
+#include "app/views/views.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTextBlock>
+#include <algorithm>
+
+#include "app/ask.h"
+#include "app/busy_cursor.h"
+#include "app/document_text.h"
+#include "app/label_navigator.h"
+#include "app/views/part_dialog.h"
+#include "app/views/source_view.h"
+
+namespace {
+
+// Goes to `line` of `view`, if there is one, in the middle of the view.
+void PlaceCaret(QPlainTextEdit* view, const QTextBlock& line) {
+  if (!line.isValid()) return;
+  view->setTextCursor(QTextCursor(line));
+  view->centerCursor();
+}
+
+}  // namespace
+
+Views::Views(QWidget* parent)
+    : QObject(parent), window_(parent->window()), stack_(new QStackedWidget(parent)), listing_(new QPlainTextEdit(parent)) {
+  listing_->setObjectName(QStringLiteral("Memo1"));
+  listingText_ = new DocumentText(listing_->document());
+  listingLabels_ = new LabelNavigator(listing_, listingText_, ListingLabels());
+  source_ = new SourceView(parent);
+  // The source view looks as the listing does, but for its colours.
+  for (QPlainTextEdit* view : {listing_, source_->view()}) {
+    QPalette colours = view->palette();
+    colours.setColor(QPalette::Base, Qt::black);
+    colours.setColor(QPalette::Text, QColor(0x00, 0xFF, 0x00));
+    // The view's notices ("No data records in ...") must read on its black.
+    colours.setColor(QPalette::PlaceholderText, QColor(0x00, 0xFF, 0x00));
+    view->setPalette(colours);
+    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stack_->addWidget(view);
+  }
+}
+
+bool Views::SourceShown() const { return stack_->currentWidget() == source_->view(); }
+
+QPlainTextEdit* Views::Shown() const { return static_cast<QPlainTextEdit*>(stack_->currentWidget()); }
+
+DocumentText* Views::ShownText() const { return SourceShown() ? source_->text() : listingText_; }
+
+LabelNavigator* Views::ShownLabels() const { return SourceShown() ? source_->navigator() : listingLabels_; }
+
+void Views::SetFont(const QFont& font) {
+  listing_->setFont(font);
+  source_->view()->setFont(font);
+}
+
+void Views::StartListing(const QString& file) {
+  if (file != listedFile_) partAsked_.clear();
+  listedFile_ = file;
+  listingLines_ = AddressMap();
+}
+
+void Views::Listed(AddressMap lines) { listingLines_ = std::move(lines); }
+
+bool Views::ShowSource(const QString& file) {
+  if (source_->madeFrom() != file && !MakeSource(file)) return false;
+  const std::optional<p18dis::ByteAddress> address =
+      listingLines_.AddressOf(static_cast<std::size_t>(listing_->textCursor().blockNumber()));
+  Show(source_->view());
+  if (address) PlaceCaret(source_->view(), source_->LineOfAddress(*address));
+  return true;
+}
+
+void Views::ShowListing() {
+  const bool fromSource = SourceShown();
+  Show(listing_);
+  if (!fromSource) return;
+  const std::optional<p18dis::ByteAddress> address = source_->AddressOfLine(source_->view()->textCursor().blockNumber());
+  const std::optional<std::size_t> line = address ? listingLines_.LineOf(*address) : std::nullopt;
+  if (line) PlaceCaret(listing_, listing_->document()->findBlockByNumber(static_cast<int>(*line)));
+}
+
+void Views::Show(QPlainTextEdit* view) {
+  stack_->setCurrentWidget(view);
+  emit shown(view, view == listing_ ? listingText_ : source_->text());
+  view->setFocus(Qt::OtherFocusReason);
+}
+
+void Views::ChoosePart(const QString& file) {
+  PartDialog chooser(QString::fromStdString(PartFor(file, partAsked_).part.Name()), window_);
+  chooser.setWindowTitle(tr("Part"));
+  if (chooser.exec() != QDialog::Accepted) return;
+  const QString before = partAsked_;
+  partAsked_ = QString::fromStdString(p18dis::LookUpPart(chooser.Part().toStdString()).canonical);
+  RememberPart(partAsked_);
+  // The source shown, or made before, is made again for the new part.
+  if (!source_->madeFrom().isEmpty() && !MakeSource(file)) partAsked_ = before;
+}
+
+bool Views::MakeSource(const QString& file) {
+  if (source_->Edited() &&
+      !AskBeforeReplacing(window_, tr("Source"),
+                          tr("The source view holds your edits. Make the source anew, and lose them?"))) {
+    return false;
+  }
+  const BusyCursor busy;
+  std::optional<p18dis::Part> asked;
+  if (!partAsked_.isEmpty()) asked = p18dis::LookUpPart(partAsked_.toStdString()).part;
+  source_->Make(file, asked, PartChosenBefore());
+  return true;
+}
+
+Views::Place Views::CaretPlace() const {
+  const QPlainTextEdit* view = Shown();
+  const QTextCursor caret = view->textCursor();
+  return {ShownLabels()->OwnLabel(caret.block().text()), caret.blockNumber(), caret.positionInBlock(),
+          caret.blockNumber() - view->verticalScrollBar()->value()};
+}
+
+void Views::Return(const Place& place) {
+  QPlainTextEdit* view = Shown();
+  QTextBlock line = place.label.isEmpty() ? QTextBlock() : ShownLabels()->LineOf(place.label);
+  if (!line.isValid()) line = view->document()->findBlockByNumber(std::min(place.line, view->blockCount() - 1));
+  QTextCursor caret(line);
+  caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::min(place.column, line.length() - 1));
+  view->setTextCursor(caret);
+  view->verticalScrollBar()->setValue(std::max(0, line.blockNumber() - place.linesAbove));
+}

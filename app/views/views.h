@@ -1,0 +1,89 @@
+// The window's two views of the listed file, one shown at a time: the
+// listing, line for line as specified, and the file's source for a part.
+// Each line of both is known by the byte address its words lie at, so
+// that switching keeps the place; and the part the source is for is
+// chosen here, in the one order every part is chosen in.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "app/views/address_map.h"
+
+class DocumentText;
+class LabelNavigator;
+class QFont;
+class QPlainTextEdit;
+class QStackedWidget;
+class QWidget;
+class SourceView;
+
+class Views : public QObject {
+  Q_OBJECT
+
+ public:
+  // Makes both views in a stack inside `parent`, the listing shown.
+  explicit Views(QWidget* parent);
+
+  QStackedWidget* stack() const { return stack_; }
+  QPlainTextEdit* listing() const { return listing_; }
+  DocumentText* listingText() const { return listingText_; }
+  LabelNavigator* listingLabels() const { return listingLabels_; }
+  SourceView* source() const { return source_; }
+
+  // Whether the source is shown, not the listing.
+  bool SourceShown() const;
+  QPlainTextEdit* Shown() const;
+  DocumentText* ShownText() const;
+  LabelNavigator* ShownLabels() const;
+  void SetFont(const QFont& font);
+
+  // A listing of `file` starts: a part asked for another file is forgotten.
+  void StartListing(const QString& file);
+  // The listing has ended: `lines` tells the addresses of its lines.
+  void Listed(AddressMap lines);
+
+  // Shows the source of `file`, made for it first unless it is, at the
+  // line of the address of the listing's caret; false when the user keeps
+  // the edits of another's source.
+  bool ShowSource(const QString& file);
+  // Shows the listing at the line of the address of the source's caret.
+  void ShowListing();
+  // View, Part...: asks which part the source of `file` is for; the source
+  // made before is made again for it.
+  void ChoosePart(const QString& file);
+  // Makes the source of `file` anew, for the part the one order of choosing
+  // gives; asks first when the source view holds edits. False when the
+  // user keeps them.
+  bool MakeSource(const QString& file);
+
+  // Where the caret stands in the view shown and how the view shows it, to
+  // be found again in a text made anew.
+  struct Place {
+    QString label;  // that the caret's line starts with, if any
+    int line = 0;
+    int column = 0;
+    int linesAbove = 0;  // shown above the caret's line: the view scrolls a line at a time
+  };
+  Place CaretPlace() const;
+  // Puts the caret back at `place`: on the line with the same label, or as
+  // near as the new text allows.
+  void Return(const Place& place);
+
+ signals:
+  // `view`, whose text `text` keeps, is shown now.
+  void shown(QPlainTextEdit* view, DocumentText* text);
+
+ private:
+  void Show(QPlainTextEdit* view);
+
+  QWidget* window_;
+  QStackedWidget* stack_;
+  QPlainTextEdit* listing_;
+  DocumentText* listingText_;
+  LabelNavigator* listingLabels_;
+  AddressMap listingLines_;
+  SourceView* source_;
+  QString partAsked_;  // by View, Part... for the listed file, or empty
+  QString listedFile_;
+};
