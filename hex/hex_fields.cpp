@@ -4,6 +4,7 @@
 #include <bit>
 #include <string>
 
+#include "base/address.h"
 #include "base/text_format.h"
 #include "base/input_error.h"
 
@@ -109,7 +110,7 @@ std::optional<std::uint32_t> ExtendedBase(const RecordFields& fields) {
 std::string HexByte(std::uint32_t value) { return HexText(static_cast<std::int32_t>(value), 2) + "h"; }
 
 std::uint32_t ConvertWordSlowly(std::string_view record, std::size_t index) {
-  const std::size_t low = DataByteAt(2 * index);
+  const std::size_t low = DataByteAt(BytesOfWords(index));
   return ConvertHex(std::string(Field(record, low + kDigitsPerByte, kDigitsPerByte)) +
                     std::string(Field(record, low, kDigitsPerByte)));
 }
