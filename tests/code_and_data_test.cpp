@@ -13,10 +13,14 @@
 
 #include "analysis/analyse.h"
 #include "source/write_source.h"
+#include "support/line_matchers.h"
 #include "support/test_support.h"
 
 namespace p18dis {
 namespace {
+
+using ::testing::Not;
+using testing::HasLine;
 
 using Lines = std::vector<std::string>;
 
@@ -46,9 +50,6 @@ class CodeAndDataTest : public ::testing::Test {
   static bool IsCodeAt(const Program& program, std::uint32_t address) {
     const ProgramItem* item = program.ItemHolding(WordAddressOf(ByteAddress(address)));
     return item && item->IsCode();
-  }
-  static bool Has(const Lines& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
 
   MemoryImage image_;
@@ -88,9 +89,9 @@ TEST_F(CodeAndDataTest, UsbDescriptorsAreDataAtAnyAddress) {
 
   const Lines lines = Source();
   // A row starts in the word that holds a descriptor's first byte, and says where that is.
-  EXPECT_TRUE(Has(lines, "\tDB\tH'FF',H'12',H'01',H'00',H'02',H'00',H'00',H'00',H'08',H'D8',H'04',H'3C',H'00',H'01',"
+  EXPECT_THAT(lines, HasLine("\tDB\tH'FF',H'12',H'01',H'00',H'02',H'00',H'00',H'00',H'08',H'D8',H'04',H'3C',H'00',H'01',"
                          "H'01',H'01'\t; USB device descriptor: vendor 04D8h, product 003Ch, from 0101h"));
-  EXPECT_TRUE(Has(lines, "\tDB\tH'04',H'08',H'03',H'41',H'00',H'63',H'00',H'6D'\t; USB string descriptor: "
+  EXPECT_THAT(lines, HasLine("\tDB\tH'04',H'08',H'03',H'41',H'00',H'63',H'00',H'6D'\t; USB string descriptor: "
                          "\"Acm\", from 0139h"));
 }
 
@@ -130,8 +131,8 @@ TEST_P(LoadedDataTest, LabelsTheDataAndNamesItInTheLoads) {
   EXPECT_TRUE(program.DataLabelled(WordAddressOf(ByteAddress(c.data))));
   EXPECT_EQ(ReasonAt(program, c.data), DataKind::Text);
   const Lines lines = Source();
-  for (const std::string& line : c.written) EXPECT_TRUE(Has(lines, line)) << line;
-  EXPECT_TRUE(Has(lines, "; T_0200: data whose address the code loads"));
+  for (const std::string& line : c.written) EXPECT_THAT(lines, HasLine(line)) << line;
+  EXPECT_THAT(lines, HasLine("; T_0200: data whose address the code loads"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,8 +176,8 @@ TEST_F(CodeAndDataTest, TablesOfRoutinesAddressesCallThem) {
   EXPECT_EQ(ReasonAt(program, 0x40), DataKind::Addresses);
   for (const std::uint32_t routine : {0x50u, 0x58u, 0x60u}) EXPECT_TRUE(IsCodeAt(program, routine)) << routine;
   const Lines lines = Source();
-  EXPECT_TRUE(Has(lines, "T_0040\tDW\tC_0050, C_0058, C_0060"));
-  EXPECT_TRUE(Has(lines, "; C_0058: called through T_0040+2"));
+  EXPECT_THAT(lines, HasLine("T_0040\tDW\tC_0050, C_0058, C_0060"));
+  EXPECT_THAT(lines, HasLine("; C_0058: called through T_0040+2"));
 }
 
 // Where no flow reaches, what decodes as a routine is code, text or not; a
@@ -203,8 +204,8 @@ TEST_F(CodeAndDataTest, WhatReadsAsARoutineIsCode) {
   EXPECT_EQ(ReasonAt(program, 0x160), DataKind::Constant);
   EXPECT_EQ(ReasonAt(program, 0x166), DataKind::Constant);
   const Lines lines = Source();
-  EXPECT_TRUE(Has(lines, "\tDB\t\"ABCDEFGH\""));
-  EXPECT_TRUE(Has(lines, "\tDB\tH'01',H'02',H'03',H'04',H'05',H'10',H'12',H'00'"));
+  EXPECT_THAT(lines, HasLine("\tDB\t\"ABCDEFGH\""));
+  EXPECT_THAT(lines, HasLine("\tDB\tH'01',H'02',H'03',H'04',H'05',H'10',H'12',H'00'"));
 }
 
 // Strings stay whole at any address: the zero before one that starts at an
@@ -214,9 +215,9 @@ TEST_F(CodeAndDataTest, StringsStayWhole) {
   Bytes(0x100, {0, 'T', 'e', 'c', 'l', 'a', 0, 'M', 'o', 'v', 'i', 'e', 'n', 'd', 'o', 0});
   Bytes(0x140, {0x55, 'E', 0, 'r', 0, 'a', 0, 's', 0, 'e', 0, 0});
   const Lines lines = Source();
-  EXPECT_TRUE(Has(lines, "\tDB\tH'00', \"Tecla\""));
-  EXPECT_TRUE(Has(lines, "\tDB\tH'00', \"Moviendo\", H'00'"));
-  EXPECT_TRUE(Has(lines, "\tDB\tH'55',H'45',H'00',H'72',H'00',H'61',H'00',H'73',H'00',H'65',H'00',H'00'"
+  EXPECT_THAT(lines, HasLine("\tDB\tH'00', \"Tecla\""));
+  EXPECT_THAT(lines, HasLine("\tDB\tH'00', \"Moviendo\", H'00'"));
+  EXPECT_THAT(lines, HasLine("\tDB\tH'55',H'45',H'00',H'72',H'00',H'61',H'00',H'73',H'00',H'65',H'00',H'00'"
                          "\t; UTF-16 \"Erase\""));
 }
 
@@ -254,8 +255,8 @@ TEST_F(CodeAndDataTest, BanksNameBankedOperands) {
   ASSERT_NE(first, lines.end());
   EXPECT_EQ(Lines(first, first + static_cast<std::ptrdiff_t>(expected.size())), expected);
   // Each name stands for the address its bank and file address make.
-  EXPECT_TRUE(Has(lines, "UEP1\tEQU\tH'F71'"));
-  EXPECT_TRUE(Has(lines, "EPHSHK\tEQU\t4"));
+  EXPECT_THAT(lines, HasLine("UEP1\tEQU\tH'F71'"));
+  EXPECT_THAT(lines, HasLine("EPHSHK\tEQU\t4"));
   EXPECT_EQ(program.BankOf(1), 0xFu);
   EXPECT_EQ(program.BankOf(8), std::nullopt);
 }
@@ -267,7 +268,7 @@ TEST_F(CodeAndDataTest, AVectorHeaderOnlyWhereItStartsCode) {
   Words(0x08, {0x0E01, 0x0E02, 0x0E03, 0x0E04, 0x0E05, 0x0E06, 0x0E07, 0x0E08, 0x0E09, 0x0011 /* RETFIE FAST */});
   Words(0x80, {0xD7FF});
   const Lines lines = Source();
-  EXPECT_TRUE(Has(lines, "; C_0008: the high-priority interrupt vector"));
+  EXPECT_THAT(lines, HasLine("; C_0008: the high-priority interrupt vector"));
   EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
                            [](const std::string& line) { return line.find("low-priority") != std::string::npos; }));
 }
@@ -281,11 +282,11 @@ TEST_F(CodeAndDataTest, NotesAgree) {
   Words(0xA0, {kReturn});
   Words(0x100, {0xEC4A, 0xF000 /* CALL 0094h */, kReturn});
   const Lines lines = Source();
-  EXPECT_TRUE(Has(lines, "; C_0094: called from C_0100, which no flow reaches"));
+  EXPECT_THAT(lines, HasLine("; C_0094: called from C_0100, which no flow reaches"));
   const auto header = std::find(lines.begin(), lines.end(), "; C_0094: called from C_0100, which no flow reaches");
   ASSERT_NE(header, lines.end());
   EXPECT_TRUE((header - 1)->empty());
-  EXPECT_TRUE(Has(lines, "; No flow from the vectors reaches this: called through a pointer, or dead."));
+  EXPECT_THAT(lines, HasLine("; No flow from the vectors reaches this: called through a pointer, or dead."));
 }
 
 }  // namespace

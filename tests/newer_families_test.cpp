@@ -19,10 +19,14 @@
 #include "listing/list_hex_file.h"
 #include "listing/part_spelling.h"
 #include "source/write_source.h"
+#include "support/line_matchers.h"
 #include "support/test_support.h"
 
 namespace p18dis {
 namespace {
+
+using ::testing::Not;
+using testing::HasLine;
 
 using Lines = std::vector<std::string>;
 
@@ -141,9 +145,6 @@ class NewerFamilyTest : public ::testing::Test {
     WriteSource(Analysed(part), {"firmware.hex", PartReason::Asked}, sink);
     return testing::TakeLines(sink);
   }
-  static bool Has(const Lines& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
   static bool IsCodeAt(const Program& program, std::uint32_t address) {
     const ProgramItem* item = program.ItemHolding(WordAddressOf(ByteAddress(address)));
     return item && item->IsCode();
@@ -179,17 +180,17 @@ TEST_F(NewerFamilyTest, NewerInstructionsAreCodeWrittenAsWords) {
   EXPECT_EQ(program.items[program.IndexAt(0x41).value()].size, 3u);
 
   const Lines source = Source("18F46K42");
-  EXPECT_TRUE(Has(source, "C_0080\tBTFSS\tSTATUS,0,A"));
-  EXPECT_TRUE(Has(source, "\tDW\tH'0060',H'F0E3',H'FFD9'\t; MOVFFL H'038',FSR2L"));
-  EXPECT_TRUE(Has(source, "\tDW\tH'0139'\t; MOVLB H'39'"));
-  EXPECT_TRUE(Has(source, "\tBCF\tH'3983',7,BANKED"));
-  EXPECT_TRUE(Has(source, "\tDW\tH'EE04',H'F234'\t; LFSR FSR0,H'1234'"));
-  EXPECT_TRUE(Has(source, "\tLFSR\tFSR1,H'056'"));
-  EXPECT_TRUE(Has(source, "\tDW\tH'0014'\t; CALLW"));
-  EXPECT_TRUE(Has(source, "\tMOVLB\tH'00'"));
-  EXPECT_TRUE(Has(source, "STATUS\tEQU\tH'3FD8'"));
-  EXPECT_TRUE(Has(source, "FSR2L\tEQU\tH'3FD9'"));
-  EXPECT_TRUE(Has(source, "; Written for the 18F46K42, as asked."));
+  EXPECT_THAT(source, HasLine("C_0080\tBTFSS\tSTATUS,0,A"));
+  EXPECT_THAT(source, HasLine("\tDW\tH'0060',H'F0E3',H'FFD9'\t; MOVFFL H'038',FSR2L"));
+  EXPECT_THAT(source, HasLine("\tDW\tH'0139'\t; MOVLB H'39'"));
+  EXPECT_THAT(source, HasLine("\tBCF\tH'3983',7,BANKED"));
+  EXPECT_THAT(source, HasLine("\tDW\tH'EE04',H'F234'\t; LFSR FSR0,H'1234'"));
+  EXPECT_THAT(source, HasLine("\tLFSR\tFSR1,H'056'"));
+  EXPECT_THAT(source, HasLine("\tDW\tH'0014'\t; CALLW"));
+  EXPECT_THAT(source, HasLine("\tMOVLB\tH'00'"));
+  EXPECT_THAT(source, HasLine("STATUS\tEQU\tH'3FD8'"));
+  EXPECT_THAT(source, HasLine("FSR2L\tEQU\tH'3FD9'"));
+  EXPECT_THAT(source, HasLine("; Written for the 18F46K42, as asked."));
 }
 
 // The listing with the part named decodes the newer core: MOVFFL's three
@@ -228,13 +229,13 @@ TEST_F(NewerFamilyTest, VectorTableAtItsDefaultBase) {
   EXPECT_TRUE(IsCodeAt(program, 0x204));
 
   const Lines source = Source("18F25K83");
-  EXPECT_TRUE(Has(source, "; T_0008: the interrupt controller's vector table, each entry a handler's address shifted "
+  EXPECT_THAT(source, HasLine("; T_0008: the interrupt controller's vector table, each entry a handler's address shifted "
                           "right by 2; IVTBASE as after a reset"));
-  EXPECT_TRUE(Has(source, "T_0008\tDW\tC_0200>>2\t; vector 0"));
-  EXPECT_TRUE(Has(source, "\tDW\tH'0003'\t; vector 1: 000Ch, in this table"));
-  EXPECT_TRUE(Has(source, "\tDW\tC_0204>>2\t; vector 3"));
-  EXPECT_TRUE(Has(source, "; C_0200: the handler of interrupt vectors 0, 2"));
-  EXPECT_TRUE(Has(source, "; C_0204: the handler of interrupt vector 3"));
+  EXPECT_THAT(source, HasLine("T_0008\tDW\tC_0200>>2\t; vector 0"));
+  EXPECT_THAT(source, HasLine("\tDW\tH'0003'\t; vector 1: 000Ch, in this table"));
+  EXPECT_THAT(source, HasLine("\tDW\tC_0204>>2\t; vector 3"));
+  EXPECT_THAT(source, HasLine("; C_0200: the handler of interrupt vectors 0, 2"));
+  EXPECT_THAT(source, HasLine("; C_0204: the handler of interrupt vector 3"));
 }
 
 // The start-up code moves the table: through the access bank on the K83,
@@ -259,7 +260,7 @@ TEST_F(NewerFamilyTest, VectorTableWhereTheStartUpCodeMovesIt) {
     EXPECT_EQ(program.vectorTable->entries, 2u) << c.part;
     EXPECT_TRUE(IsCodeAt(program, 0x4200)) << c.part;
     const Lines source = Source(c.part);
-    EXPECT_TRUE(Has(source, "T_4008\tDW\tC_4200>>2,C_4200>>2\t; vectors 0-1")) << c.part;
+    EXPECT_THAT(source, HasLine("T_4008\tDW\tC_4200>>2,C_4200>>2\t; vectors 0-1")) << c.part;
   }
 }
 
@@ -276,8 +277,8 @@ TEST_F(NewerFamilyTest, VectorTableOffLeavesTwoVectors) {
   EXPECT_TRUE(IsCodeAt(program, 0x8));
   EXPECT_TRUE(IsCodeAt(program, 0x18));
   const Lines source = Source("18F46K42");
-  EXPECT_TRUE(Has(source, "; C_0008: the high-priority interrupt vector"));
-  EXPECT_TRUE(Has(source, "; C_0018: the low-priority interrupt vector"));
+  EXPECT_THAT(source, HasLine("; C_0008: the high-priority interrupt vector"));
+  EXPECT_THAT(source, HasLine("; C_0018: the low-priority interrupt vector"));
 }
 
 // The classic families keep their two vectors at 0008h and 0018h; the K40
@@ -305,17 +306,17 @@ TEST_F(NewerFamilyTest, ConfigurationIdAndEepromWhereTheFamilyKeepsThem) {
   Bytes(0x300009, {0x7F});
   Bytes(0x380000, {0x41, 0x42});
   const Lines q43 = Source("18F57Q43");
-  EXPECT_TRUE(Has(q43, "\tDB\tH'EC'\t; CONFIG1"));
-  EXPECT_TRUE(Has(q43, "\tDB\tH'7F'\t; CONFIG10"));
-  EXPECT_TRUE(Has(q43, "; EEPROM data"));
+  EXPECT_THAT(q43, HasLine("\tDB\tH'EC'\t; CONFIG1"));
+  EXPECT_THAT(q43, HasLine("\tDB\tH'7F'\t; CONFIG10"));
+  EXPECT_THAT(q43, HasLine("; EEPROM data"));
   const auto ids = std::ranges::find(q43, "; ID locations");
   ASSERT_NE(ids, q43.end());
   EXPECT_EQ(std::ranges::count(q43, "; Other data"), 0) << "the Q43's 64 ID bytes and EEPROM are its own";
 
   const Lines k42 = Source("18F46K42");
-  EXPECT_TRUE(Has(k42, "\tDB\tH'EC'\t; CONFIG1L"));
-  EXPECT_TRUE(Has(k42, "\tDB\tH'7F'\t; CONFIG5H"));
-  EXPECT_TRUE(Has(k42, "; Other data")) << "the K42 keeps 16 ID bytes, and its EEPROM at 310000h";
+  EXPECT_THAT(k42, HasLine("\tDB\tH'EC'\t; CONFIG1L"));
+  EXPECT_THAT(k42, HasLine("\tDB\tH'7F'\t; CONFIG5H"));
+  EXPECT_THAT(k42, HasLine("; Other data")) << "the K42 keeps 16 ID bytes, and its EEPROM at 310000h";
 }
 
 }  // namespace

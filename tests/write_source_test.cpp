@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "hex/byte_source.h"
+#include "support/line_matchers.h"
 #include "support/test_support.h"
 
 namespace p18dis {
 namespace {
+
+using ::testing::Not;
+using testing::HasLine;
 
 using Lines = std::vector<std::string>;
 
@@ -57,9 +61,6 @@ Lines ProgramMemory(const Lines& lines) {
   return section;
 }
 
-bool Has(const Lines& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 // A view goes to an address by the line the writer notes for each item:
 // that line is the item's own, labelled or not, a two-word instruction and
@@ -97,7 +98,7 @@ TEST(SourceTextTest, HeaderNamesFileAndPartAndDefinesWhatTheTextUses) {
   const Lines lines = SourceOf(image, "dir/fw\n\tEND\x1B.hex");
   EXPECT_EQ(lines[0],
             "; dir/fw??END?.hex as assembler source, made by p18dis " P18DIS_VERSION " from its memory image;");
-  EXPECT_TRUE(Has(lines, "\tLIST\tP=18F452"));
+  EXPECT_THAT(lines, HasLine("\tLIST\tP=18F452"));
   EXPECT_EQ(Section(lines, "; Operands, registers and bits"),
             (Lines{"W\tEQU\t0", "F\tEQU\t1", "A\tEQU\t0", "BANKED\tEQU\t1", "FSR1\tEQU\t1", "PORTB\tEQU\tH'F81'",
                    "INTCON\tEQU\tH'FF2'", "GIE\tEQU\t7"}));
@@ -275,7 +276,7 @@ TEST(SourceTextTest, WhatNoFlowReachesIsDataWhereItPlainlyIs) {
         "; T_0040: data whose address the code loads", "T_0040\tDB\t\"Say \", H'22', \"hi\", H'5C', H'22', H'00'",
         "\tDW\tH'0045',H'0072',H'0061',H'0073',H'0065'\t; UTF-16 \"Erase\"",
         "\tDW\tH'FFFF',H'FFFF',H'FFFF'\t; erased (FFFFh)", "\tMOVWF\tH'41',A", "\tDB\t\"ABCDEFGH\""}) {
-    EXPECT_TRUE(Has(lines, line)) << line;
+    EXPECT_THAT(lines, HasLine(line)) << line;
   }
   // The routine no flow reaches is said to be so, after a blank line.
   const auto note = std::find(lines.begin(), lines.end(),
@@ -307,7 +308,7 @@ TEST(SourceTextTest, EveryRegionUnderItsNameWithBytesAtTheirAddresses) {
   EXPECT_EQ(
       Section(lines, "; EEPROM data"),
       (Lines{"\tORG\tH'F00000'", "\tDB\tH'FF',H'00',H'01',H'02',H'03',H'04',H'05',H'06'", "\tDB\tH'07',H'08',H'09'"}));
-  EXPECT_FALSE(Has(lines, "; Program memory"));
+  EXPECT_THAT(lines, Not(HasLine("; Program memory")));
 }
 
 TEST(SourceTextTest, HeaderListsWhatRecordsWroteTwice) {
