@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the whole suite,
-# then the core, the lister and their tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the fuzz target for a minute.
+# Installs what is missing, checks that no include runs up or sideways and
+# that the code is formatted as .clang-format asks, builds, and runs every
+# test: the whole suite, then the core, the lister and their tests again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz
+# target for a minute.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs="$(nproc)"
@@ -9,6 +11,7 @@ jobs="$(nproc)"
 scripts/install-deps.sh
 
 scripts/check-includes.sh
+scripts/check-format.sh
 
 cmake -S . -B build -G Ninja
 cmake --build build

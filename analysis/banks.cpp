@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "analysis/constant_loads.h"
-#include "analysis/flow.h"
 #include "analysis/constant_rows.h"
+#include "analysis/flow.h"
 
 namespace p18dis {
 namespace {
@@ -115,9 +115,9 @@ class BankTracker {
     const std::optional<std::uint32_t> written = RegisterWritten(instruction, kSmallestAccessSplit);
     if (written == kBsr) {
       const std::optional<std::uint32_t> w = state.w.Get();
-      state.bank = &row == &kClrf             ? Known::Value(0)
-                   : &row == &kMovwf && w     ? Known::Value(*w & bankMask_)
-                                              : Known::Varies();
+      state.bank = &row == &kClrf         ? Known::Value(0)
+                   : &row == &kMovwf && w ? Known::Value(*w & bankMask_)
+                                          : Known::Varies();
     }
     if (&row == &kMovlw) {
       state.w = Known::Value(literal());

@@ -1,9 +1,10 @@
 #include "analysis/constant_loads.h"
-#include "analysis/constant_rows.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
+
+#include "analysis/constant_rows.h"
 
 namespace p18dis {
 namespace {
@@ -193,8 +194,8 @@ class Reader {
       const Stored* high = Neighbour(low, 1);
       if (!high) continue;
       const Stored* upper = Neighbour(low, 2);
-      if (const auto pointer = AddressOf({stored_[low].value, high->value,
-                                          upper ? std::optional(upper->value) : std::nullopt})) {
+      if (const auto pointer =
+              AddressOf({stored_[low].value, high->value, upper ? std::optional(upper->value) : std::nullopt})) {
         loads.pointers.push_back(*pointer);
       }
     }

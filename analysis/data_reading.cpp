@@ -104,8 +104,8 @@ void ReadTheData(Program& program) {
     for (std::size_t i = stretch.first; i < stretch.end; ++i) {
       ProgramItem& item = items[i];
       if (item.Settled()) continue;
-      const bool erased = item.size == 1 && item.decoding == Decoding::NoInstruction &&
-                          item.instruction.Word(0) == kErasedWord;
+      const bool erased =
+          item.size == 1 && item.decoding == Decoding::NoInstruction && item.instruction.Word(0) == kErasedWord;
       // A byte the image lacks stays as the image has it, alone with its reason.
       if (!IsPartial(item.decoding)) item.data = erased ? DataKind::Erased : DataKind::Constant;
     }

@@ -152,7 +152,8 @@ class DescriptorReader {
     if (isText && text.size() >= 2) return Found{at, length, "USB string descriptor: \"" + text + "\""};
     if (!isLanguages) return std::nullopt;
     std::string languages;
-    for (std::size_t i = at + 2; i < at + length; i += 2) languages += (languages.empty() ? "" : ", ") + Hex(Word16(bytes_, i), 4);
+    for (std::size_t i = at + 2; i < at + length; i += 2)
+      languages += (languages.empty() ? "" : ", ") + Hex(Word16(bytes_, i), 4);
     return Found{at, length, "USB string descriptor 0: languages " + languages};
   }
 

@@ -33,7 +33,8 @@ class FlowReader {
     if (program_.part.FamilyOfPart().enhancedCore) {
       if (const VectorTable table = FindVectorBase(program_, targets); table.set) high = WordAddressOf(table.base);
     }
-    for (const auto& [at, vector] : {std::pair{high, Vector::HighPriority}, {high + kLowPriority, Vector::LowPriority}}) {
+    for (const auto& [at, vector] :
+         {std::pair{high, Vector::HighPriority}, {high + kLowPriority, Vector::LowPriority}}) {
       const std::optional<std::size_t> index = program_.IndexAt(at.Value());
       if (!StartsCode(index)) continue;
       program_.vectors.push_back({at, vector});

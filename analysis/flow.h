@@ -101,7 +101,6 @@ inline Successors SuccessorsOf(const Program& program, std::size_t index, std::o
   return successors;
 }
 
-
 // Marks `reached` on every item that the flow from the vectors reaches, and
 // `entry` on the vectors, those the flow calls, and those it calls or
 // jumps to through constants loaded in straight-line code; items of a

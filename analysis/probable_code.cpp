@@ -42,8 +42,8 @@ class CodeModel {
       const OpcodeRow& opcode = OpcodeRows()[row];
       const double atRandom = static_cast<double>(opcode.last - opcode.first + 1) / kWords;
       // What little code the flow reaches tells little: words taken at random weigh in as the prior.
-      const double asCode = (static_cast<double>(counts_[row]) + kPriorWeight * atRandom) /
-                            (static_cast<double>(total_) + kPriorWeight);
+      const double asCode =
+          (static_cast<double>(counts_[row]) + kPriorWeight * atRandom) / (static_cast<double>(total_) + kPriorWeight);
       bits += std::log2(asCode / atRandom);
     }
     return bits < -kPlainly;
@@ -105,7 +105,8 @@ class ProbableCode {
       for (std::uint32_t word = 0; word < items_[i].size; ++word) {
         const std::uint16_t value = items_[i].instruction.Word(word);
         nops = nops && value == 0;
-        for (const std::uint8_t byte : {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)}) {
+        for (const std::uint8_t byte :
+             {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)}) {
           ++bytes;
           printable = IsPrintable(byte) ? printable + 1 : 0;
           longest = std::max(longest, printable);

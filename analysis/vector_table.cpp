@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "analysis/flow.h"
 #include "analysis/constant_rows.h"
+#include "analysis/flow.h"
 
 namespace p18dis {
 namespace {
@@ -13,7 +13,6 @@ namespace {
 constexpr std::uint32_t kMostVectors = 256;
 // A handler's address is its entry shifted left by this.
 constexpr std::uint32_t kEntryShift = 2;
-
 
 // Reads the constants that straight-line code stores into IVTBASEL, H and U.
 class BaseReader {
@@ -55,9 +54,9 @@ class BaseReader {
     }
     if (&row == &kMovwf || &row == &kClrf) {
       const auto file = static_cast<std::uint32_t>(*instruction.ValueOf(OperandKind::File));
-      const std::optional<std::uint32_t> address =
-          *instruction.ValueOf(OperandKind::Access) == 0 ? program_.part.FileAddress(file, 0)
-          : bank_                                          ? std::optional(*bank_ << 8 | file)
+      const std::optional<std::uint32_t> address = *instruction.ValueOf(OperandKind::Access) == 0
+                                                       ? program_.part.FileAddress(file, 0)
+                                                   : bank_ ? std::optional(*bank_ << 8 | file)
                                                            : std::nullopt;
       const std::optional<std::uint8_t> value = &row == &kClrf ? std::optional<std::uint8_t>(0) : w_;
       if (address && *address >= low_ && *address < low_ + bytes_.size()) {

@@ -18,7 +18,7 @@ FileWatch::FileWatch(QObject* parent) : QObject(parent), watcher_(new QFileSyste
 }
 
 std::optional<FileWatch::Stamp> FileWatch::StampOf(const QString& path) {
-  struct stat status{};
+  struct stat status {};
   if (::stat(QFile::encodeName(path).constData(), &status) != 0) return std::nullopt;
   return Stamp{static_cast<long long>(status.st_dev), static_cast<long long>(status.st_ino),
                static_cast<long long>(status.st_size), static_cast<long long>(status.st_mtim.tv_sec),

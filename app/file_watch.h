@@ -43,6 +43,6 @@ class FileWatch : public QObject {
   void Notice();
 
   QFileSystemWatcher* watcher_;
-  QString watched_;  // the file's absolute path; its folder is watched too
+  QString watched_;             // the file's absolute path; its folder is watched too
   std::optional<Stamp> stamp_;  // the file as last seen
 };

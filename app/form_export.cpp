@@ -7,9 +7,9 @@
 
 #include "app/error_display.h"
 #include "app/save_listing.h"
-#include "hex/file_byte_source.h"
 #include "base/input_error.h"
 #include "base/line_sink.h"
+#include "hex/file_byte_source.h"
 
 std::string FormText(const p18dis::OutputForm& form, const QString& hexFile, const p18dis::FormRequest& request,
                      std::string_view terminator) {

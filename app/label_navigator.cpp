@@ -13,7 +13,6 @@
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QTimer>
-
 #include <algorithm>
 
 #include "app/document_text.h"
@@ -39,8 +38,8 @@ void Remember(std::vector<QTextCursor>& steps, const QTextCursor& place) {
 }  // namespace
 
 LabelScheme ListingLabels() {
-  const QString prefix =
-      QString::fromLatin1(p18dis::kListingLabelPrefix.data(), static_cast<qsizetype>(p18dis::kListingLabelPrefix.size()));
+  const QString prefix = QString::fromLatin1(p18dis::kListingLabelPrefix.data(),
+                                             static_cast<qsizetype>(p18dis::kListingLabelPrefix.size()));
   return {{prefix},
           LabelNavigator::tr("Label or word address, such as L_3B06 or 3B06:"),
           LabelNavigator::tr("listing"),

@@ -100,7 +100,7 @@ class LabelNavigator : public QObject {
   const DocumentText* text_;
   LabelScheme scheme_;
   QRegularExpression pattern_;  // a label of the scheme
-  QTimer* landing_;  // clears the mark of the line a jump landed on
+  QTimer* landing_;             // clears the mark of the line a jump landed on
   // A label of the view's own, not a tooltip: the window that comes back
   // to the front after the Go To dialog would take a tooltip away at once.
   QLabel* notice_;

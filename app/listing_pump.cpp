@@ -15,10 +15,10 @@
 
 #include "app/document_text.h"
 #include "app/error_display.h"
-#include "hex/file_byte_source.h"
 #include "base/input_error.h"
 #include "base/line_sink.h"
 #include "forms/output_forms.h"
+#include "hex/file_byte_source.h"
 
 namespace {
 
@@ -133,7 +133,8 @@ ListingPump::Outcome ListingPump::List(const QString& fileName, std::unique_ptr<
   Worker& worker = *worker_;
   worker.thread = std::thread([this, &worker, name = name_.toStdString()] {
     CountingSource counted(*worker.file);
-    WorkerSink lines(worker, counted, [this] { QMetaObject::invokeMethod(this, &ListingPump::TakeLines, Qt::QueuedConnection); });
+    WorkerSink lines(worker, counted,
+                     [this] { QMetaObject::invokeMethod(this, &ListingPump::TakeLines, Qt::QueuedConnection); });
     std::size_t records = 0;
     bool cancelled = false;
     std::optional<p18dis::InputError> failure;

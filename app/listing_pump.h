@@ -37,10 +37,10 @@ class ListingPump : public QObject {
   bool Running() const { return running_; }
 
   struct Outcome {
-    std::size_t records = 0;  // the data records listed
-    bool cancelled = false;   // ended early, with the lines so far
-    int percent = 100;        // how far into the file the lines shown reach
-    bool failed = false;      // a failure ended it
+    std::size_t records = 0;      // the data records listed
+    bool cancelled = false;       // ended early, with the lines so far
+    int percent = 100;            // how far into the file the lines shown reach
+    bool failed = false;          // a failure ended it
     std::size_t failureLine = 0;  // the line of a malformed field, or 0
   };
   // What the worker thread and the window share.

@@ -40,9 +40,9 @@
 #include "app/views/part_dialog.h"
 #include "app/views/source_view.h"
 #include "app/views/views.h"
-#include "hex/file_byte_source.h"
 #include "base/input_error.h"
 #include "forms/output_forms.h"
+#include "hex/file_byte_source.h"
 #include "parts/part_lookup.h"
 
 namespace {
@@ -217,7 +217,8 @@ void TForm1::CreateMenus() {
   Exit1 = AddCommand(File1, "Exit1", tr("Exit"), &TForm1::Exit1Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
   View1 = MainMenu1->addMenu(tr("View"));
   View1->setObjectName(QStringLiteral("View1"));
-  ViewSource1 = AddCommand(View1, "ViewSource1", tr("Source"), &TForm1::ViewSourceClick, QKeySequence(Qt::CTRL | Qt::Key_U));
+  ViewSource1 =
+      AddCommand(View1, "ViewSource1", tr("Source"), &TForm1::ViewSourceClick, QKeySequence(Qt::CTRL | Qt::Key_U));
   ViewListing1 = AddCommand(View1, "ViewListing1", tr("Listing"), &TForm1::ViewListingClick);
   ViewPart1 = AddCommand(View1, "ViewPart1", tr("Part..."), &TForm1::ViewPartClick);
   for (QAction* view : {ViewSource1, ViewListing1}) view->setCheckable(true);
@@ -246,8 +247,9 @@ void TForm1::ShowRecentFiles() {
     QAction* entry = RecentFiles1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
     entry->setToolTip(Native(files[i]));
     const QString file = files[i];
-    connect(entry, &QAction::triggered, this,
-            [this, file] { RunCommand(this, [this, file] { pump_->RunWhenIdle([this, file] { OpenRecent(file); }); }); });
+    connect(entry, &QAction::triggered, this, [this, file] {
+      RunCommand(this, [this, file] { pump_->RunWhenIdle([this, file] { OpenRecent(file); }); });
+    });
   }
   if (files.isEmpty()) RecentFiles1->addAction(tr("No files listed yet"))->setEnabled(false);
 }
@@ -340,7 +342,8 @@ void TForm1::Listed(const ListingPump::Outcome& outcome) {
   }
   SetCurrentFile(listed_);
   if (outcome.cancelled) {
-    setWindowTitle(tr("%1 (stopped at %2%) - %3").arg(QFileInfo(listed_).fileName()).arg(outcome.percent).arg(BaseCaption()));
+    setWindowTitle(
+        tr("%1 (stopped at %2%) - %3").arg(QFileInfo(listed_).fileName()).arg(outcome.percent).arg(BaseCaption()));
   }
   if (outcome.records == 0 && !outcome.cancelled && !outcome.failed) {
     Memo1->setPlaceholderText(tr("No data records in %1").arg(QFileInfo(listed_).fileName()));
@@ -409,7 +412,8 @@ void TForm1::ExportClick(const p18dis::OutputForm& form) {
   if (!fileName) return;
   RefuseTheListedFile(*fileName);
   if (QFileInfo::exists(*fileName) &&
-      !AskBeforeReplacing(this, tr("Export"), tr("%1 already exists. Replace it?").arg(QFileInfo(*fileName).fileName()))) {
+      !AskBeforeReplacing(this, tr("Export"),
+                          tr("%1 already exists. Replace it?").arg(QFileInfo(*fileName).fileName()))) {
     return;
   }
   const BusyCursor busy;

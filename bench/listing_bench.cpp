@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "analysis/analyse.h"
+#include "base/line_sink.h"
 #include "bench/hex_images.h"
 #include "decoder/decode_word.h"
 #include "decoder/word_text_writer.h"
 #include "hex/byte_source.h"
-#include "base/line_sink.h"
-#include "listing/list_hex_file.h"
 #include "hex/memory_image.h"
-#include "parts/part_lookup.h"
+#include "listing/list_hex_file.h"
 #include "listing/part_spelling.h"
-#include "analysis/analyse.h"
+#include "parts/part_lookup.h"
 #include "source/write_source.h"
 
 namespace p18dis::bench {

@@ -8,14 +8,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-#include <QLineEdit>
-#include <QTextBlock>
 
 #include "app/find_bar.h"
 #include "app/label_navigator.h"

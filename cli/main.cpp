@@ -18,15 +18,15 @@
 #include <utility>
 #include <vector>
 
+#include "base/input_error.h"
 #include "cli/line_writer.h"
 #include "cli/output_error.h"
 #include "cli/replacing_file.h"
-#include "hex/file_byte_source.h"
-#include "base/input_error.h"
 #include "forms/output_forms.h"
+#include "hex/file_byte_source.h"
+#include "hex/record_check.h"
 #include "parts/part.h"
 #include "parts/part_lookup.h"
-#include "hex/record_check.h"
 #include "source/write_source.h"
 
 namespace p18dis {
@@ -148,9 +148,7 @@ std::optional<int> ChoosePart(const std::string& name, Options& options) {
   PartLookup found = LookUpPart(name);
   switch (found.verdict) {
     case PartLookup::Verdict::Known: break;
-    case PartLookup::Verdict::WithoutData:
-      Report("warning: " + NoDeviceDataWarning(found));
-      break;
+    case PartLookup::Verdict::WithoutData: Report("warning: " + NoDeviceDataWarning(found)); break;
     case PartLookup::Verdict::NotPic18: Report("'" + name + "' is no PIC18 part"); return UsageError();
     case PartLookup::Verdict::Unknown:
       Report("'" + name + "' is no part that gputils knows" +

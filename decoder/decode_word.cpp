@@ -1,8 +1,8 @@
 #include "decoder/decode_word.h"
 
+#include "base/text_format.h"
 #include "decoder/instruction_text.h"
 #include "decoder/pending_instruction.h"
-#include "base/text_format.h"
 
 namespace p18dis {
 namespace {
@@ -16,9 +16,9 @@ char* WriteFirstWordText(char* out, const Instruction& instruction) {
 std::string DecodeWord(std::uint16_t word, DecoderState& state, InstructionSet set) {
   if (state.Pending) {
     const std::size_t index = PendingWordIndex(state.PendingKind);
-    std::string text = TextOf(
-        [&](char* out, const Instruction& instruction) { return WriteLaterWordText(out, instruction, index); },
-        PendingInstruction(state, word));
+    std::string text =
+        TextOf([&](char* out, const Instruction& instruction) { return WriteLaterWordText(out, instruction, index); },
+               PendingInstruction(state, word));
     FinishPendingWord(word, state);
     return text;
   }

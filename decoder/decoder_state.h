@@ -11,14 +11,14 @@ namespace p18dis {
 
 // Which later word a pending instruction waits for.
 enum class SecondWord : std::uint8_t {
-  PendingMovffDestination = 0,  // MOVFF
-  PendingLongTarget = 1,        // GOTO and CALL
-  PendingLfsrLiteral = 2,       // LFSR
-  PendingMovfflSource = 3,      // the second word of MOVFFL
-  PendingMovfflDestination = 4, // its third
-  PendingLongLfsrLiteral = 5,   // LFSR of the newer cores
-  PendingMovsfDestination = 6,  // MOVSF
-  PendingMovssDestination = 7,  // MOVSS
+  PendingMovffDestination = 0,   // MOVFF
+  PendingLongTarget = 1,         // GOTO and CALL
+  PendingLfsrLiteral = 2,        // LFSR
+  PendingMovfflSource = 3,       // the second word of MOVFFL
+  PendingMovfflDestination = 4,  // its third
+  PendingLongLfsrLiteral = 5,    // LFSR of the newer cores
+  PendingMovsfDestination = 6,   // MOVSF
+  PendingMovssDestination = 7,   // MOVSS
 };
 inline constexpr std::size_t kSecondWordKinds = 8;
 

@@ -19,7 +19,9 @@ inline constexpr std::size_t kInstructionSets = 4;
 
 // A set of instruction sets, a bit each.
 using InstructionSets = std::uint8_t;
-constexpr InstructionSets SetBit(InstructionSet set) { return static_cast<InstructionSets>(1u << static_cast<unsigned>(set)); }
+constexpr InstructionSets SetBit(InstructionSet set) {
+  return static_cast<InstructionSets>(1u << static_cast<unsigned>(set));
+}
 constexpr bool Holds(InstructionSets sets, InstructionSet set) { return (sets & SetBit(set)) != 0; }
 
 // The set of a core, with or without its extended instructions.

@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "base/labels.h"
+#include "base/text_format.h"
 #include "decoder/operand_formatters.h"
 #include "decoder/operand_symbols.h"
 #include "decoder/register_names.h"
-#include "base/labels.h"
-#include "base/text_format.h"
 
 namespace p18dis {
 namespace {
@@ -119,7 +119,8 @@ char* WriteFirstWordOperands(char* out, const Instruction& instruction, const Op
   const OperandFacts& facts = instruction.Facts();
   if (facts.words == 1) return WriteOperands(out, instruction, spelling, 0, facts.fieldCount, '\0');
   out = WriteOperands(out, instruction, spelling, 0, facts.operandsOfFirstWord, '\0');
-  if (instruction.OperandAt(facts.operandsOfFirstWord).kind == OperandKind::Target) out = WriteText(out, kListingLabelPrefix);
+  if (instruction.OperandAt(facts.operandsOfFirstWord).kind == OperandKind::Target)
+    out = WriteText(out, kListingLabelPrefix);
   return out;
 }
 

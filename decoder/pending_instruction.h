@@ -34,9 +34,7 @@ inline void FinishPendingWord(std::uint16_t word, DecoderState& state) {
 }
 
 // Which word of its instruction a word of `kind` is: 1, or 2 for the third.
-constexpr std::size_t PendingWordIndex(SecondWord kind) {
-  return kind == SecondWord::PendingMovfflDestination ? 2 : 1;
-}
+constexpr std::size_t PendingWordIndex(SecondWord kind) { return kind == SecondWord::PendingMovfflDestination ? 2 : 1; }
 
 // The instruction that `word` continues, as far as `state` tells it: all
 // that this word writes.

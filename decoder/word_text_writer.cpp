@@ -57,8 +57,9 @@ void WordTextWriter::TabulateSecondWord(const OpcodeRow& opcode) {
   if (!bits || *bits > kMostTabulatedBits || !secondWordTexts_[awaited].empty()) return;
   for (std::uint32_t second = 0; second <= *bits; ++second) {
     const Instruction instruction(opcode, opcode.first, static_cast<std::uint16_t>(second), WordAddress());
-    secondWordTexts_[awaited].push_back(ShortText::Of(TextOf(
-        [&](char* out, const Instruction& value) { return WriteLaterWordText(out, value, 1, spelling_); }, instruction)));
+    secondWordTexts_[awaited].push_back(ShortText::Of(
+        TextOf([&](char* out, const Instruction& value) { return WriteLaterWordText(out, value, 1, spelling_); },
+               instruction)));
   }
   secondWords_[awaited] = {secondWordTexts_[awaited].data(), *bits};
 }

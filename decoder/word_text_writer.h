@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/labels.h"
+#include "base/text_format.h"
 #include "decoder/decoder_state.h"
 #include "decoder/instruction.h"
 #include "decoder/instruction_text.h"
@@ -17,8 +19,6 @@
 #include "decoder/operand_formatters.h"
 #include "decoder/pending_instruction.h"
 #include "decoder/short_text.h"
-#include "base/labels.h"
-#include "base/text_format.h"
 
 namespace p18dis {
 
@@ -52,7 +52,8 @@ class WordTextWriter {
       // Relative branches, a word in eight, and words that are no
       // instruction, another in sixteen, are written here rather than
       // through the general writer.
-      out = WriteListingLabel(out, static_cast<std::uint32_t>(RelativeTarget(word, row.offsetBits, state.CurrentAddress)));
+      out = WriteListingLabel(out,
+                              static_cast<std::uint32_t>(RelativeTarget(word, row.offsetBits, state.CurrentAddress)));
     } else if (row.rawWord) {
       out = WriteRawWordText(out, word, row.opcode->comment);
     } else {

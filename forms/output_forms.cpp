@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "decoder/decoder_state.h"
-#include "listing/list_hex_file.h"
-#include "hex/memory_image.h"
-#include "listing/part_spelling.h"
 #include "analysis/analyse.h"
+#include "decoder/decoder_state.h"
+#include "hex/memory_image.h"
+#include "listing/list_hex_file.h"
+#include "listing/part_spelling.h"
 #include "source/write_source.h"
 
 namespace p18dis {
@@ -47,8 +47,8 @@ constexpr std::array kForms = std::to_array<OutputForm>({
      "write assembler source instead of the listing: the whole\n"
      "memory image, in address order, which gpasm assembles\n"
      "back to the same bytes; every record must be sound",
-     "--source writes nothing when a record is bad, and the exit status is 1.", "Export Source...",
-     FormKind::Source, true, WriteSourceForm},
+     "--source writes nothing when a record is bad, and the exit status is 1.", "Export Source...", FormKind::Source,
+     true, WriteSourceForm},
     {"--verify",
      "list nothing; check each data record's length against its\n"
      "byte count and its checksum, and report every bad record\n"

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "base/address_line.h"
+#include "base/line_sink.h"
 #include "decoder/decoder_state.h"
 #include "hex/byte_source.h"
-#include "base/line_sink.h"
-#include "parts/part.h"
 #include "hex/record_check.h"
+#include "parts/part.h"
 #include "source/write_source.h"
 
 namespace p18dis {

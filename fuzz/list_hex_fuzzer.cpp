@@ -9,16 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/analyse.h"
+#include "base/input_error.h"
+#include "base/line_sink.h"
 #include "decoder/decoder_state.h"
 #include "hex/byte_source.h"
-#include "base/line_sink.h"
-#include "listing/list_hex_file.h"
-#include "base/input_error.h"
 #include "hex/memory_image.h"
+#include "hex/record_check.h"
+#include "listing/list_hex_file.h"
 #include "parts/part.h"
 #include "parts/part_lookup.h"
-#include "analysis/analyse.h"
-#include "hex/record_check.h"
 #include "source/write_source.h"
 #include "support/label_check.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/address.h"
-#include "base/text_format.h"
 #include "base/input_error.h"
+#include "base/text_format.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "hex/hex_fields.h"
 #include "base/input_error.h"
+#include "hex/hex_fields.h"
 #include "hex/record_check.h"
 #include "hex/text_lines.h"
 
@@ -115,7 +115,7 @@ class ImageReader {
     if (!required) throw InputError("record type " + HexByte(type) + " is none of 00h to 05h");
     if (count != *required) {
       throw InputError("a record of type " + HexByte(type) + " carries " + std::to_string(*required) +
-                         " data bytes, not " + std::to_string(count));
+                       " data bytes, not " + std::to_string(count));
     }
     if (const std::optional<std::uint32_t> base = ExtendedBase(fields)) base_ = *base;
     return type != kEndOfFile;

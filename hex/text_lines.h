@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hex/byte_source.h"
 #include "base/input_error.h"
+#include "hex/byte_source.h"
 
 namespace p18dis {
 

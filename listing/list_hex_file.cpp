@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "decoder/opcode_table.h"
-#include "decoder/operand_formatters.h"
+#include "base/input_error.h"
 #include "base/labels.h"
 #include "base/text_format.h"
+#include "decoder/opcode_table.h"
+#include "decoder/operand_formatters.h"
 #include "decoder/word_text_writer.h"
 #include "hex/file_byte_source.h"
 #include "hex/hex_fields.h"
-#include "base/input_error.h"
 #include "hex/text_lines.h"
 
 namespace p18dis {

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "base/address_line.h"
-
+#include "base/line_sink.h"
 #include "decoder/decoder_state.h"
 #include "decoder/word_text_writer.h"
 #include "hex/byte_source.h"
-#include "base/line_sink.h"
 
 namespace p18dis {
 

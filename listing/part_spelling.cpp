@@ -1,7 +1,7 @@
 #include "listing/part_spelling.h"
 
-#include "decoder/register_names.h"
 #include "base/text_format.h"
+#include "decoder/register_names.h"
 
 namespace p18dis {
 

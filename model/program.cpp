@@ -22,7 +22,8 @@ std::optional<std::size_t> Program::IndexAt(std::int64_t start) const {
   }
   // Most images hold their program memory whole, a word an item, from their first address on.
   const std::int64_t guess = start - items.front().Address().Value();
-  if (guess < static_cast<std::int64_t>(items.size()) && items[static_cast<std::size_t>(guess)].Address().Value() == start) {
+  if (guess < static_cast<std::int64_t>(items.size()) &&
+      items[static_cast<std::size_t>(guess)].Address().Value() == start) {
     return static_cast<std::size_t>(guess);
   }
   const auto [first, end] = PageOf(*this, start);

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/address.h"
 #include "decoder/instruction.h"
 #include "hex/memory_image.h"
-#include "base/address.h"
 #include "model/used_symbols.h"
 #include "model/word_set.h"
 #include "parts/memory_regions.h"
@@ -109,8 +109,8 @@ struct ProgramItem {
   // Whether its words are an instruction the CPU runs, though gpasm may not
   // write them as one, and no reader took them for data.
   bool DecodesAsInstruction() const {
-    return !data && (decoding == Decoding::Instruction ||
-                     (decoding != Decoding::NoInstruction && RunsAsWords(decoding)));
+    return !data &&
+           (decoding == Decoding::Instruction || (decoding != Decoding::NoInstruction && RunsAsWords(decoding)));
   }
   // Whether it is code: the flow from the vectors reaches it, or it reads as code.
   bool IsCode() const { return reached || probable; }
@@ -172,10 +172,10 @@ struct VectorEntry {
 // The vectored interrupt controller's table, where the part has one and
 // the configuration turns it on (MVECEN).
 struct VectorTable {
-  ByteAddress base;              // IVTBASE
-  std::uint32_t entries = 0;     // the words read as its entries
-  bool set = false;                 // the start-up code writes IVTBASE; else the default
-  std::vector<WordAddress> setBy;   // the items that write its low byte, where the code sets it
+  ByteAddress base;                // IVTBASE
+  std::uint32_t entries = 0;       // the words read as its entries
+  bool set = false;                // the start-up code writes IVTBASE; else the default
+  std::vector<WordAddress> setBy;  // the items that write its low byte, where the code sets it
 };
 
 // The configuration bytes the image holds, over the part's whole range,
@@ -212,7 +212,7 @@ struct Program {
 
   Part part;  // the part it is analysed for
 
-  std::vector<ProgramItem> items;     // in address order
+  std::vector<ProgramItem> items;  // in address order
   // By 256 words from the first item's address on: the index of the first
   // item at or after the page's start, so that finding an item reads a page.
   std::vector<std::uint32_t> firstItemOfPage;

@@ -84,7 +84,8 @@ std::optional<Part> Part::WithDeviceData(std::string_view name) {
   const auto bytes = table.configurationBytes.subspan(device->firstConfigurationByte, device->configurationBytes);
   for (const auto& byte : bytes) {
     const std::uint32_t place = byte.address - device->configurationFirst;
-    facts->configuration.push_back({ByteAddress(byte.address), place < kConfigurationNames.size() ? kConfigurationNames[place] : "",
+    facts->configuration.push_back({ByteAddress(byte.address),
+                                    place < kConfigurationNames.size() ? kConfigurationNames[place] : "",
                                     byte.gpasmValue, SettingsOf(byte)});
   }
   const std::uint32_t split = device->accessSplit;

@@ -19,8 +19,8 @@ struct PartLookup {
     Unknown,      // no part
   };
   Verdict verdict;
-  std::optional<Part> part;               // for Known and WithoutData
-  std::string canonical;                  // the name as parts are written, 18F4550
+  std::optional<Part> part;  // for Known and WithoutData
+  std::string canonical;     // the name as parts are written, 18F4550
   // For Unknown, and for WithoutData where the name is only a guess that
   // reads as a PIC18 (no part gputils lists, no newer family): the known
   // PIC18 names closest to it, as a typo of one would be.

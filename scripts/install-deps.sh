@@ -4,7 +4,7 @@
 #
 #   scripts/install-deps.sh              build, tests (gpasm judges the source form; the
 #                                        window walks in Xvfb with openbox), window,
-#                                        benchmarks, fuzzing
+#                                        benchmarks, fuzzing, the format check
 #   scripts/install-deps.sh --screenshot also what scripts/screenshot.sh needs
 set -euo pipefail
 
@@ -12,7 +12,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-liberation
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14
   time
   gputils
   xvfb xauth x11-utils x11-apps openbox xdotool

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "decoder/instruction_text.h"
-#include "base/text_format.h"
 #include "base/labels.h"
+#include "base/text_format.h"
+#include "decoder/instruction_text.h"
 
 namespace p18dis {
 namespace {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "decoder/instruction_text.h"
-#include "base/text_format.h"
-#include "model/text_bytes.h"
 #include "base/labels.h"
+#include "base/text_format.h"
+#include "decoder/instruction_text.h"
+#include "model/text_bytes.h"
 #include "source/source_spelling.h"
 
 namespace p18dis {
@@ -118,7 +118,8 @@ bool RowBreaksBefore(const Program& program, DataKind kind, const ProgramItem& l
       // A string is kept whole: a row ends where one ends, or before the
       // word that holds the end of one and the start of the next.
       return EndsString(static_cast<std::uint8_t>(lastWord >> 8)) ||
-             (EndsString(static_cast<std::uint8_t>(nextWord & 0xFF)) && IsTextByte(static_cast<std::uint8_t>(nextWord >> 8)));
+             (EndsString(static_cast<std::uint8_t>(nextWord & 0xFF)) &&
+              IsTextByte(static_cast<std::uint8_t>(nextWord >> 8)));
     case DataKind::Utf16Text:
       // Likewise, at the zero character.
       return lastWord == 0 || ((nextWord & 0xFF) == 0 && (lastWord >> 8) == 0);
@@ -187,7 +188,8 @@ char* WriteWordsOf(char* out, std::span<const std::uint8_t> bytes) {
 char* WriteUtf16(char* out, std::span<const std::uint8_t> bytes) {
   bool aligned = true;
   std::string text;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) aligned = aligned && IsUtf16Character(static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8));
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+    aligned = aligned && IsUtf16Character(static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8));
   for (std::size_t i = aligned ? 0 : 1; i < bytes.size(); i += 2) {
     if (bytes[i] != 0) text += Shown(bytes[i]);
   }
@@ -241,7 +243,8 @@ std::size_t RowEnd(const Program& program, std::size_t first) {
   std::size_t end = first + 1;
   while (end < items.size() && items[end].data == kind && items[end - 1].FollowedBy(items[end]) &&
          !program.Labelled(items[end].Address()) && !program.DataLabelled(items[end].Address()) &&
-         bytes + BytesOfWords(items[end].size) <= MostBytes(kind) && !RowBreaksBefore(program, kind, items[end - 1], items[end])) {
+         bytes + BytesOfWords(items[end].size) <= MostBytes(kind) &&
+         !RowBreaksBefore(program, kind, items[end - 1], items[end])) {
     bytes += BytesOfWords(items[end].size);
     ++end;
   }
@@ -255,7 +258,8 @@ char* WriteRow(char* out, const Program& program, std::size_t first, std::size_t
     case DataKind::Text: return WriteQuotedBytes(out, bytes);
     case DataKind::Utf16Text: return WriteUtf16(out, bytes);
     case DataKind::Erased: return WriteText(WriteWordsOf(out, bytes), "\t; erased (FFFFh)");
-    case DataKind::Descriptor: return WriteDescriptorNote(WriteBytes(out, bytes), program, program.items[first].Address());
+    case DataKind::Descriptor:
+      return WriteDescriptorNote(WriteBytes(out, bytes), program, program.items[first].Address());
     case DataKind::Addresses:
       out = WriteText(out, "DW\t");
       for (std::size_t i = 0; i < bytes.size(); i += 2) {

@@ -22,8 +22,10 @@ std::string WhyThisPart(const std::string& name, PartReason reason) {
   switch (reason) {
     case PartReason::Asked: return "Written for the " + name + ", as asked.";
     case PartReason::FileName: return "Written for the " + name + ", which the file name names.";
-    case PartReason::ChosenBefore: return "Written for the " + name + ", the part chosen last: the file name names none.";
-    case PartReason::Default: return "Written for the " + name + ": no part was asked for, and the file name names none.";
+    case PartReason::ChosenBefore:
+      return "Written for the " + name + ", the part chosen last: the file name names none.";
+    case PartReason::Default:
+      return "Written for the " + name + ": no part was asked for, and the file name names none.";
   }
   return {};
 }

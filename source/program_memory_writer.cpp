@@ -4,8 +4,8 @@
 #include <optional>
 #include <span>
 
-#include "base/text_format.h"
 #include "base/labels.h"
+#include "base/text_format.h"
 #include "source/code_lines.h"
 #include "source/data_lines.h"
 #include "source/routine_notes.h"

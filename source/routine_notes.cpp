@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/text_format.h"
 #include "base/labels.h"
+#include "base/text_format.h"
 
 namespace p18dis {
 namespace {
@@ -30,7 +30,8 @@ char* WriteReferrers(char* out, std::span<const Reference> references) {
                                      : WriteCodeLabel(out, references[i].namedBy);
     if (references[i].referrer != references[i].namedBy) {
       *out++ = '+';
-      out = std::to_chars(out, out + 8, ByteAddressOf(references[i].referrer) - ByteAddressOf(references[i].namedBy)).ptr;
+      out =
+          std::to_chars(out, out + 8, ByteAddressOf(references[i].referrer) - ByteAddressOf(references[i].namedBy)).ptr;
     }
   }
   if (references.size() > kMostReferrersNamed) {
@@ -78,7 +79,8 @@ char* WriteRoutineHeader(char* out, const Program& program, const ProgramItem& i
   }
   if (!references.empty()) {
     const bool tables = std::ranges::all_of(references, &Reference::throughTable);
-    return WriteReferrers(WriteText(WriteText(out, separator), tables ? "called through " : "called from "), references);
+    return WriteReferrers(WriteText(WriteText(out, separator), tables ? "called through " : "called from "),
+                          references);
   }
   if (*separator != ' ') return out;
   if (item.reached) return WriteText(out, " called through a pointer");

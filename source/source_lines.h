@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "base/address.h"
-#include "base/text_format.h"
 #include "base/line_sink.h"
+#include "base/text_format.h"
 
 namespace p18dis {
 

@@ -19,8 +19,8 @@
 namespace p18dis {
 namespace {
 
-using ::testing::Not;
 using testing::HasLine;
+using ::testing::Not;
 
 using Lines = std::vector<std::string>;
 
@@ -62,14 +62,14 @@ constexpr std::uint16_t kReturn = 0x0012;
 // from an odd address on, as C18 places its ROM data.
 TEST_F(CodeAndDataTest, UsbDescriptorsAreDataAtAnyAddress) {
   Words(0, {kReturn});
-  Bytes(0x101, {0x12, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x08, 0xD8, 0x04, 0x3C, 0x00, 0x01, 0x01, 0x01, 0x02,
-                0x00, 0x01,                                                           // device
-                0x09, 0x02, 0x22, 0x00, 0x01, 0x01, 0x00, 0x80, 0x32,                 // configuration, 34 bytes
-                0x09, 0x04, 0x00, 0x00, 0x01, 0x03, 0x00, 0x00, 0x00,                 // interface
-                0x09, 0x21, 0x11, 0x01, 0x00, 0x01, 0x22, 0x0F, 0x00,                 // HID, a report of 15 bytes
-                0x07, 0x05, 0x81, 0x03, 0x40, 0x00, 0x01,                             // endpoint 81h
-                0x04, 0x03, 0x09, 0x04,                                               // languages
-                0x08, 0x03, 'A', 0, 'c', 0, 'm', 0,                                   // "Acm"
+  Bytes(0x101, {0x12, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x08, 0xD8, 0x04, 0x3C, 0x00, 0x01, 0x01,
+                0x01, 0x02, 0x00, 0x01,                                // device
+                0x09, 0x02, 0x22, 0x00, 0x01, 0x01, 0x00, 0x80, 0x32,  // configuration, 34 bytes
+                0x09, 0x04, 0x00, 0x00, 0x01, 0x03, 0x00, 0x00, 0x00,  // interface
+                0x09, 0x21, 0x11, 0x01, 0x00, 0x01, 0x22, 0x0F, 0x00,  // HID, a report of 15 bytes
+                0x07, 0x05, 0x81, 0x03, 0x40, 0x00, 0x01,              // endpoint 81h
+                0x04, 0x03, 0x09, 0x04,                                // languages
+                0x08, 0x03, 'A',  0,    'c',  0,    'm',  0,           // "Acm"
                 0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x75, 0x08, 0x81, 0x00, 0xC0});
   const Program program = Analysed();
   for (std::uint32_t address = 0x100; address < 0x101 + 18 + 34 + 4 + 8 + 14; address += 2) {
@@ -89,17 +89,18 @@ TEST_F(CodeAndDataTest, UsbDescriptorsAreDataAtAnyAddress) {
 
   const Lines lines = Source();
   // A row starts in the word that holds a descriptor's first byte, and says where that is.
-  EXPECT_THAT(lines, HasLine("\tDB\tH'FF',H'12',H'01',H'00',H'02',H'00',H'00',H'00',H'08',H'D8',H'04',H'3C',H'00',H'01',"
-                         "H'01',H'01'\t; USB device descriptor: vendor 04D8h, product 003Ch, from 0101h"));
+  EXPECT_THAT(lines,
+              HasLine("\tDB\tH'FF',H'12',H'01',H'00',H'02',H'00',H'00',H'00',H'08',H'D8',H'04',H'3C',H'00',H'01',"
+                      "H'01',H'01'\t; USB device descriptor: vendor 04D8h, product 003Ch, from 0101h"));
   EXPECT_THAT(lines, HasLine("\tDB\tH'04',H'08',H'03',H'41',H'00',H'63',H'00',H'6D'\t; USB string descriptor: "
-                         "\"Acm\", from 0139h"));
+                             "\"Acm\", from 0139h"));
 }
 
 // A chain of length and type bytes that does not add up is no configuration.
 TEST_F(CodeAndDataTest, AConfigurationMustAddUp) {
   Words(0, {kReturn});
-  Bytes(0x100, {0x09, 0x02, 0x20, 0x00, 0x01, 0x01, 0x00, 0x80, 0x32, 0x09, 0x04, 0x00, 0x00, 0x01, 0x03, 0x00, 0x00,
-                0x00, 0x07, 0x05, 0x81, 0x03, 0x40, 0x00, 0x01, 0x55, 0x55});
+  Bytes(0x100, {0x09, 0x02, 0x20, 0x00, 0x01, 0x01, 0x00, 0x80, 0x32, 0x09, 0x04, 0x00, 0x00, 0x01,
+                0x03, 0x00, 0x00, 0x00, 0x07, 0x05, 0x81, 0x03, 0x40, 0x00, 0x01, 0x55, 0x55});
   const Program program = Analysed();
   EXPECT_TRUE(program.dataNotes.empty());
   EXPECT_NE(ReasonAt(program, 0x100), DataKind::Descriptor);
@@ -218,7 +219,7 @@ TEST_F(CodeAndDataTest, StringsStayWhole) {
   EXPECT_THAT(lines, HasLine("\tDB\tH'00', \"Tecla\""));
   EXPECT_THAT(lines, HasLine("\tDB\tH'00', \"Moviendo\", H'00'"));
   EXPECT_THAT(lines, HasLine("\tDB\tH'55',H'45',H'00',H'72',H'00',H'61',H'00',H'73',H'00',H'65',H'00',H'00'"
-                         "\t; UTF-16 \"Erase\""));
+                             "\t; UTF-16 \"Erase\""));
 }
 
 // BSR is followed from MOVLB, MOVWF BSR with W known and CLRF BSR, and

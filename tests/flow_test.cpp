@@ -1,12 +1,12 @@
 #include "analysis/flow.h"
 
-#include "analysis/analyse.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "analysis/analyse.h"
 
 namespace p18dis {
 namespace {
@@ -57,18 +57,21 @@ INSTANTIATE_TEST_SUITE_P(
         // An interrupt vector is one where code of its own starts: not where the
         // code before it runs on (interrupt priorities off), nor on data.
         FlowCase{"TheHighPriorityCodeRunsThroughTheLowVector",
-                 {{0, {0xEF10, 0xF000 /* GOTO 0010h */, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw,
-                       kMovlw, kMovlw, kMovlw, kMovlw, 0x0011 /* RETFIE FAST */}},
+                 {{0,
+                   {0xEF10, 0xF000 /* GOTO 0010h */, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw,
+                    kMovlw, kMovlw, kMovlw, 0x0011 /* RETFIE FAST */}},
                   {0x10, {kReturn}}},
                  {0, 4, 5, 6, 7, 8, 9, 0xA, 0xB, 0xC, 0xD, 0x10},
                  {0, 4}},
         FlowCase{"TheResetCodeRunsThroughBothVectors",
-                 {{0, {kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw,
-                       kMovlw, kReturn}}},
+                 {{0,
+                   {kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw, kMovlw,
+                    kMovlw, kReturn}}},
                  {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xA, 0xB, 0xC, 0xD},
                  {0}},
         FlowCase{"DataAtTheLowVector",
-                 {{0, {0xEF10, 0xF000 /* GOTO 0010h */}}, {0xC, {0x0112, 0x0200 /* a USB device descriptor */}},
+                 {{0, {0xEF10, 0xF000 /* GOTO 0010h */}},
+                  {0xC, {0x0112, 0x0200 /* a USB device descriptor */}},
                   {0x10, {kReturn}}},
                  {0, 0x10},
                  {0}},

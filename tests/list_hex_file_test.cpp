@@ -241,13 +241,13 @@ namespace {
 // linear) give it, and the listing stays as it is.
 TEST(ListHexAddressTest, NotesTheFullByteAddressOfEachLine) {
   using testing::HexRecord;
-  const std::string text = HexRecord(0x0000, 0x00, {0x2A, 0x0E}) +                  // MOVLW at 0
-                           HexRecord(0x0000, 0x04, {0x00, 0x01}) +                  // linear: 10000h
-                           HexRecord(0x129A, 0x00, {0x2A, 0x0E, 0x4D, 0xEF}) +      // MOVLW, GOTO's first word
-                           HexRecord(0x129E, 0x00, {0x89, 0xF0, 0x12}) +            // its second, a lone byte
-                           HexRecord(0x0000, 0x02, {0x20, 0x00}) +                  // segment: 20000h
-                           HexRecord(0x0010, 0x00, {0x00, 0x00}) +                  // NOP
-                           HexRecord(0x0000, 0x04, {0x00, 0x30}) +                  // linear: 300000h
+  const std::string text = HexRecord(0x0000, 0x00, {0x2A, 0x0E}) +                         // MOVLW at 0
+                           HexRecord(0x0000, 0x04, {0x00, 0x01}) +                         // linear: 10000h
+                           HexRecord(0x129A, 0x00, {0x2A, 0x0E, 0x4D, 0xEF}) +             // MOVLW, GOTO's first word
+                           HexRecord(0x129E, 0x00, {0x89, 0xF0, 0x12}) +                   // its second, a lone byte
+                           HexRecord(0x0000, 0x02, {0x20, 0x00}) +                         // segment: 20000h
+                           HexRecord(0x0010, 0x00, {0x00, 0x00}) +                         // NOP
+                           HexRecord(0x0000, 0x04, {0x00, 0x30}) +                         // linear: 300000h
                            HexRecord(0x0000, 0x00, {0x22}) + HexRecord(0x0000, 0x01, {});  // CONFIG1L
   MemoryByteSource source(text);
   TextSink sink;
@@ -258,12 +258,9 @@ TEST(ListHexAddressTest, NotesTheFullByteAddressOfEachLine) {
   const struct {
     std::uint32_t start, end;
     std::string line;
-  } expected[] = {{0x00000, 0x00002, "L_0000\tMOVLW"},
-                  {0x1129A, 0x1129C, "L_094D\tMOVLW"},
-                  {0x1129C, 0x112A0, "L_094E\tGOTO\tL_894D"},
-                  {0x112A0, 0x112A2, "L_0950\tdb"},
-                  {0x20010, 0x20012, "L_0008\tNOP"},
-                  {0x300000, 0x300002, "L_0000\tdb"}};
+  } expected[] = {{0x00000, 0x00002, "L_0000\tMOVLW"},        {0x1129A, 0x1129C, "L_094D\tMOVLW"},
+                  {0x1129C, 0x112A0, "L_094E\tGOTO\tL_894D"}, {0x112A0, 0x112A2, "L_0950\tdb"},
+                  {0x20010, 0x20012, "L_0008\tNOP"},          {0x300000, 0x300002, "L_0000\tdb"}};
   ASSERT_EQ(noted.size(), std::size(expected));
   for (std::size_t i = 0; i < noted.size(); ++i) {
     EXPECT_EQ(noted[i].start, ByteAddress(expected[i].start)) << expected[i].line;

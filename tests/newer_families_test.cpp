@@ -25,8 +25,8 @@
 namespace p18dis {
 namespace {
 
-using ::testing::Not;
 using testing::HasLine;
+using ::testing::Not;
 
 using Lines = std::vector<std::string>;
 
@@ -85,10 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodingCase{"LfsrOf12Bits", InstructionSet::Classic, {0xEE24, 0xF034}, "LFSR\tFSR2,H'434'"},
         DecodingCase{"AddfsrInTheNewerStandardSet", InstructionSet::Enhanced, {0xE845}, "ADDFSR\tFSR1,H'05'\t\t; d'5'"},
         DecodingCase{"CallwInTheNewerStandardSet", InstructionSet::Enhanced, {0x0014}, "CALLW"},
-        DecodingCase{"AddulnkOnlyWithXinst",
-                     InstructionSet::Enhanced,
-                     {0xE8C7},
-                     "db\tH'C7',H'E8'\t; UNKNOWN INSTRUCTION: E8C7"},
+        DecodingCase{
+            "AddulnkOnlyWithXinst", InstructionSet::Enhanced, {0xE8C7}, "db\tH'C7',H'E8'\t; UNKNOWN INSTRUCTION: E8C7"},
         DecodingCase{"AddulnkWithXinst", InstructionSet::EnhancedExtended, {0xE8C7}, "ADDULNK\tH'07'\t\t; d'7'"},
         DecodingCase{"NoMovfflOnTheClassicCore",
                      InstructionSet::ClassicExtended,
@@ -101,10 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExtendedSetTest, DecodesWhatGpasmAssembles) {
   if (testing::RunProgram({"gpasm", "-v"}).status != 0) GTEST_SKIP() << "gpasm is missing";
   const std::vector<std::pair<std::string, std::string>> lines = {
-      {"ADDFSR 1, 5", "ADDFSR\tFSR1,H'05'\t\t; d'5'"}, {"ADDULNK 7", "ADDULNK\tH'07'\t\t; d'7'"},
+      {"ADDFSR 1, 5", "ADDFSR\tFSR1,H'05'\t\t; d'5'"},     {"ADDULNK 7", "ADDULNK\tH'07'\t\t; d'7'"},
       {"SUBFSR 2, 0x3F", "SUBFSR\tFSR2,H'3F'\t\t; d'63'"}, {"SUBULNK 1", "SUBULNK\tH'01'\t\t; d'1'"},
-      {"PUSHL 0x12", "PUSHL\tH'12'\t\t; d'18'"},        {"MOVSF [5], 0x123", "MOVSF\t[H'05'],H'123'"},
-      {"MOVSS [6], [7]", "MOVSS\t[H'06'],[H'07']"},       {"CALLW", "CALLW"},
+      {"PUSHL 0x12", "PUSHL\tH'12'\t\t; d'18'"},           {"MOVSF [5], 0x123", "MOVSF\t[H'05'],H'123'"},
+      {"MOVSS [6], [7]", "MOVSS\t[H'06'],[H'07']"},        {"CALLW", "CALLW"},
   };
   const testing::ScratchDirectory directory;
   std::string source = "\tLIST P=18F4550\n\tORG 0\n";
@@ -163,7 +161,7 @@ constexpr std::uint16_t kRetfie = 0x0011;
 // The newer core's instructions are code, their targets and banks count,
 // and the source writes them as words with the instruction in the comment.
 TEST_F(NewerFamilyTest, NewerInstructionsAreCodeWrittenAsWords) {
-  Words(0, {0xEF40, 0xF000});  // GOTO 80h
+  Words(0, {0xEF40, 0xF000});           // GOTO 80h
   Words(0x80, {0xA0D8,                  // BTFSS STATUS,0,A
                0x0060, 0xF0E3, 0xFFD9,  // MOVFFL 38h,FSR2L: a skip passes all three words
                0x0139,                  // MOVLB 39h
@@ -211,10 +209,10 @@ TEST_F(NewerFamilyTest, ListingOfANamedNewerPartDecodesItsCore) {
 // addresses shifted right by 2; one handler inside the table is the
 // compiler's default, no code of its own.
 TEST_F(NewerFamilyTest, VectorTableAtItsDefaultBase) {
-  Words(0, {0xEF80, 0xF000});     // GOTO 100h
+  Words(0, {0xEF80, 0xF000});                    // GOTO 100h
   Words(0x8, {0x0080, 0x0003, 0x0080, 0x0081});  // vectors 0 and 2: 200h; 1: Ch, inside; 3: 204h
-  Words(0x100, {0xD7FF});          // BRA $
-  Words(0x200, {0x0139, kRetfie}); // MOVLB 39h; RETFIE
+  Words(0x100, {0xD7FF});                        // BRA $
+  Words(0x200, {0x0139, kRetfie});               // MOVLB 39h; RETFIE
   Words(0x204, {kRetfie});
   const Program program = Analysed("18F25K83");
   ASSERT_TRUE(program.vectorTable);
@@ -229,8 +227,9 @@ TEST_F(NewerFamilyTest, VectorTableAtItsDefaultBase) {
   EXPECT_TRUE(IsCodeAt(program, 0x204));
 
   const Lines source = Source("18F25K83");
-  EXPECT_THAT(source, HasLine("; T_0008: the interrupt controller's vector table, each entry a handler's address shifted "
-                          "right by 2; IVTBASE as after a reset"));
+  EXPECT_THAT(source,
+              HasLine("; T_0008: the interrupt controller's vector table, each entry a handler's address shifted "
+                      "right by 2; IVTBASE as after a reset"));
   EXPECT_THAT(source, HasLine("T_0008\tDW\tC_0200>>2\t; vector 0"));
   EXPECT_THAT(source, HasLine("\tDW\tH'0003'\t; vector 1: 000Ch, in this table"));
   EXPECT_THAT(source, HasLine("\tDW\tC_0204>>2\t; vector 3"));
@@ -266,7 +265,7 @@ TEST_F(NewerFamilyTest, VectorTableWhereTheStartUpCodeMovesIt) {
 
 // MVECEN clear: the two vectors at IVTBASE and 8 words on, as code.
 TEST_F(NewerFamilyTest, VectorTableOffLeavesTwoVectors) {
-  Words(0, {0xEF80, 0xF000});  // GOTO 100h
+  Words(0, {0xEF80, 0xF000});     // GOTO 100h
   Words(0x8, {0xEF00, 0xF001});   // GOTO 200h
   Words(0x18, {0xEF02, 0xF001});  // GOTO 204h
   Words(0x100, {0xD7FF});

@@ -6,15 +6,14 @@ namespace p18dis {
 namespace {
 
 constexpr InstructionSet kEverySet[] = {InstructionSet::Classic, InstructionSet::ClassicExtended,
-                                         InstructionSet::Enhanced, InstructionSet::EnhancedExtended};
+                                        InstructionSet::Enhanced, InstructionSet::EnhancedExtended};
 
 TEST(OpcodeTableTest, RowsOfEachSetCoverEveryWordExactlyOnce) {
   for (const InstructionSet set : kEverySet) {
     std::uint32_t next = 0;
     for (const OpcodeRow& row : OpcodeRows()) {
       if (!Holds(row.sets, set)) continue;
-      ASSERT_EQ(row.first, next) << "gap or overlap before row " << row.mnemonic << " of set "
-                                 << static_cast<int>(set);
+      ASSERT_EQ(row.first, next) << "gap or overlap before row " << row.mnemonic << " of set " << static_cast<int>(set);
       ASSERT_LE(row.first, row.last);
       next = row.last + 1u;
     }

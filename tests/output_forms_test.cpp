@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "hex/byte_source.h"
 #include "base/input_error.h"
+#include "hex/byte_source.h"
 #include "support/test_support.h"
 
 namespace p18dis {
@@ -29,7 +29,8 @@ Written Write(const OutputForm& form, std::string_view hex) {
   MemoryByteSource input(hex);
   TextSink output;
   Written written;
-  form.write(input, {"in.hex", std::nullopt}, output, [&](const RecordFault& fault) { written.faults.push_back(fault); });
+  form.write(input, {"in.hex", std::nullopt}, output,
+             [&](const RecordFault& fault) { written.faults.push_back(fault); });
   written.lines = output.Take();
   return written;
 }

@@ -1,20 +1,20 @@
 // The parts from gputils' device data: found by the names users give, and
 // their registers and bits named in the listing and the source as each
 // part's header names them.
-#include <algorithm>
 #include "parts/part.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "base/line_sink.h"
-#include "listing/list_hex_file.h"
-#include "hex/memory_image.h"
-#include "parts/part_lookup.h"
-#include "listing/part_spelling.h"
 #include "analysis/analyse.h"
+#include "base/line_sink.h"
+#include "hex/memory_image.h"
+#include "listing/list_hex_file.h"
+#include "listing/part_spelling.h"
+#include "parts/part_lookup.h"
 #include "source/write_source.h"
 #include "support/test_support.h"
 
@@ -124,10 +124,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {"SSPCON1\tEQU\tH'FC6'", "SSPEN\tEQU\t5"}},
         // Without device data, a newer family's register page is known, and its core's names.
         NamingCase{"WithoutDeviceData", "18F57Q43", {0x6E81, 0x9EF2}, "MOVWF\tSFR 481h,A", "MOVWF\tH'481',A", {}},
-        NamingCase{"CoreRegisterOfQ43", "18F57Q43", {0x6ED9}, "MOVWF\tFSR2L,A", "MOVWF\tFSR2L,A", {"FSR2L\tEQU\tH'4D9'"}},
-        NamingCase{"CoreRegisterOfK42", "18F46K42", {0x50E8}, "MOVF\tWREG,W,A", "MOVF\tWREG,W,A", {"WREG\tEQU\tH'3FE8'"}},
+        NamingCase{
+            "CoreRegisterOfQ43", "18F57Q43", {0x6ED9}, "MOVWF\tFSR2L,A", "MOVWF\tFSR2L,A", {"FSR2L\tEQU\tH'4D9'"}},
+        NamingCase{
+            "CoreRegisterOfK42", "18F46K42", {0x50E8}, "MOVF\tWREG,W,A", "MOVF\tWREG,W,A", {"WREG\tEQU\tH'3FE8'"}},
         // A part that names no family: only the core's offsets are certain.
-        NamingCase{"CoreRegisterWithoutFamily", "18F99X99", {0x6EFA, 0x6E81}, "MOVWF\tPCLATH,A", "MOVWF\tPCLATH,A",
+        NamingCase{"CoreRegisterWithoutFamily",
+                   "18F99X99",
+                   {0x6EFA, 0x6E81},
+                   "MOVWF\tPCLATH,A",
+                   "MOVWF\tPCLATH,A",
                    {"PCLATH\tEQU\tH'FFA'"}},
         // MOVFF keeps 12-bit addresses on the newer cores: FD8h is RAM there.
         NamingCase{"MovffOfK42", "18F46K42", {0xCFD8, 0xF123}, "MOVFF\tH'FD8',H'123'", "MOVFF\tH'FD8',H'123'", {}}),
@@ -170,7 +176,7 @@ TEST(PartLookupTest, FileNamesNameTheirPartBetweenOtherCharacters) {
   EXPECT_EQ(partOf("usb 18f2550 and 18f25k50.hex"), "18F25K50");   // the longest
   EXPECT_EQ(partOf("x18f4550.hex"), "none");
   EXPECT_EQ(partOf("pic18f25k83-xc8-tmr0.hex"), "18F25K83");  // a newer family, without device data
-  EXPECT_EQ(partOf("18f99x99.hex"), "none");                   // a PIC18 name of no family known
+  EXPECT_EQ(partOf("18f99x99.hex"), "none");                  // a PIC18 name of no family known
   EXPECT_EQ(partOf("firmware.hex"), "none");
 }
 

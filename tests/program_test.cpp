@@ -1,8 +1,5 @@
 #include "model/program.h"
 
-#include "analysis/analyse.h"
-#include "analysis/sweep.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +8,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "analysis/analyse.h"
+#include "analysis/sweep.h"
 
 namespace p18dis {
 namespace {
@@ -135,17 +135,15 @@ TEST_P(TextRunTest, FindsTextFourCharactersLongInEitherByte) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, TextRunTest,
-                         ::testing::Values(TextCase{"FourBytes", {0x6261, 0x6463, 0xFFFF}, 2},
-                                           TextCase{"ThreeBytes", {0x6261, 0xFF63, 0xFFFF}, 0},
-                                           TextCase{"FourBytesFromAnOddAddress", {0x61FF, 0x6362, 0xFF64}, 3},
-                                           TextCase{"Utf16InLowBytes", {0x0041, 0x0042, 0x0043, 0x0044, 0xFFFF}, 4,
-                                                    DataKind::Utf16Text},
-                                           TextCase{"Utf16InHighBytes", {0x41FF, 0x4200, 0x4300, 0x4400, 0xFF00}, 5,
-                                                    DataKind::Utf16Text},
-                                           TextCase{"ThreeUtf16Characters", {0x41FF, 0x4200, 0x4300, 0xFFFF}, 0,
-                                                    DataKind::Utf16Text}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Runs, TextRunTest,
+    ::testing::Values(TextCase{"FourBytes", {0x6261, 0x6463, 0xFFFF}, 2},
+                      TextCase{"ThreeBytes", {0x6261, 0xFF63, 0xFFFF}, 0},
+                      TextCase{"FourBytesFromAnOddAddress", {0x61FF, 0x6362, 0xFF64}, 3},
+                      TextCase{"Utf16InLowBytes", {0x0041, 0x0042, 0x0043, 0x0044, 0xFFFF}, 4, DataKind::Utf16Text},
+                      TextCase{"Utf16InHighBytes", {0x41FF, 0x4200, 0x4300, 0x4400, 0xFF00}, 5, DataKind::Utf16Text},
+                      TextCase{"ThreeUtf16Characters", {0x41FF, 0x4200, 0x4300, 0xFFFF}, 0, DataKind::Utf16Text}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgramTest, NamesTheSymbolsItsInstructionsUse) {
   MemoryImage image;

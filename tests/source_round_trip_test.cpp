@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/hex_images.h"
 #include "analysis/analyse.h"
+#include "bench/hex_images.h"
 #include "hex/byte_source.h"
 #include "hex/memory_image.h"
 #include "parts/part.h"
@@ -214,8 +214,8 @@ TEST_F(SourceRoundTrip, NewerFamiliesThroughAStandIn) {
   };
   for (const Case& c : {Case{"18F46K42", 0x310000}, Case{"18F57Q43", 0x380000}, Case{"18F47Q10", 0x310000}}) {
     const std::string text =
-        RecordsAt(0, words({0xEF80, 0xF000})) +                      // GOTO 100h
-        RecordsAt(0x8, words({0x0080, 0x0080})) +                    // a vector table, or a GOTO's words
+        RecordsAt(0, words({0xEF80, 0xF000})) +    // GOTO 100h
+        RecordsAt(0x8, words({0x0080, 0x0080})) +  // a vector table, or a GOTO's words
         RecordsAt(0x100, words({0x0060, 0xF0E3, 0xFFD9, 0x0139, 0x9F83, 0xEE04, 0xF234, 0x0014, 0xE845, 0x0012})) +
         RecordsAt(0x200, words({0x0011})) + RecordsAt(0x200000, {1, 2, 3, 4}) +
         RecordsAt(0x300000, {0xEC, 0xFD, 0xFF}) + RecordsAt(c.eeprom, {0x41, 0x42, 0x43}) + ":00000001FF\n";
@@ -263,7 +263,8 @@ class EveryPartRoundTrip : public SourceRoundTrip, public ::testing::WithParamIn
         words.push_back(static_cast<std::uint16_t>(0xC000 | address));
         words.push_back(0xF000);
       }
-      const std::string text = bench::Collect([&](const bench::TextOutput& output) { bench::WordsImage(words, output); });
+      const std::string text =
+          bench::Collect([&](const bench::TextOutput& output) { bench::WordsImage(words, output); });
       return text.substr(0, text.rfind(":00000001FF"));
     }();
     return program;
@@ -273,7 +274,8 @@ class EveryPartRoundTrip : public SourceRoundTrip, public ::testing::WithParamIn
 TEST_P(EveryPartRoundTrip, NamesItsRegistersAndBits) {
   const Part part = *Part::WithDeviceData(GetParam());
   std::string image = Program();
-  for (const ConfigurationByte& byte : part.ConfigurationBytes()) image += RecordsAt(byte.address.Value(), {byte.gpasmValue});
+  for (const ConfigurationByte& byte : part.ConfigurationBytes())
+    image += RecordsAt(byte.address.Value(), {byte.gpasmValue});
   image += ":00000001FF\n";
   TextSink sink;
   WriteSource(Analyse(ImageOf(image), part), {"every.hex", PartReason::Asked}, sink);

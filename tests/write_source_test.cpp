@@ -1,7 +1,5 @@
 #include "source/write_source.h"
 
-#include "analysis/analyse.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analyse.h"
 #include "hex/byte_source.h"
 #include "support/line_matchers.h"
 #include "support/test_support.h"
@@ -17,8 +16,8 @@
 namespace p18dis {
 namespace {
 
-using ::testing::Not;
 using testing::HasLine;
+using ::testing::Not;
 
 using Lines = std::vector<std::string>;
 
@@ -61,13 +60,12 @@ Lines ProgramMemory(const Lines& lines) {
   return section;
 }
 
-
 // A view goes to an address by the line the writer notes for each item:
 // that line is the item's own, labelled or not, a two-word instruction and
 // a row of data noted once, by their first byte.
 TEST(SourceTextTest, NotesTheLineOfEachItemByItsByteAddress) {
   MemoryImage image;
-  PutWords(image, 0, {0xEF08, 0xF000});  // GOTO 0010h
+  PutWords(image, 0, {0xEF08, 0xF000});          // GOTO 0010h
   PutWords(image, 8, {0x0E2A, 0x6E81, 0x0012});  // MOVLW, MOVWF PORTB, RETURN
   const std::string text = "Hello, world";
   for (std::size_t i = 0; i < text.size(); ++i) image.Put(0x40 + static_cast<std::uint32_t>(i), text[i]);
@@ -168,11 +166,11 @@ TEST(SourceTextTest, TargetsNoLineCarriesAreNumbers) {
   PutWords(image, 0,
            {0xECFF, 0xF00F /* CALL 0FFFh: outside */, 0xE0FE /* BZ 0001h: within the CALL */,
             0xE1F8 /* BNZ -4: below address 0 */, 0xEFFF, 0xFFFF /* GOTO FFFFFh: outside */});
-  EXPECT_EQ(ProgramMemory(SourceOf(image)),
-            (Lines{"\tORG\tH'000000'", "", "; C_0000: the reset vector",
-                   "C_0000\tCALL\tH'1FFE'\t; to 1FFEh, outside the image",
-                   "\tBZ\t$-H'2'\t; to 0002h, within an instruction", "\tBNZ\t$-H'E'\t; to below address 0",
-                   "\tGOTO\tH'1FFFFE'\t; to 1FFFFEh, outside the image"}));
+  EXPECT_EQ(
+      ProgramMemory(SourceOf(image)),
+      (Lines{"\tORG\tH'000000'", "", "; C_0000: the reset vector",
+             "C_0000\tCALL\tH'1FFE'\t; to 1FFEh, outside the image", "\tBZ\t$-H'2'\t; to 0002h, within an instruction",
+             "\tBNZ\t$-H'E'\t; to below address 0", "\tGOTO\tH'1FFFFE'\t; to 1FFFFEh, outside the image"}));
 }
 
 // Code the CPU runs whose words gpasm would not write back is words, the
@@ -181,23 +179,18 @@ TEST(SourceTextTest, TargetsNoLineCarriesAreNumbers) {
 TEST(SourceTextTest, WordsThatWouldNotAssembleBackAreWords) {
   MemoryImage image;
   PutWords(image, 0,
-           {0xF123, 0xEE12, 0xF134 /* LFSR with stray bits */, 0xEC02, 0xF000 /* CALL 0002h: within the LFSR */,
-            0xCF85, 0xFF81, 0xC000, 0xFFF9 /* MOVFF to PCL */, 0x0001, 0xC123, 0x0E2A, 0xEF10});
+           {0xF123, 0xEE12, 0xF134 /* LFSR with stray bits */, 0xEC02, 0xF000 /* CALL 0002h: within the LFSR */, 0xCF85,
+            0xFF81, 0xC000, 0xFFF9 /* MOVFF to PCL */, 0x0001, 0xC123, 0x0E2A, 0xEF10});
   image.Put(0x40, 0x24);  // a lone low byte
   image.Put(0x43, 0x12);  // a lone high byte
   EXPECT_EQ(ProgramMemory(SourceOf(image)),
-            (Lines{"\tORG\tH'000000'",
-                   "",
-                   "; C_0000: the reset vector",
+            (Lines{"\tORG\tH'000000'", "", "; C_0000: the reset vector",
                    "C_0000\tDW\tH'F123'\t; NOP, as F123h: gpasm writes NOP as 0000h",
                    "\tDW\tH'EE12',H'F134'\t; LFSR\tFSR1,H'234': gpasm writes bits 11..8 of its second word as 0",
-                   "\tCALL\tH'0004'\t; to 0004h, within an instruction",
-                   "\tMOVFF\tH'F85',PORTB",
+                   "\tCALL\tH'0004'\t; to 0004h, within an instruction", "\tMOVFF\tH'F85',PORTB",
                    "\tDW\tH'C000',H'FFF9'\t; MOVFF\tH'000',PCL: gpasm refuses PCL, TOSL, TOSH and TOSU as "
                    "destination",
-                   "",
-                   "\tDB\tH'01',H'00',H'23',H'C1',H'2A',H'0E',H'10',H'EF'",
-                   "\tORG\tH'000040'",
+                   "", "\tDB\tH'01',H'00',H'23',H'C1',H'2A',H'0E',H'10',H'EF'", "\tORG\tH'000040'",
                    "\tDW\tH'FF24'\t; only the low byte of this word is defined; the high byte stays erased (FFh)",
                    "\tDW\tH'12FF'\t; only the high byte of this word is defined; the low byte stays erased (FFh)"}));
 }

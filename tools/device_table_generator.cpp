@@ -285,8 +285,9 @@ class Generator {
     for (unsigned offset = 0; offset < 0x100; ++offset) {
       if (!IsCoreOffset(offset)) continue;
       const auto found = header.registerNames.find(kCoreRegisterPage + offset);
-      const std::string name =
-          found == header.registerNames.end() ? "" : Preferred(found->second, p18dis::NamedRegister(kCoreRegisterPage + offset));
+      const std::string name = found == header.registerNames.end()
+                                   ? ""
+                                   : Preferred(found->second, p18dis::NamedRegister(kCoreRegisterPage + offset));
       coreNames_[offset].insert(name);
     }
     std::vector<RegisterRow> registers;
@@ -313,18 +314,18 @@ class Generator {
           options.push_back({Name(option.name), Narrow<std::uint8_t>(option.value)});
           mask |= option.value;
         }
-        settings.push_back({Name(setting.name), Narrow<std::uint8_t>(mask), Narrow<std::uint16_t>(optionRows_.Add(options)),
-                            Narrow<std::uint16_t>(options.size())});
+        settings.push_back({Name(setting.name), Narrow<std::uint8_t>(mask),
+                            Narrow<std::uint16_t>(optionRows_.Add(options)), Narrow<std::uint16_t>(options.size())});
       }
       bytes.push_back({byte.address, Narrow<std::uint8_t>(byte.gpasmValue),
                        Narrow<std::uint16_t>(settingRows_.Add(settings)), Narrow<std::uint8_t>(settings.size())});
     }
     const MemoryFacts& memory = entry.memory;
-    devices_.emplace(DisplayName(entry),
-                     DeviceRow{Name(DisplayName(entry)), Narrow<std::uint16_t>(memory.accessSplit),
-                               memory.configurationFirst, memory.configurationLast, registerRows_.Add(registers),
-                               Narrow<std::uint16_t>(registers.size()), configurationRows_.Add(bytes),
-                               Narrow<std::uint8_t>(bytes.size())});
+    devices_.emplace(
+        DisplayName(entry),
+        DeviceRow{Name(DisplayName(entry)), Narrow<std::uint16_t>(memory.accessSplit), memory.configurationFirst,
+                  memory.configurationLast, registerRows_.Add(registers), Narrow<std::uint16_t>(registers.size()),
+                  configurationRows_.Add(bytes), Narrow<std::uint8_t>(bytes.size())});
   }
 
   void AddOtherClass(const Entry& entry) { otherClass_.push_back(Name(DisplayName(entry))); }

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-AddressMap::AddressMap(std::vector<p18dis::AddressLine> lines)
-    : byLine_(std::move(lines)), byAddress_(byLine_.size()) {
+AddressMap::AddressMap(std::vector<p18dis::AddressLine> lines) : byLine_(std::move(lines)), byAddress_(byLine_.size()) {
   std::iota(byAddress_.begin(), byAddress_.end(), 0u);
   // Of the lines that start at one address, the last in this order is the first in the text.
   std::ranges::stable_sort(byAddress_, [&](std::uint32_t a, std::uint32_t b) {
@@ -13,8 +12,8 @@ AddressMap::AddressMap(std::vector<p18dis::AddressLine> lines)
 }
 
 std::optional<std::size_t> AddressMap::LineOf(p18dis::ByteAddress address) const {
-  const auto after = std::ranges::upper_bound(byAddress_, address, {},
-                                              [&](std::uint32_t index) { return byLine_[index].start; });
+  const auto after =
+      std::ranges::upper_bound(byAddress_, address, {}, [&](std::uint32_t index) { return byLine_[index].start; });
   if (after == byAddress_.begin()) return std::nullopt;
   const p18dis::AddressLine& line = byLine_[*std::prev(after)];
   if (address >= line.end) return std::nullopt;

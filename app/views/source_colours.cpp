@@ -8,8 +8,8 @@ namespace {
 
 // What gpasm takes as a directive where a mnemonic would stand.
 const QSet<QString>& Directives() {
-  static const QSet<QString> directives = {QStringLiteral("ORG"),  QStringLiteral("DB"),     QStringLiteral("DW"),
-                                           QStringLiteral("EQU"),  QStringLiteral("LIST"),   QStringLiteral("END"),
+  static const QSet<QString> directives = {QStringLiteral("ORG"),    QStringLiteral("DB"),        QStringLiteral("DW"),
+                                           QStringLiteral("EQU"),    QStringLiteral("LIST"),      QStringLiteral("END"),
                                            QStringLiteral("CONFIG"), QStringLiteral("ERRORLEVEL")};
   return directives;
 }

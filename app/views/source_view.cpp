@@ -32,10 +32,7 @@ SourceView::SourceView(QWidget* parent)
   new SourceColours(view_->document());
   navigator_ = new LabelNavigator(
       view_, text_,
-      {SourceLabelPrefixes(),
-       tr("Label or byte address, such as C_3B06 or 3B06:"),
-       tr("source"),
-       tr("byte address"),
+      {SourceLabelPrefixes(), tr("Label or byte address, such as C_3B06 or 3B06:"), tr("source"), tr("byte address"),
        [](qulonglong address) { return QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper() + u'h'; },
        [this](const LabelNavigator&, qulonglong address) {
          return LineOfAddress(p18dis::ByteAddress(static_cast<std::uint32_t>(address)));

@@ -25,7 +25,10 @@ void PlaceCaret(QPlainTextEdit* view, const QTextBlock& line) {
 }  // namespace
 
 Views::Views(QWidget* parent)
-    : QObject(parent), window_(parent->window()), stack_(new QStackedWidget(parent)), listing_(new QPlainTextEdit(parent)) {
+    : QObject(parent),
+      window_(parent->window()),
+      stack_(new QStackedWidget(parent)),
+      listing_(new QPlainTextEdit(parent)) {
   listing_->setObjectName(QStringLiteral("Memo1"));
   listingText_ = new DocumentText(listing_->document());
   listingLabels_ = new LabelNavigator(listing_, listingText_, ListingLabels());
@@ -79,7 +82,8 @@ void Views::ShowListing() {
   const bool fromSource = SourceShown();
   Show(listing_);
   if (!fromSource) return;
-  const std::optional<p18dis::ByteAddress> address = source_->AddressOfLine(source_->view()->textCursor().blockNumber());
+  const std::optional<p18dis::ByteAddress> address =
+      source_->AddressOfLine(source_->view()->textCursor().blockNumber());
   const std::optional<std::size_t> line = address ? listingLines_.LineOf(*address) : std::nullopt;
   if (line) PlaceCaret(listing_, listing_->document()->findBlockByNumber(static_cast<int>(*line)));
 }

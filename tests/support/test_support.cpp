@@ -11,10 +11,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/input_error.h"
 #include "base/text_format.h"
 #include "hex/byte_source.h"
 #include "listing/list_hex_file.h"
-#include "base/input_error.h"
 
 extern char** environ;
 
@@ -26,7 +26,9 @@ void PrintTo(const DecoderState& state, std::ostream* out) {
        << state.CurrentAddress << std::dec << "}";
 }
 
-void PrintTo(ByteAddress address, std::ostream* out) { *out << HexText(static_cast<std::int32_t>(address.Value()), 6) << 'h'; }
+void PrintTo(ByteAddress address, std::ostream* out) {
+  *out << HexText(static_cast<std::int32_t>(address.Value()), 6) << 'h';
+}
 void PrintTo(WordAddress address, std::ostream* out) {
   *out << "word " << HexText(static_cast<std::int32_t>(address.Value()), 6) << 'h';
 }

@@ -5,19 +5,18 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <cstdint>
-#include <initializer_list>
-
 #include "base/address.h"
+#include "base/line_sink.h"
 #include "decoder/decoder_state.h"
 #include "hex/memory_image.h"
-#include "base/line_sink.h"
 
 namespace p18dis {
 

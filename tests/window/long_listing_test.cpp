@@ -67,7 +67,8 @@ class LongListingTest : public QObject {
       int lines = 0;
     } seen;
     OnceLinesShow([&] {
-      seen = {form_.Action("SaveAs")->isEnabled(), form_.Action("ExportSource1")->isEnabled(), form_.Memo1()->blockCount()};
+      seen = {form_.Action("SaveAs")->isEnabled(), form_.Action("ExportSource1")->isEnabled(),
+              form_.Memo1()->blockCount()};
       // Typed while the listing runs: never merged into its lines.
       QTest::keyClicks(form_.Memo1(), QStringLiteral("xyz"));
       QTest::keyClick(form_.Memo1(), Qt::Key_Escape);

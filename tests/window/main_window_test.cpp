@@ -1,6 +1,7 @@
 // Drives the main window through its real menu actions and dialogs.
 #include "app/main_window.h"
-#include "app/views/views.h"
+
+#include <sys/stat.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -20,8 +21,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QWheelEvent>
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -30,8 +29,9 @@
 #include "app/file_dialog.h"
 #include "app/file_watch.h"
 #include "app/label_navigator.h"
-#include "app/views/part_dialog.h"
 #include "app/reload_bar.h"
+#include "app/views/part_dialog.h"
+#include "app/views/views.h"
 #include "support/test_support.h"
 #include "window/modal_driver.h"
 #include "window/settings_sandbox.h"
@@ -141,8 +141,8 @@ class MainWindowTest : public QObject {
   }
 
   void accessLettersAreDistinctWithinEachMenu() {
-    for (const QList<QAction*>& items :
-         {form_.Named<QMenuBar>("MainMenu1")->actions(), form_.Menu("File1")->actions(), form_.Menu("View1")->actions(), form_.Menu("Help1")->actions()}) {
+    for (const QList<QAction*>& items : {form_.Named<QMenuBar>("MainMenu1")->actions(), form_.Menu("File1")->actions(),
+                                         form_.Menu("View1")->actions(), form_.Menu("Help1")->actions()}) {
       QSet<QChar> letters;
       for (const QAction* item : items) {
         if (item->isSeparator()) continue;
@@ -376,7 +376,8 @@ class MainWindowTest : public QObject {
   QStringList RecentEntries() {
     emit form_.Menu("RecentFiles1")->aboutToShow();
     QStringList entries;
-    for (const QAction* action : form_.Menu("RecentFiles1")->actions()) entries += action->text().section(QLatin1Char(' '), 1);
+    for (const QAction* action : form_.Menu("RecentFiles1")->actions())
+      entries += action->text().section(QLatin1Char(' '), 1);
     return entries;
   }
 
@@ -524,7 +525,8 @@ class MainWindowTest : public QObject {
     });
     driver.Then<QFileDialog>(ChooseFile(InDirectory(*directory_, "typo.asm")));
     QVERIFY(driver.Run([&] { form_.Action("ExportSource1")->trigger(); }));
-    QVERIFY2(warning.startsWith(QStringLiteral("Warning: gputils has no device data for 18F2250; ")), qPrintable(warning));
+    QVERIFY2(warning.startsWith(QStringLiteral("Warning: gputils has no device data for 18F2250; ")),
+             qPrintable(warning));
     QVERIFY2(warning.contains(QStringLiteral("18F2550")), qPrintable(warning));
     QVERIFY(ReadBytes(directory_->path() / "typo.asm").find("\tLIST\tP=18F2250\r\n") != std::string::npos);
 
@@ -737,7 +739,8 @@ class MainWindowTest : public QObject {
       QCOMPARE(form_.Memo1()->placeholderText(), QStringLiteral("No data records in nothing.hex"));
       // Drawn in a colour that reads on the view's background.
       const QPalette colours = form_.Memo1()->palette();
-      QVERIFY(std::abs(colours.color(QPalette::PlaceholderText).lightness() - colours.color(QPalette::Base).lightness()) >= 100);
+      QVERIFY(std::abs(colours.color(QPalette::PlaceholderText).lightness() -
+                       colours.color(QPalette::Base).lightness()) >= 100);
       QCOMPARE(form_->windowTitle(), QStringLiteral("nothing.hex - Microchip 18FXX2 disassembler"));
       QCOMPARE(RecentEntries().value(0), QDir::toNativeSeparators(file));
     }

@@ -286,9 +286,9 @@ class NavigationTest : public QObject {
 
   // The menu shows for where the mouse is: the caret may stand elsewhere.
   void contextMenuActsOnTheClickedLine() {
-    PlaceCursor(QStringLiteral("L_0000"), QStringLiteral("L_0010"));               // GOTO L_0010
+    PlaceCursor(QStringLiteral("L_0000"), QStringLiteral("L_0010"));                            // GOTO L_0010
     const QTextBlock call = form_->views()->listingLabels()->LineOf(QStringLiteral("L_0025"));  // CALL L_0037,FAST
-    emit view_->customContextMenuRequested(PointOf(call.position() + 2));          // on its own label
+    emit view_->customContextMenuRequested(PointOf(call.position() + 2));                       // on its own label
     QMenu* menu = nullptr;
     QVERIFY(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
     QCOMPARE(menu->actions().first()->text(), QStringLiteral("Go to L_0037"));

@@ -21,10 +21,10 @@
 #include "app/find_bar.h"
 #include "app/label_navigator.h"
 #include "app/main_window.h"
-#include "app/views/views.h"
-#include "app/views/part_dialog.h"
 #include "app/save_listing.h"
+#include "app/views/part_dialog.h"
 #include "app/views/source_colours.h"
+#include "app/views/views.h"
 #include "support/test_support.h"
 #include "window/modal_driver.h"
 #include "window/window_under_test.h"
@@ -47,7 +47,7 @@ class SourceViewTest : public QObject {
   QString CaretLine(QPlainTextEdit* view) const { return view->textCursor().block().text(); }
   void PutCaretOn(QPlainTextEdit* view, const QString& start, int column = 0) {
     const QTextBlock line = view == form_.Memo1() ? form_->views()->listingLabels()->LineOf(start)
-                                                 : form_->views()->source()->navigator()->LineOf(start);
+                                                  : form_->views()->source()->navigator()->LineOf(start);
     QVERIFY2(line.isValid(), qPrintable(start));
     QTextCursor caret(line);
     caret.setPosition(line.position() + column);
@@ -67,7 +67,8 @@ class SourceViewTest : public QObject {
  private slots:
   void init() {
     directory_ = std::make_unique<ScratchDirectory>();
-    file_ = QString::fromStdString(directory_->Write("pic18f4550-demo.hex", ReadBytes(SourcePath("examples/demo.hex"))));
+    file_ =
+        QString::fromStdString(directory_->Write("pic18f4550-demo.hex", ReadBytes(SourcePath("examples/demo.hex"))));
     QVERIFY(form_.Start());
     form_->ListFile(file_);
   }
@@ -164,7 +165,8 @@ class SourceViewTest : public QObject {
       form_->activateWindow();
       QVERIFY(QTest::qWaitForWindowActive(form_.get()));
       QVERIFY(driver.Run([&] { QTest::keyClick(Source(), Qt::Key_G, Qt::ControlModifier); }));
-      QVERIFY2(CaretLine(Source()).startsWith(c.line), qPrintable(c.typed + QStringLiteral(": ") + CaretLine(Source())));
+      QVERIFY2(CaretLine(Source()).startsWith(c.line),
+               qPrintable(c.typed + QStringLiteral(": ") + CaretLine(Source())));
       // The field completes the source's labels.
       QVERIFY(offered.contains(QStringLiteral("C_006E")));
     }
