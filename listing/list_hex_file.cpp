@@ -16,9 +16,46 @@
 namespace p18dis {
 namespace {
 
+// Notes nothing: the listing alone, at its full speed.
+struct NoNotes {
+  void RecordNotData(std::string_view) {}
+  void DataRecord(std::uint32_t) {}
+  void LineStarts(std::uint32_t) {}
+  void WordListed() {}
+  void LineEnds() {}
+};
+
+// Notes where each line's words lie in memory: at the full byte address
+// that the extended address records give, which the listing leaves out.
+class LineNotes {
+ public:
+  explicit LineNotes(std::vector<AddressLine>& lines) : lines_(lines) {}
+
+  // The extended address records place the data records after them.
+  void RecordNotData(std::string_view record) {
+    if (const std::optional<std::uint32_t> base = ExtendedBase(RecordFields(record))) base_ = *base;
+  }
+  // A data record loaded at `offset` is listed next.
+  void DataRecord(std::uint32_t offset) { offset_ = offset; }
+  // A line starts with word `index` of the record.
+  void LineStarts(std::uint32_t index) {
+    lines_.push_back({ByteAddress(DataByteAddress(base_, offset_, BytesOfWords(index))), {}, lines_.size()});
+    words_ = 0;
+  }
+  void WordListed() { ++words_; }
+  void LineEnds() { lines_.back().end = lines_.back().start + BytesOfWords(words_); }
+
+ private:
+  std::vector<AddressLine>& lines_;
+  std::uint32_t base_ = 0;
+  std::uint32_t offset_ = 0;
+  std::uint32_t words_ = 0;  // listed into the line noted last
+};
+
+template <typename Notes>
 class RecordLister {
  public:
-  RecordLister(LineSink& sink, DecoderState& state, const WordTextWriter& words, std::vector<AddressLine>* notes)
+  RecordLister(LineSink& sink, DecoderState& state, const WordTextWriter& words, Notes notes)
       : words_(words), sink_(sink), state_(state), notes_(notes) {
     // A two-word instruction left open by an earlier listing has nothing to do with this file.
     state_.ClearPending();
@@ -26,21 +63,22 @@ class RecordLister {
 
   void List(std::string_view record) {
     if (!IsDataRecord(record)) {
-      if (notes_) TakeBase(RecordFields(record));
+      notes_.RecordNotData(record);
       return;
     }
     ++records_;
     const RecordFields fields(record);
     const std::uint32_t count = fields.Count();
-    offset_ = fields.Address();
+    const std::uint32_t address = fields.Address();
+    notes_.DataRecord(address);
     // The record's 16-bit load address alone places its words.
-    const WordAddress first = WordAddressOf(ByteAddress(fields.Address()));
+    const WordAddress first = WordAddressOf(ByteAddress(address));
     const std::uint8_t* data = fields.Data();
     const std::uint32_t words = WordsOfBytes(count);
     std::uint32_t i = 0;
     for (const std::size_t whole = std::min<std::size_t>(count, fields.DataConverted()) / kBytesPerWord; i < whole;
-         ++i, data += kBytesPerWord) {
-      ListWord(static_cast<std::uint16_t>(data[1] << 8 | data[0]), first, i);
+         ++i) {
+      ListWord(static_cast<std::uint16_t>(data[BytesOfWords(i) + 1] << 8 | data[BytesOfWords(i)]), first, i);
     }
     for (; i < words; ++i) ListWord(static_cast<std::uint16_t>(RemainingWord(fields, i, count)), first, i);
   }
@@ -52,26 +90,10 @@ class RecordLister {
     if (!state_.Pending) return;
     state_.ClearPending();
     sink_.EndLine(WriteRawWordText(StartLine(), firstWord_, kIncompleteInstruction));
-    if (notes_) EndNote();
+    notes_.LineEnds();
   }
 
  private:
-  // The extended address records place the data records after them.
-  void TakeBase(const RecordFields& fields) {
-    if (const std::optional<std::uint32_t> base = ExtendedBase(fields)) base_ = *base;
-  }
-
-  // Notes that a line starts with word `index` of the record being listed.
-  void StartNote(std::uint32_t index) {
-    notes_->push_back({ByteAddress(DataByteAddress(base_, offset_, BytesOfWords(index))), {}, lines_});
-    lineWords_ = 0;
-  }
-  // The line noted last ends after the words listed into it.
-  void EndNote() {
-    notes_->back().end = notes_->back().start + BytesOfWords(lineWords_);
-    ++lines_;
-  }
-
   // Word `index` of a record whose conversion stopped before its end: the
   // lone byte of an odd count, which has erased memory (FFh) above it, or
   // a word that is converted alone.
@@ -87,13 +109,13 @@ class RecordLister {
       state_.CurrentAddress = static_cast<std::int32_t>((first + index).Value());
       firstWord_ = word;
       lineEnd_ = StartLine();
-      if (notes_) StartNote(index);
+      notes_.LineStarts(index);
     }
     lineEnd_ = words_.Write(lineEnd_, word, state_);
-    if (notes_) ++lineWords_;
+    notes_.WordListed();
     if (!state_.Pending) {
       sink_.EndLine(lineEnd_);
-      if (notes_) EndNote();
+      notes_.LineEnds();
     }
   }
 
@@ -114,25 +136,27 @@ class RecordLister {
   char* lineEnd_ = nullptr;
   std::size_t records_ = 0;
   std::uint16_t firstWord_ = 0;
-  // Where each line's words lie in memory, when asked.
-  std::vector<AddressLine>* notes_;
-  std::uint32_t base_ = 0;    // set by the extended address records
-  std::uint32_t offset_ = 0;  // the load address of the record being listed
-  std::size_t lines_ = 0;
-  std::uint32_t lineWords_ = 0;  // listed into the line noted last
+  Notes notes_;
 };
 
-}  // namespace
-
-std::size_t ListHexText(ByteSource& source, LineSink& sink, DecoderState& state, const WordTextWriter& words,
-                        std::vector<AddressLine>* addressLines) {
-  RecordLister lister(sink, state, words, addressLines);
+template <typename Notes>
+std::size_t ListRecords(ByteSource& source, LineSink& sink, DecoderState& state, const WordTextWriter& words,
+                        Notes notes) {
+  RecordLister<Notes> lister(sink, state, words, notes);
   ForEachLine(source, kLongestRecord, [&](std::string_view line, std::size_t) {
     lister.List(line);
     return true;
   });
   lister.Finish();
   return lister.Records();
+}
+
+}  // namespace
+
+std::size_t ListHexText(ByteSource& source, LineSink& sink, DecoderState& state, const WordTextWriter& words,
+                        std::vector<AddressLine>* addressLines) {
+  if (addressLines) return ListRecords(source, sink, state, words, LineNotes(*addressLines));
+  return ListRecords(source, sink, state, words, NoNotes());
 }
 
 std::size_t ListHexFile(const std::string& fileName, LineSink& sink, DecoderState& state) {
