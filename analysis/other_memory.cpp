@@ -9,12 +9,14 @@ namespace {
 // image defines every byte that has settings, each setting holds one of its
 // options, and every other bit is as gpasm writes it.
 bool AsSettings(const Configuration& configuration, const Part& part) {
+  // gpasm writes CONFIG settings as gputils' device data gives them, and no other.
+  if (!part.NamedByGputils()) return false;
   bool anySettings = false;
   for (const ConfigurationByte& byte : part.ConfigurationBytes()) {
     if (byte.settings.empty()) continue;
     anySettings = true;
     const auto value = configuration.At(byte.address);
-    if (!value || ((*value ^ byte.gpasmValue) & byte.UnsetBits()) != 0) return false;
+    if (!value || ((*value ^ byte.defaultValue) & byte.UnsetBits()) != 0) return false;
     for (const ConfigurationSetting& setting : byte.settings) {
       if (!setting.OptionOf(*value)) return false;
     }

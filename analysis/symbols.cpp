@@ -65,7 +65,7 @@ class SymbolCollector {
   // and the other operand symbols come first, then registers, then bits; a
   // bit name that two bits of different numbers share is left to neither.
   UsedSymbols Named(const Part& part) const {
-    UsedSymbols used(1u << (8 + part.BankBits()));
+    UsedSymbols used(part.DataEnd());
     std::unordered_set<std::string_view> taken;
     for (std::size_t i = 0; i < kOperandSymbols.size(); ++i) {
       taken.insert(kOperandSymbols[i].name);

@@ -48,6 +48,7 @@ struct ConfigurationByteRow {
 
 struct DeviceRow {
   NameId name;  // as 18F4550
+  std::uint32_t programBytes;
   std::uint16_t accessSplit;
   std::uint32_t configurationFirst;  // the configuration's byte addresses, or both 0
   std::uint32_t configurationLast;

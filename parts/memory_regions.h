@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "base/address.h"
 
@@ -55,6 +56,12 @@ constexpr std::array<MemoryRegion, 6> NewerRegions(ByteAddress idLast, ByteAddre
       {ByteAddress(0x400000), ByteAddress(0xFFFFFFFF), kOtherData, RegionWidth::Words},
   }};
 }
+
+// `named` (regions beyond program memory, in address order, apart from one
+// another) with the stretches before, between and after them as other
+// data, so that they reach from the end of program memory to the end of
+// the address space.
+std::vector<MemoryRegion> TiledRegions(const std::vector<MemoryRegion>& named);
 
 // The region of `regions` that holds `address`, beyond program memory.
 constexpr const MemoryRegion& RegionOf(std::span<const MemoryRegion> regions, ByteAddress address) {

@@ -1,6 +1,7 @@
 // What the program model knows of the part a firmware image was built
-// for: its name, where its access bank divides, and the names of its
-// registers, bits and configuration settings, from gputils' device data.
+// for: its name, its core and memory, where its access bank divides, and
+// the names of its registers, bits, configuration settings and interrupts,
+// from gputils' device data, or from a device pack where gputils has none.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include "parts/memory_regions.h"
 
 namespace p18dis {
+
+struct PackPart;
 
 // The part a source names when none is asked for and the file name names none.
 inline constexpr std::string_view kDefaultProcessor = "18F452";
@@ -38,27 +41,43 @@ struct ConfigurationSetting {
 struct ConfigurationByte {
   ByteAddress address;
   std::string_view name;  // CONFIG1L
-  // What gpasm writes there once CONFIG is used: each setting's bits as
-  // set, every other bit as here.
-  std::uint8_t gpasmValue;
+  // The byte's default: what gpasm writes there once CONFIG is used, each
+  // setting's bits as set and every other bit as here; for a part a pack
+  // describes, the pack's default.
+  std::uint8_t defaultValue;
   std::vector<ConfigurationSetting> settings;
 
   // The bits that no setting covers.
   std::uint8_t UnsetBits() const;
 };
 
+// An interrupt of the vectored interrupt controller, as a pack names it.
+struct InterruptName {
+  std::string_view name;         // U1RX
+  std::string_view description;  // UART1 Receive Interrupt
+};
+
 class Part {
  public:
   // The part called `name` (as 18F4550) in the device table, if it is there.
   static std::optional<Part> WithDeviceData(std::string_view name);
+  // The part called `name` (as 18F57Q43), as `pack`'s device file describes it.
+  static Part FromPack(std::string name, const PackPart& pack);
   // A PIC18 part the device table lacks, named as given.
   static Part WithoutDeviceData(std::string name);
 
   const std::string& Name() const { return name_; }
+  // Whether its registers, bits and configuration have names: from gputils or a pack.
   bool HasDeviceData() const { return facts_ != nullptr; }
-  const Family& FamilyOfPart() const { return *family_; }
+  // Whether its names come from gputils, whose CONFIG settings gpasm writes.
+  bool NamedByGputils() const;
+  // The pack that names its registers ("PIC18F-Q_DFP 1.28.451"), and its
+  // device file; empty for a part gputils describes, or none does.
+  const std::string& Pack() const;
+  const std::string& PackFile() const;
+  const Family& FamilyOfPart() const { return family_; }
   // The instructions its core runs, with the extended set or without.
-  InstructionSet Instructions(bool extended) const { return family_->Instructions(extended); }
+  InstructionSet Instructions(bool extended) const { return family_.Instructions(extended); }
 
   // The data address that file operand `file` with access bit `access`
   // names, when it is certain: through the access bank, whose file
@@ -67,16 +86,20 @@ class Part {
   // registers are certain.
   std::optional<std::uint32_t> FileAddress(std::uint32_t file, std::uint32_t access) const {
     if (access != 0) return std::nullopt;
-    if (file >= accessSplit_) return family_->registerPage + file;
+    if (file >= accessSplit_) return family_.registerPage + file;
     if (!splitKnown_) return std::nullopt;
-    return family_->accessRam + file;
+    return family_.accessRam + file;
   }
   // Whether `dataAddress` lies among the special function registers that the access bank reaches.
   bool IsAccessRegister(std::uint32_t dataAddress) const;
   // The register at `dataAddress`, if the part names it.
   std::optional<std::string_view> RegisterName(std::uint32_t dataAddress) const;
+  // The other names of the register at `dataAddress`, as older code knows it: none but from a pack.
+  std::span<const std::string> RegisterAliases(std::uint32_t dataAddress) const;
   // Bit `bit` of the register at `dataAddress`, if the part names it.
   std::optional<std::string_view> BitName(std::uint32_t dataAddress, std::uint32_t bit) const;
+  // The interrupt of vector `number`, where a pack names it.
+  std::optional<InterruptName> Interrupt(std::uint32_t number) const;
 
   // The configuration bytes that have settings, in address order; none without device data.
   std::span<const ConfigurationByte> ConfigurationBytes() const;
@@ -92,20 +115,26 @@ class Part {
   bool HasExtendedInstructions() const;
   // The bits of its bank select register, BSR: 4 on the parts gputils
   // describes, 16 banks of 256 bytes; 6 on the newer core.
-  std::uint32_t BankBits() const { return family_->BankBits(); }
+  std::uint32_t BankBits() const { return family_.BankBits(); }
+  // Where its data addresses end: past the last bank.
+  std::uint32_t DataEnd() const { return 1u << (8 + BankBits()); }
   // What lies beyond its program memory.
-  std::span<const MemoryRegion> Regions() const { return family_->regions; }
+  std::span<const MemoryRegion> Regions() const { return family_.regions; }
+  // Where its program memory ends, where its device data tells.
+  std::optional<ByteAddress> ProgramEnd() const;
 
  private:
   struct Facts;
-  Part(std::string name, std::shared_ptr<const Facts> facts, std::optional<std::uint32_t> accessSplit);
+  Part(std::string name, std::shared_ptr<const Facts> facts, const Family& family,
+       std::optional<std::uint32_t> accessSplit);
 
   // The core's register at data address `dataAddress`, if one is there.
   std::optional<std::string_view> CoreRegisterName(std::uint32_t dataAddress) const;
 
   std::string name_;
   std::shared_ptr<const Facts> facts_;  // null without device data
-  const Family* family_;
+  // Its family's facts, or those its pack gives in their place.
+  Family family_;
   // Asked of every operand, so kept at hand: the access bank's split, or
   // the lowest offset of the registers every PIC18 keeps where it is not known.
   std::uint32_t accessSplit_;

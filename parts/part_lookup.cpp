@@ -57,14 +57,22 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-std::vector<std::string_view> Nearest(std::string_view name) {
-  std::vector<std::pair<std::size_t, std::string_view>> scored;
-  for (const std::string_view known : KnownParts()) scored.emplace_back(EditDistance(name, known), known);
+std::vector<std::string> Nearest(std::string_view name, const PackLibrary* packs) {
+  std::vector<std::pair<std::size_t, std::string>> scored;
+  for (std::string& known : KnownParts(packs)) scored.emplace_back(EditDistance(name, known), std::move(known));
   const std::size_t named = std::min(kNearestNamed, scored.size());
   std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(named), scored.end());
-  std::vector<std::string_view> nearest;
-  for (std::size_t i = 0; i < named; ++i) nearest.push_back(scored[i].second);
+  std::vector<std::string> nearest;
+  for (std::size_t i = 0; i < named; ++i) nearest.push_back(std::move(scored[i].second));
   return nearest;
+}
+
+// The part called `name` (as parts are written) with device data: gputils', else a pack's.
+std::optional<Part> PartWithData(const std::string& name, PackLibrary* packs) {
+  if (auto part = Part::WithDeviceData(name)) return part;
+  if (!packs) return std::nullopt;
+  if (const std::optional<PackPart> pack = packs->Find(name)) return Part::FromPack(name, *pack);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -73,22 +81,22 @@ bool IsProcessorName(const std::string& name) {
   return !name.empty() && name.size() <= 32 && std::all_of(name.begin(), name.end(), IsAlphanumeric);
 }
 
-PartLookup LookUpPart(std::string_view asked) {
+PartLookup LookUpPart(std::string_view asked, PackLibrary* packs) {
   const std::string name = Canonical(asked);
-  if (auto part = Part::WithDeviceData(name)) return {PartLookup::Verdict::Known, std::move(part), name, {}};
   if (Lists(Devices().otherClassParts, name)) return {PartLookup::Verdict::NotPic18, std::nullopt, name, {}};
+  if (auto part = PartWithData(name, packs)) return {PartLookup::Verdict::Known, std::move(part), name, {}};
   if (Lists(Devices().partsWithoutData, name)) {
-    return {PartLookup::Verdict::WithoutData, Part::WithoutDeviceData(std::string(asked)), name, {}};
+    return {PartLookup::Verdict::WithoutData, Part::WithoutDeviceData(name), name, {}};
   }
   if (ReadsAsPic18(name)) {
     const bool ofANewerFamily = !FamilyOf(name).suffix.empty();
-    return {PartLookup::Verdict::WithoutData, Part::WithoutDeviceData(std::string(asked)), name,
-            ofANewerFamily ? std::vector<std::string_view>{} : Nearest(name)};
+    return {PartLookup::Verdict::WithoutData, Part::WithoutDeviceData(name), name,
+            ofANewerFamily ? std::vector<std::string>{} : Nearest(name, packs)};
   }
-  return {PartLookup::Verdict::Unknown, std::nullopt, name, Nearest(name)};
+  return {PartLookup::Verdict::Unknown, std::nullopt, name, Nearest(name, packs)};
 }
 
-std::string Listed(const std::vector<std::string_view>& names) {
+std::string Listed(const std::vector<std::string>& names) {
   std::string listed;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i != 0) listed += i + 1 == names.size() ? " or " : ", ";
@@ -97,14 +105,26 @@ std::string Listed(const std::vector<std::string_view>& names) {
   return listed;
 }
 
+std::string WithoutDeviceData(std::string_view name) {
+  return "gputils has no device data for " + std::string(name) +
+         ", and no device pack describes it: its registers and bits are written as numbers, all but the core's "
+         "(STATUS, WREG, the FSRs, the table pointer, the stack)";
+}
+
 std::string NoDeviceDataWarning(const PartLookup& found) {
-  std::string warning = "gputils has no device data for " + found.canonical +
-                        "; but for the core's registers, its registers and bits are written as numbers";
+  std::string warning = WithoutDeviceData(found.canonical);
   if (!found.nearest.empty()) warning += "; did you mean " + Listed(found.nearest) + "?";
   return warning;
 }
 
-std::optional<Part> PartNamedByFileName(std::string_view fileName) {
+bool GpasmKnows(std::string_view name) {
+  const device_table::Table& table = Devices();
+  const auto device = std::ranges::lower_bound(
+      table.devices, name, {}, [&](const device_table::DeviceRow& row) { return table.Name(row.name); });
+  return (device != table.devices.end() && table.Name(device->name) == name) || Lists(table.partsWithoutData, name);
+}
+
+std::optional<Part> PartNamedByFileName(std::string_view fileName, PackLibrary* packs) {
   const std::size_t slash = fileName.find_last_of("/\\");
   if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
   std::optional<Part> longest;
@@ -116,7 +136,7 @@ std::optional<Part> PartNamedByFileName(std::string_view fileName) {
     std::size_t end = at;
     while (end < fileName.size() && IsAlphanumeric(fileName[end])) ++end;
     const std::string name = Canonical(fileName.substr(at, end - at));
-    auto part = Part::WithDeviceData(name);
+    auto part = PartWithData(name, packs);
     // A part of a newer family gputils does not know, as 18F25K83, names itself as well.
     if (!part && ReadsAsPic18(name) && !FamilyOf(name).suffix.empty()) part = Part::WithoutDeviceData(name);
     if (part && (!longest || part->Name().size() > longest->Name().size())) longest = std::move(part);
@@ -125,18 +145,39 @@ std::optional<Part> PartNamedByFileName(std::string_view fileName) {
   return longest;
 }
 
-PartChoice ChoosePart(const PartSources& sources) {
+PartChoice ChoosePart(const PartSources& sources, PackLibrary* packs) {
   if (sources.asked) return {*sources.asked, PartReason::Asked};
-  if (auto named = PartNamedByFileName(sources.fileName)) return {std::move(*named), PartReason::FileName};
+  if (auto named = PartNamedByFileName(sources.fileName, packs)) return {std::move(*named), PartReason::FileName};
   if (sources.chosenBefore) return {*sources.chosenBefore, PartReason::ChosenBefore};
   auto fallback = Part::WithDeviceData(kDefaultProcessor);
   return {fallback ? std::move(*fallback) : Part::WithoutDeviceData(std::string(kDefaultProcessor)),
           PartReason::Default};
 }
 
-std::vector<std::string_view> KnownParts() {
-  std::vector<std::string_view> names;
-  for (const device_table::DeviceRow& device : Devices().devices) names.push_back(Devices().Name(device.name));
+std::string_view GpasmStandIn(ByteAddress programEnd) {
+  // Of the flash parts, the one of the least program memory that is
+  // enough, the first by name of those; past every part's, the one of the most.
+  const device_table::DeviceRow* chosen = nullptr;
+  const device_table::DeviceRow* largest = nullptr;
+  for (const device_table::DeviceRow& device : Devices().devices) {
+    if (!Devices().Name(device.name).starts_with("18F")) continue;
+    if (!largest || device.programBytes > largest->programBytes) largest = &device;
+    if (device.programBytes >= programEnd.Value() && (!chosen || device.programBytes < chosen->programBytes)) {
+      chosen = &device;
+    }
+  }
+  return Devices().Name((chosen ? chosen : largest)->name);
+}
+
+std::vector<std::string> KnownParts(const PackLibrary* packs) {
+  std::vector<std::string> names;
+  for (const device_table::DeviceRow& device : Devices().devices) names.emplace_back(Devices().Name(device.name));
+  if (packs) {
+    std::vector<std::string> packed = packs->Parts();
+    names.insert(names.end(), packed.begin(), packed.end());
+    std::ranges::sort(names);
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+  }
   return names;
 }
 

@@ -1,5 +1,6 @@
 // Finding a part by the name a user gives, or by the name of a file: the
-// names gputils knows, with or without "PIC" or "P" before them, in any case.
+// names gputils knows and those the device packs hold, with or without
+// "PIC" or "P" before them, in any case.
 #pragma once
 
 #include <optional>
@@ -7,13 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "packs/pack_library.h"
 #include "parts/part.h"
 
 namespace p18dis {
 
 struct PartLookup {
   enum class Verdict {
-    Known,        // a PIC18 part with device data
+    Known,        // a PIC18 part with device data: gputils', or a pack's
     WithoutData,  // a PIC18 part, or a name that reads as one, without device data
     NotPic18,     // a part gputils knows of another family
     Unknown,      // no part
@@ -24,26 +26,32 @@ struct PartLookup {
   // For Unknown, and for WithoutData where the name is only a guess that
   // reads as a PIC18 (no part gputils lists, no newer family): the known
   // PIC18 names closest to it, as a typo of one would be.
-  std::vector<std::string_view> nearest;
+  std::vector<std::string> nearest;
 };
+
+// What a source for a part without device data lacks, as the warning
+// before it and its header say it.
+std::string WithoutDeviceData(std::string_view name);
 
 // What a source for `found`, WithoutData, lacks: the warning a user sees
 // before it is written, and the names it may have been meant for.
 std::string NoDeviceDataWarning(const PartLookup& found);
 
 // `names` as a list a sentence reads: "A, B or C".
-std::string Listed(const std::vector<std::string_view>& names);
+std::string Listed(const std::vector<std::string>& names);
 
 // Whether `name` may stand after LIST P=: letters and digits only.
 bool IsProcessorName(const std::string& name);
 
-// What `asked`, which IsProcessorName takes, names.
-PartLookup LookUpPart(std::string_view asked);
+// What `asked`, which IsProcessorName takes, names; a part gputils lacks
+// is looked for in `packs`, when given.
+PartLookup LookUpPart(std::string_view asked, PackLibrary* packs = nullptr);
 
 // The PIC18 part that a file name names between characters that are
 // neither letters nor digits, the longest if several: one with device
-// data, or one of the newer families that gputils does not know.
-std::optional<Part> PartNamedByFileName(std::string_view fileName);
+// data (gputils', or one of `packs`), or one of the newer families that
+// gputils does not know.
+std::optional<Part> PartNamedByFileName(std::string_view fileName, PackLibrary* packs = nullptr);
 
 // Why a source is written for the part it is written for.
 enum class PartReason { Asked, FileName, ChosenBefore, Default };
@@ -60,10 +68,19 @@ struct PartSources {
   std::optional<Part> chosenBefore;  // the part the window's user chose last, for any file
 };
 
-// The part an image is for: the first that `sources` gives, else the default part.
-PartChoice ChoosePart(const PartSources& sources);
+// The part an image is for: the first that `sources` gives, else the
+// default part; a part the file name names is looked for in `packs` too.
+PartChoice ChoosePart(const PartSources& sources, PackLibrary* packs = nullptr);
 
-// The PIC18 parts with device data, in name order.
-std::vector<std::string_view> KnownParts();
+// Whether gpasm takes `name` (as parts are written) on a LIST line.
+bool GpasmKnows(std::string_view name);
+
+// The part that stands in for one gpasm does not know on a source's LIST
+// line: a classic part gputils describes, whose program memory reaches
+// `programEnd`; the same for the same need.
+std::string_view GpasmStandIn(ByteAddress programEnd);
+
+// The PIC18 parts with device data, gputils' and those of `packs`, in name order.
+std::vector<std::string> KnownParts(const PackLibrary* packs = nullptr);
 
 }  // namespace p18dis

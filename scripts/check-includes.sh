@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 floors=(
   "base"
   "decoder hex"
+  "packs"
   "parts"
   "listing model tools"
   "analysis source"

@@ -12,6 +12,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-liberation
+  libpugixml-dev libzip-dev
   clang-14 libclang-rt-14-dev clang-format-14
   time
   gputils

@@ -17,7 +17,9 @@ std::span<const ConfigurationSetting> SettingsOf(const Part& part, ByteAddress a
 // "CONFIG1H: FOSC = HS, FCMEN = OFF": the byte at `address` as its settings read.
 std::string SpeltSettings(const Program& program, ByteAddress address) {
   const Part& part = program.part;
-  std::string text(part.ConfigurationRegister(address).value_or(""));
+  // A pack names the bytes it defines; one it does not is a byte all the same.
+  const bool packed = !part.Pack().empty();
+  std::string text(part.ConfigurationRegister(address).value_or(packed ? "an unnamed configuration byte" : ""));
   const auto value = program.configuration.At(address);
   if (!value) return text + " stays erased (FFh)";
   const ConfigurationByte* byte = part.ConfigurationByteAt(address);
@@ -29,9 +31,10 @@ std::string SpeltSettings(const Program& program, ByteAddress address) {
     text += option ? std::string(option->name) : HexText(*value & setting.mask, 2) + "h, no option";
   }
   const std::uint8_t unset = byte->UnsetBits();
-  if (((*value ^ byte->gpasmValue) & unset) != 0) {
-    text += "; other bits " + HexText(*value & unset, 2) + "h, where gpasm writes " +
-            HexText(byte->gpasmValue & unset, 2) + "h";
+  if (((*value ^ byte->defaultValue) & unset) != 0) {
+    text += "; other bits " + HexText(*value & unset, 2) +
+            (packed ? "h, where the pack's default is " : "h, where gpasm writes ") +
+            HexText(byte->defaultValue & unset, 2) + "h";
   }
   return text;
 }
@@ -51,17 +54,19 @@ void WriteSettings(const Program& program, SourceLines& lines) {
 
 }  // namespace
 
-void WriteConfiguration(const Program& program, SourceLines& lines) {
+void WriteConfiguration(const Program& program, const ListedPart& listed, SourceLines& lines) {
   const Configuration& configuration = program.configuration;
   if (!configuration.Defined()) return;
   lines.Part();
   lines.Add("; Configuration");
   if (configuration.asSettings) WriteSettings(program, lines);
-  // Program memory holds whole words; beyond it, configuration bytes stand alone.
-  const bool inWords = configuration.first < kProgramMemoryEnd;
+  // Program memory holds whole words; beyond it, configuration bytes stand
+  // alone, where gpasm takes them so for the part the source is listed for.
+  const RegionWidth width = configuration.first < kProgramMemoryEnd ? RegionWidth::Words : RegionWidth::Bytes;
   const auto settings = [&](ByteAddress address) { return !SettingsOf(program.part, address).empty(); };
   std::optional<ByteAddress> next;
   for (ByteAddress address = configuration.first; address <= configuration.last; address += 1) {
+    const bool inWords = !listed.TakesBytesAt(address, width);
     const ByteAddress start = inWords ? WordStart(address) : address;
     const ByteAddress end = inWords ? WordLast(address) : address;
     if (!configuration.At(address) || (inWords && address != start && configuration.At(start))) continue;

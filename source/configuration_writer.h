@@ -4,11 +4,12 @@
 #pragma once
 
 #include "model/program.h"
+#include "source/listed_part.h"
 #include "source/source_lines.h"
 
 namespace p18dis {
 
 // Writes nothing when the image defines no configuration byte.
-void WriteConfiguration(const Program& program, SourceLines& lines);
+void WriteConfiguration(const Program& program, const ListedPart& listed, SourceLines& lines);
 
 }  // namespace p18dis

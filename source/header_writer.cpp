@@ -30,24 +30,45 @@ std::string WhyThisPart(const std::string& name, PartReason reason) {
   return {};
 }
 
+// The classic cores' data addresses end here.
+constexpr std::uint32_t kClassicDataEnd = 0xFFF;
+
 std::string AddressText(std::uint32_t address) { return HexText(static_cast<std::int32_t>(address), 6) + "h"; }
 
 void Define(SourceLines& lines, std::string_view name, const std::string& value) {
   lines.Add(std::string(name) + "\tEQU\t" + value);
 }
 
+// `text` as comment lines of at most 80 characters, cut at spaces.
+void AddComment(SourceLines& lines, std::string_view text) {
+  constexpr std::size_t kWidth = 80 - 2;
+  while (!text.empty()) {
+    std::size_t cut = text.size();
+    if (cut > kWidth) {
+      cut = text.rfind(' ', kWidth);
+      if (cut == std::string_view::npos || cut == 0) cut = std::min(text.find(' '), text.size());
+    }
+    lines.Add("; " + std::string(text.substr(0, cut)));
+    text.remove_prefix(std::min(cut + 1, text.size()));
+  }
+}
+
 }  // namespace
 
-void WriteHeader(const Program& program, const SourceOptions& options, SourceLines& lines) {
+void WriteHeader(const Program& program, const SourceOptions& options, const ListedPart& listed, SourceLines& lines) {
   const Part& part = program.part;
   lines.Add("; " + Printable(options.inputName) +
             " as assembler source, made by p18dis " P18DIS_VERSION " from its memory image;");
-  if (part.HasDeviceData()) {
-    lines.Add("; gpasm assembles it back to the same bytes.");
-  } else {
-    lines.Add("; gputils 1.4 has no device data for " + part.Name() + ", so gpasm cannot check it");
-    lines.Add("; for this part; but for the core's registers (STATUS, WREG, the FSRs, the");
-    lines.Add("; table pointer, the stack), registers and bits are written as numbers.");
+  lines.Add("; gpasm assembles it back to the same bytes.");
+  if (!part.HasDeviceData()) AddComment(lines, WithoutDeviceData(part.Name()) + ".");
+  if (!part.Pack().empty()) {
+    AddComment(lines, "The " + part.Name() + "'s registers, bits, configuration and interrupts are named as the " +
+                          "device pack " + part.Pack() + " names them (" + Printable(part.PackFile()) + ").");
+  }
+  if (listed.standsIn) {
+    AddComment(lines, "gpasm 1.4 does not know the " + part.Name() + ": the " + listed.name +
+                          ", a part it knows with program memory enough, stands in for it on the LIST line. " +
+                          "Every name is defined below, so the bytes are the same.");
   }
   if (program.Instructions() != InstructionSet::Classic) {
     lines.Add("; Instructions that gpasm 1.4 cannot write (the newer core's, the extended");
@@ -67,13 +88,18 @@ void WriteHeader(const Program& program, const SourceOptions& options, SourceLin
     }
   }
   lines.Add("");
-  lines.Add("\tLIST\tP=" + part.Name());
+  lines.Add("\tLIST\tP=" + listed.name);
   lines.Add("; The ID locations, configuration, device ID and EEPROM data lie beyond the");
   lines.Add("; program memory, where gpasm warns of every byte; they belong there.");
   lines.Add("\tERRORLEVEL\t-220");
   lines.Add("; gpasm notes each special function register as outside bank 0, though the");
   lines.Add("; access bank (operand A) reaches it.");
   lines.Add("\tERRORLEVEL\t-302");
+  if (listed.standsIn && part.DataEnd() > kClassicDataEnd + 1) {
+    AddComment(lines, "The " + listed.name + "'s data memory ends at FFFh, where the " + part.Name() +
+                          "'s goes on: gpasm notes each name above it, whose low byte the instruction takes.");
+    lines.Add("\tERRORLEVEL\t-219");
+  }
   lines.Add("");
 }
 
@@ -85,7 +111,15 @@ void WriteSymbols(const Program& program, SourceLines& lines) {
       Define(lines, symbol.name, std::to_string(symbol.value));
     }
   }
-  for (const auto& [address, name] : used.Registers()) Define(lines, name, QuotedHexText(address, 3));
+  for (const auto& [address, name] : used.Registers()) {
+    const std::span<const std::string> aliases = program.part.RegisterAliases(address);
+    std::string value = QuotedHexText(address, 3);
+    // Older code, and older data sheets, know some registers by other names.
+    for (std::size_t i = 0; i < aliases.size(); ++i) {
+      value += (i == 0 ? "\t; also " : i + 1 == aliases.size() ? " and " : ", ") + aliases[i];
+    }
+    Define(lines, name, value);
+  }
   for (const auto& [name, bit] : used.BitNumbers()) Define(lines, name, std::to_string(bit));
 }
 

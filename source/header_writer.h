@@ -4,12 +4,13 @@
 #pragma once
 
 #include "model/program.h"
+#include "source/listed_part.h"
 #include "source/source_lines.h"
 #include "source/write_source.h"
 
 namespace p18dis {
 
-void WriteHeader(const Program& program, const SourceOptions& options, SourceLines& lines);
+void WriteHeader(const Program& program, const SourceOptions& options, const ListedPart& listed, SourceLines& lines);
 void WriteSymbols(const Program& program, SourceLines& lines);
 
 }  // namespace p18dis

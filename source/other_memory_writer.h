@@ -3,10 +3,11 @@
 #pragma once
 
 #include "model/program.h"
+#include "source/listed_part.h"
 #include "source/source_lines.h"
 
 namespace p18dis {
 
-void WriteOtherMemory(const Program& program, SourceLines& lines);
+void WriteOtherMemory(const Program& program, const ListedPart& listed, SourceLines& lines);
 
 }  // namespace p18dis

@@ -423,8 +423,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--processor=p18f57q43", kDemo},
                 0,
                 StartingWith("L_0000\tGOTO\tL_0010\n"),
-                {"p18dis-list: warning: gputils has no device data for 18F57Q43; but for the core's registers, "
-                 "its registers and bits are written as numbers\n"}},
+                {"p18dis-list: warning: gputils has no device data for 18F57Q43, and no device pack describes it: "
+                 "its registers and bits are written as numbers, all but the core's (STATUS, WREG, the FSRs, the "
+                 "table pointer, the stack)\n"}},
         RunCase{
             "ProcessorThatIsNoName",
             {"--source", "--processor", "18F452 x", kDemo},

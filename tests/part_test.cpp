@@ -150,14 +150,17 @@ TEST(PartLookupTest, TakesTheNamesUsersGive) {
   const PartLookup unknownPic18 = LookUpPart("p18f57q43");
   EXPECT_EQ(unknownPic18.verdict, PartLookup::Verdict::WithoutData);
   ASSERT_TRUE(unknownPic18.part);
-  EXPECT_EQ(unknownPic18.part->Name(), "p18f57q43");  // LIST P= names it as given
+  // Any case names the same part, of its family: the newer core.
+  EXPECT_EQ(unknownPic18.part->Name(), "18F57Q43");
+  EXPECT_TRUE(unknownPic18.part->FamilyOfPart().enhancedCore);
   EXPECT_FALSE(unknownPic18.part->HasDeviceData());
   EXPECT_TRUE(unknownPic18.nearest.empty());  // a newer family's part is no typo
   // A name that only reads as a PIC18 may be a typo: the warning names the parts it is near.
   const PartLookup typo = LookUpPart("18F2250");
   EXPECT_EQ(typo.verdict, PartLookup::Verdict::WithoutData);
   EXPECT_NE(std::ranges::find(typo.nearest, "18F2550"), typo.nearest.end());
-  EXPECT_NE(NoDeviceDataWarning(typo).find("gputils has no device data for 18F2250; "), std::string::npos);
+  EXPECT_NE(NoDeviceDataWarning(typo).find("gputils has no device data for 18F2250, and no device pack describes it"),
+            std::string::npos);
   EXPECT_NE(NoDeviceDataWarning(typo).find("; did you mean "), std::string::npos);
   EXPECT_EQ(NoDeviceDataWarning(unknownPic18).find("did you mean"), std::string::npos);
   const PartLookup noPart = LookUpPart("f4550");

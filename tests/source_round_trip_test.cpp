@@ -194,11 +194,11 @@ TEST_F(SourceRoundTrip, CodeAndData) {
   EXPECT_NE(source.find("\tMOVLW\tHIGH(T_0040)\n"), std::string::npos);
 }
 
-// Parts gpasm 1.4 does not know, assembled as a classic part stands in
-// for them (their LIST line aside), as the scoring against linker maps
-// does: what gpasm cannot write for them is written as words, and the
-// image comes back whole, vector table, configuration, ID locations and
-// EEPROM data at each family's places.
+// Parts gpasm 1.4 does not know are assembled as the classic part that
+// stands in for them on the LIST line: what gpasm cannot write for them is
+// written as words, and the image comes back whole and without a message,
+// vector table, configuration, ID locations and EEPROM data at each
+// family's places.
 TEST_F(SourceRoundTrip, NewerFamiliesThroughAStandIn) {
   struct Case {
     const char* part;
@@ -222,13 +222,13 @@ TEST_F(SourceRoundTrip, NewerFamiliesThroughAStandIn) {
     const std::string hex = directory_.Write("newer.hex", text);
     const auto made = RunProgram({P18DIS_LIST_PROGRAM, "--source", "--processor", c.part, hex});
     ASSERT_EQ(made.status, 0) << c.part << made.err;
-    std::string source = made.out;
-    const std::string list = std::string("\tLIST\tP=") + c.part + "\n";
-    ASSERT_NE(source.find(list), std::string::npos) << c.part;
-    source.replace(source.find(list), list.size(), "\tLIST\tP=18F67K22\n");
+    const std::string& source = made.out;
+    EXPECT_EQ(source.find(std::string("\tLIST\tP=") + c.part + "\n"), std::string::npos) << c.part;
+    EXPECT_NE(source.find("stands in for it on the LIST line"), std::string::npos) << c.part;
     std::ofstream(directory_.path() / "newer.asm", std::ios::binary) << source;
     const auto assembled = RunProgram({"gpasm", "newer.asm"}, directory_.path());
     EXPECT_EQ(assembled.status, 0) << c.part << assembled.out << assembled.err;
+    EXPECT_EQ(assembled.out + assembled.err, "") << c.part;
     ExpectSameImage(text, ReadBytes(directory_.path() / "newer.hex"), c.part);
   }
 }
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedRoundTrip, ::testing::Range(1, 9));
 // default: for every part, the names the source takes from its header
 // clash with nothing, the settings are written as CONFIG, and gpasm takes
 // them all. The source is made in process: the part's test is gpasm's.
-class EveryPartRoundTrip : public SourceRoundTrip, public ::testing::WithParamInterface<std::string_view> {
+class EveryPartRoundTrip : public SourceRoundTrip, public ::testing::WithParamInterface<std::string> {
  protected:
   // The program, before its end-of-file record.
   static const std::string& Program() {
@@ -275,7 +275,7 @@ TEST_P(EveryPartRoundTrip, NamesItsRegistersAndBits) {
   const Part part = *Part::WithDeviceData(GetParam());
   std::string image = Program();
   for (const ConfigurationByte& byte : part.ConfigurationBytes())
-    image += RecordsAt(byte.address.Value(), {byte.gpasmValue});
+    image += RecordsAt(byte.address.Value(), {byte.defaultValue});
   image += ":00000001FF\n";
   TextSink sink;
   WriteSource(Analyse(ImageOf(image), part), {"every.hex", PartReason::Asked}, sink);
@@ -285,7 +285,7 @@ TEST_P(EveryPartRoundTrip, NamesItsRegistersAndBits) {
   const bool asSettings = !part.ConfigurationBytes().empty() &&
                           std::ranges::all_of(part.ConfigurationBytes(), [](const ConfigurationByte& byte) {
                             return std::ranges::all_of(byte.settings, [&](const ConfigurationSetting& setting) {
-                              return setting.OptionOf(byte.gpasmValue) != nullptr;
+                              return setting.OptionOf(byte.defaultValue) != nullptr;
                             });
                           });
   EXPECT_EQ(source.find("\tCONFIG\t") != std::string::npos, asSettings);

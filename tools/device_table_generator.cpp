@@ -46,6 +46,7 @@ struct ConfigurationByte {
 
 // What `gpasm -s` says of a part's memory, as the table keeps it.
 struct MemoryFacts {
+  unsigned programBytes = 0;
   unsigned accessSplit = 0;
   unsigned configurationFirst = 0;
   unsigned configurationLast = 0;
@@ -110,6 +111,10 @@ std::vector<Entry> ReadEntries(const std::string& fileName) {
     Entry& entry = entries.back();
     if (key == "Class") {
       entry.partClass = value;
+    } else if (key == "Program Size") {
+      // "131072 bytes" for the PIC18 parts; other classes count words.
+      const std::string count = value.substr(0, value.find(' '));
+      entry.memory.programBytes = Number(count) * (value.ends_with("words") ? 2 : 1);
     } else if (key == "Access Split") {
       entry.memory.accessSplit = Number(value);
     } else if (key == "Config Range") {
@@ -233,7 +238,8 @@ std::string Text(const ConfigurationByteRow& r) {
          ", .firstSetting = " + std::to_string(r.firstSetting) + ", .settings = " + std::to_string(r.settings) + "}";
 }
 std::string Text(const DeviceRow& r) {
-  return "{.name = " + std::to_string(r.name) + ", .accessSplit = " + std::to_string(r.accessSplit) +
+  return "{.name = " + std::to_string(r.name) + ", .programBytes = " + std::to_string(r.programBytes) +
+         ", .accessSplit = " + std::to_string(r.accessSplit) +
          ", .configurationFirst = " + std::to_string(r.configurationFirst) +
          ", .configurationLast = " + std::to_string(r.configurationLast) +
          ", .firstRegister = " + std::to_string(r.firstRegister) + ", .registers = " + std::to_string(r.registers) +
@@ -321,11 +327,11 @@ class Generator {
                        Narrow<std::uint16_t>(settingRows_.Add(settings)), Narrow<std::uint8_t>(settings.size())});
     }
     const MemoryFacts& memory = entry.memory;
-    devices_.emplace(
-        DisplayName(entry),
-        DeviceRow{Name(DisplayName(entry)), Narrow<std::uint16_t>(memory.accessSplit), memory.configurationFirst,
-                  memory.configurationLast, registerRows_.Add(registers), Narrow<std::uint16_t>(registers.size()),
-                  configurationRows_.Add(bytes), Narrow<std::uint8_t>(bytes.size())});
+    devices_.emplace(DisplayName(entry),
+                     DeviceRow{Name(DisplayName(entry)), memory.programBytes, Narrow<std::uint16_t>(memory.accessSplit),
+                               memory.configurationFirst, memory.configurationLast, registerRows_.Add(registers),
+                               Narrow<std::uint16_t>(registers.size()), configurationRows_.Add(bytes),
+                               Narrow<std::uint8_t>(bytes.size())});
   }
 
   void AddOtherClass(const Entry& entry) { otherClass_.push_back(Name(DisplayName(entry))); }

@@ -32,10 +32,12 @@ Check CheckOf(const QString& name) {
   const p18dis::PartLookup found = p18dis::LookUpPart(name.toStdString());
   switch (found.verdict) {
     case p18dis::PartLookup::Verdict::Known: return {};
-    case p18dis::PartLookup::Verdict::WithoutData:
-      return {PartDialog::tr("Warning: %1. OK again takes %2 as it is.")
-                  .arg(QString::fromStdString(p18dis::NoDeviceDataWarning(found)), name),
-              true};
+    case p18dis::PartLookup::Verdict::WithoutData: {
+      // The warning may end in a question already.
+      QString warning = QString::fromStdString(p18dis::NoDeviceDataWarning(found));
+      if (!warning.endsWith(QLatin1Char('?'))) warning += QLatin1Char('.');
+      return {PartDialog::tr("Warning: %1 OK again takes %2 as it is.").arg(warning, name), true};
+    }
     case p18dis::PartLookup::Verdict::NotPic18: return {PartDialog::tr("%1 is no PIC18 part.").arg(name)};
     case p18dis::PartLookup::Verdict::Unknown: break;
   }

@@ -525,10 +525,13 @@ class MainWindowTest : public QObject {
     });
     driver.Then<QFileDialog>(ChooseFile(InDirectory(*directory_, "typo.asm")));
     QVERIFY(driver.Run([&] { form_.Action("ExportSource1")->trigger(); }));
-    QVERIFY2(warning.startsWith(QStringLiteral("Warning: gputils has no device data for 18F2250; ")),
+    QVERIFY2(warning.startsWith(QStringLiteral("Warning: gputils has no device data for 18F2250, ")),
              qPrintable(warning));
+    QVERIFY2(warning.endsWith(QStringLiteral("18F2550? OK again takes 18F2250 as it is.")), qPrintable(warning));
     QVERIFY2(warning.contains(QStringLiteral("18F2550")), qPrintable(warning));
-    QVERIFY(ReadBytes(directory_->path() / "typo.asm").find("\tLIST\tP=18F2250\r\n") != std::string::npos);
+    // gpasm does not know it: a part it knows stands in on the LIST line.
+    QVERIFY(ReadBytes(directory_->path() / "typo.asm").find("; gpasm 1.4 does not know the 18F2250: ") !=
+            std::string::npos);
 
     ModalDriver completed;
     completed.Then<PartDialog>([&](PartDialog* dialog) {
