@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -221,6 +222,7 @@ void TForm1::CreateMenus() {
       AddCommand(View1, "ViewSource1", tr("Source"), &TForm1::ViewSourceClick, QKeySequence(Qt::CTRL | Qt::Key_U));
   ViewListing1 = AddCommand(View1, "ViewListing1", tr("Listing"), &TForm1::ViewListingClick);
   ViewPart1 = AddCommand(View1, "ViewPart1", tr("Part..."), &TForm1::ViewPartClick);
+  ViewPacks1 = AddCommand(View1, "ViewPacks1", tr("Packs Folder..."), &TForm1::ViewPacksClick);
   for (QAction* view : {ViewSource1, ViewListing1}) view->setCheckable(true);
   ViewListing1->setChecked(true);
   Help1 = MainMenu1->addMenu(tr("Help"));
@@ -400,9 +402,10 @@ void TForm1::ExportClick(const p18dis::OutputForm& form) {
   if (currentFile_.isEmpty()) return;
   std::optional<p18dis::Part> part;
   if (form.namesPart) {
-    PartDialog chooser(QString::fromStdString(PartFor(currentFile_).part.Name()), this);
+    PartDialog chooser(QString::fromStdString(PartFor(currentFile_, views_->packs()).part.Name()), views_->packs(),
+                       this);
     if (chooser.exec() != QDialog::Accepted) return;
-    p18dis::PartLookup chosen = p18dis::LookUpPart(chooser.Part().toStdString());
+    p18dis::PartLookup chosen = p18dis::LookUpPart(chooser.Part().toStdString(), views_->packs());
     RememberPart(QString::fromStdString(chosen.canonical));
     part = std::move(chosen.part);
   }
@@ -448,6 +451,17 @@ void TForm1::ViewListingClick() { views_->ShowListing(); }
 
 void TForm1::ViewPartClick() {
   if (!currentFile_.isEmpty()) views_->ChoosePart(currentFile_);
+}
+
+void TForm1::ViewPacksClick() {
+  QFileDialog chooser(this, tr("Packs Folder"), PacksFolder().isEmpty() ? QDir::homePath() : PacksFolder());
+  chooser.setObjectName(QStringLiteral("PacksDialog1"));
+  chooser.setFileMode(QFileDialog::Directory);
+  chooser.setOption(QFileDialog::ShowDirsOnly);
+  chooser.setOption(QFileDialog::DontUseNativeDialog);
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
+  RememberPacksFolder(chooser.selectedFiles().constFirst());
+  views_->ReadPacks(currentFile_);
 }
 
 void TForm1::Exit1Click() {

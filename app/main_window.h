@@ -59,6 +59,8 @@ class TForm1 : public QMainWindow {
   void ViewListingClick();
   // View, Part...: the part the source is written for.
   void ViewPartClick();
+  // View, Packs Folder...: the folder of device packs that name the parts gputils lacks.
+  void ViewPacksClick();
 
   FindBar* findBar() const { return findBar_; }
   ReloadBar* reloadBar() const { return reloadBar_; }
@@ -114,6 +116,7 @@ class TForm1 : public QMainWindow {
   QAction* ViewSource1;
   QAction* ViewListing1;
   QAction* ViewPart1;
+  QAction* ViewPacks1;
   QMenu* Help1;
   QAction* Keys1;
   QAction* About1;

@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -25,6 +27,7 @@
 #include "forms/output_forms.h"
 #include "hex/file_byte_source.h"
 #include "hex/record_check.h"
+#include "packs/pack_library.h"
 #include "parts/part.h"
 #include "parts/part_lookup.h"
 #include "source/write_source.h"
@@ -42,7 +45,7 @@ std::string Usage() {
   for (const OutputForm& form : OutputForms()) {
     usage += std::string(usage.empty() ? "Usage: " : "       ") + kProgram;
     if (!form.option.empty()) usage += " " + std::string(form.option);
-    if (form.namesPart) usage += " [--processor NAME]";
+    if (form.namesPart) usage += " [--processor NAME] [--pack PATH]...";
     if (form.WritesLines()) usage += " [-o OUT]";
     usage += " FILE.hex\n";
   }
@@ -81,6 +84,15 @@ std::string Help() {
                 "names the 18FXX2 registers, and the source takes the part\n"
                 "the file name names, else " +
                     std::string(kDefaultProcessor));
+  help += entry("    --pack=PATH",
+                "a Microchip device pack to name a part gputils does not\n"
+                "know from: a device file (edc/PART.PIC), a pack's folder,\n"
+                "an .atpack file, or a folder that holds packs; again for\n"
+                "more. P18DIS_PACKS lists more places, separated by ':'.\n"
+                "Without either, the packs MPLAB X keeps are read\n"
+                "(~/.mchp_packs, /opt/microchip/mplabx/*/packs); where\n"
+                "versions of a pack differ, the newest names the part");
+  help += entry("    --no-pack-search", "read no pack but those named");
   help += entry("-h, --help", "show this help and exit");
   help += entry("    --version", "show the version and exit");
   help += "\n";
@@ -94,7 +106,11 @@ struct Options {
   std::optional<std::string> output;
   const OutputForm* form = &OutputForms().front();
   std::optional<std::string> processor;
-  std::optional<Part> part;  // the one --processor names
+  std::optional<Part> part;                  // the one --processor names
+  std::vector<std::filesystem::path> packs;  // named by --pack
+  bool packSearch = true;
+  std::optional<PackLibrary> library;  // once the form is known to name a part
+  std::size_t problemsReported = 0;    // of the library's
 };
 
 // Writes the message whole, even a NUL byte that a malformed field holds.
@@ -139,13 +155,31 @@ std::string FormsNamingAPart() {
   return options;
 }
 
+// Reports, as warnings, what is wrong with the packs that no report has named yet.
+void ReportPackProblems(Options& options) {
+  if (!options.library) return;
+  const std::vector<PackProblem> problems = options.library->Problems();
+  for (; options.problemsReported < problems.size(); ++options.problemsReported) {
+    Report("warning: " + problems[options.problemsReported].Text());
+  }
+}
+
+// The packs --pack and P18DIS_PACKS name; without either, those MPLAB X keeps, unless --no-pack-search.
+void OpenThePacks(Options& options) {
+  const char* home = std::getenv("HOME");
+  options.library.emplace(
+      PackLibrary::Places(options.packs, std::getenv("P18DIS_PACKS"), options.packSearch, home ? home : ""));
+  ReportPackProblems(options);
+}
+
 // Finds the part that --processor names, or returns the exit status for a name that is none.
 std::optional<int> ChoosePart(const std::string& name, Options& options) {
   if (!IsProcessorName(name)) {
     Report("'" + name + "' is no processor name: letters and digits only, such as " + std::string(kDefaultProcessor));
     return UsageError();
   }
-  PartLookup found = LookUpPart(name);
+  PartLookup found = LookUpPart(name, options.library ? &*options.library : nullptr);
+  ReportPackProblems(options);
   switch (found.verdict) {
     case PartLookup::Verdict::Known: break;
     case PartLookup::Verdict::WithoutData: Report("warning: " + NoDeviceDataWarning(found)); break;
@@ -161,12 +195,11 @@ std::optional<int> ChoosePart(const std::string& name, Options& options) {
 
 // Returns the exit status when the command line asks for no output.
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
-  enum { kVersion = 256, kProcessor, kFirstForm };
+  enum { kVersion = 256, kProcessor, kPack, kNoPackSearch, kFirstForm };
   std::vector<option> longOptions = {
-      {"output", required_argument, nullptr, 'o'},
-      {"processor", required_argument, nullptr, kProcessor},
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, kVersion},
+      {"output", required_argument, nullptr, 'o'}, {"processor", required_argument, nullptr, kProcessor},
+      {"pack", required_argument, nullptr, kPack}, {"no-pack-search", no_argument, nullptr, kNoPackSearch},
+      {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, kVersion},
   };
   const std::span<const OutputForm> forms = OutputForms();
   for (std::size_t i = 0; i < forms.size(); ++i) {
@@ -183,6 +216,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     switch (choice) {
       case 'o': options.output = optarg; break;
       case kProcessor: options.processor = optarg; break;
+      case kPack: options.packs.emplace_back(optarg); break;
+      case kNoPackSearch: options.packSearch = false; break;
       case 'h': std::fputs(Help().c_str(), stdout); return Printed();
       case kVersion: std::printf("%s %s\n", kProgram, P18DIS_VERSION); return Printed();
       case ':': Report("option '" + std::string(argv[optind - 1]) + "' requires an argument"); return UsageError();
@@ -207,6 +242,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     Report("--processor names the part the output is for, so it goes with " + FormsNamingAPart());
     return UsageError();
   }
+  if (!options.packs.empty() && !options.form->namesPart) {
+    Report("--pack names the parts of the output, so it goes with " + FormsNamingAPart());
+    return UsageError();
+  }
+  if (options.form->namesPart) OpenThePacks(options);
   if (options.processor) {
     if (const auto status = ChoosePart(*options.processor, options)) return status;
   }
@@ -265,9 +305,10 @@ struct Written {
 // Writes the form the command line asks for into `writer`, and reports
 // every faulty record it finds as "FILE:LINE: message"; on a failure the
 // lines so far are flushed before the failure is returned.
-Written WriteInto(const Options& options, LineWriter& writer) {
+Written WriteInto(Options& options, LineWriter& writer) {
   Written written;
-  const FormRequest request{InputName(options.input), options.part};
+  FormRequest request{InputName(options.input), options.part, {}};
+  request.packs = options.library ? &*options.library : nullptr;
   const FaultReport report = [&](const RecordFault& fault) {
     Report(Diagnostic(options.input, fault.line, fault.message));
     written.faultsReported = true;
@@ -286,6 +327,8 @@ Written WriteInto(const Options& options, LineWriter& writer) {
     return written;
   }
   writer.Flush();
+  // A pack read for the part the file name names may have been faulty.
+  ReportPackProblems(options);
   // Nothing written for a reason of the file's own, which the user should not have to guess.
   if (records == 0 && options.form->WritesLines()) Report(InputName(options.input) + ": no data records");
   return written;
@@ -310,7 +353,7 @@ void CopyToStandardOutput(int descriptor) {
   }
 }
 
-int WriteToStandardOutput(const Options& options) {
+int WriteToStandardOutput(Options& options) {
   LineWriter writer(STDOUT_FILENO, "standard output", "\n");
   return WriteInto(options, writer).Status();
 }
@@ -346,7 +389,7 @@ class DeviceOutput {
 };
 
 // A device or a pipe cannot be replaced: it takes the lines as they come.
-int WriteToDevice(const Options& options) {
+int WriteToDevice(Options& options) {
   DeviceOutput device(*options.output);
   LineWriter writer(device.Descriptor(), device.Name(), "\r\n");
   const Written written = WriteInto(options, writer);
@@ -354,7 +397,7 @@ int WriteToDevice(const Options& options) {
   return written.Status();
 }
 
-int WriteToFile(const Options& options) {
+int WriteToFile(Options& options) {
   if (IsExistingNonRegular(*options.output)) return WriteToDevice(options);
   ReplacingFile file(*options.output);
   LineWriter writer(file.Descriptor(), "\"" + *options.output + "\"", "\r\n");

@@ -27,7 +27,7 @@ std::size_t WriteListing(ByteSource& input, const FormRequest& request, LineSink
 std::size_t WriteSourceForm(ByteSource& input, const FormRequest& request, LineSink& output, const FaultReport&) {
   std::size_t records = 0;
   const MemoryImage image = ReadMemoryImage(input, &records);
-  const PartChoice choice = ChoosePart({request.part, request.inputName, request.partChosenBefore});
+  const PartChoice choice = ChoosePart({request.part, request.inputName, request.partChosenBefore}, request.packs);
   WriteSource(Analyse(image, choice.part), {request.inputName, choice.reason, request.addressLines}, output);
   return records;
 }

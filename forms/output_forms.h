@@ -17,6 +17,7 @@
 #include "decoder/decoder_state.h"
 #include "hex/byte_source.h"
 #include "hex/record_check.h"
+#include "packs/pack_library.h"
 #include "parts/part.h"
 #include "source/write_source.h"
 
@@ -29,6 +30,8 @@ struct FormRequest {
   // The part chosen last, for a form that takes a part from the file name
   // when none is asked for, and where the file name names none.
   std::optional<Part> partChosenBefore;
+  // The device packs that name a part gputils lacks; none when null.
+  PackLibrary* packs = nullptr;
   // The decoder state a listing runs through, its caller's; the listing's
   // own when null.
   DecoderState* decoderState = nullptr;

@@ -1,11 +1,10 @@
 #include "packs/pack_device.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <pugixml.hpp>
 
 #include "base/input_error.h"
 
@@ -14,6 +13,10 @@ namespace {
 
 constexpr std::string_view kNamespace = "http://crownking/edc";
 constexpr std::string_view kDataSheetMode = "DS.0";
+// Names longer than this are taken for none, and descriptions are cut
+// there: what a source writes of them has room enough.
+constexpr std::size_t kLongestName = 64;
+constexpr std::size_t kLongestDescription = 96;
 
 // A number as the schema writes it: 0x10 or 16.
 std::optional<std::uint32_t> NumberOf(std::string_view text) {
@@ -32,7 +35,7 @@ std::optional<std::uint32_t> NumberOf(std::string_view text) {
 bool IsIdentifier(std::string_view name) {
   const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  return !name.empty() && letter(name[0]) &&
+  return !name.empty() && name.size() <= kLongestName && letter(name[0]) &&
          std::all_of(name.begin(), name.end(), [&](char c) { return letter(c) || digit(c); });
 }
 
@@ -82,7 +85,8 @@ class DeviceReader {
     TakeThePrefix(root);
     if (root.name() != Name("PIC")) throw InputError("not a device file: its root is no edc:PIC", Line(root));
     if (Text(root, "arch") != "18xxxx") {
-      throw InputError("not a PIC18 device file: its edc:arch is '" + std::string(Text(root, "arch")) + "'", Line(root));
+      throw InputError("not a PIC18 device file: its edc:arch is '" + std::string(Text(root, "arch")) + "'",
+                       Line(root));
     }
     PackDevice device;
     device.name = Required(root, "name");
@@ -122,6 +126,12 @@ class DeviceReader {
   bool Has(const pugi::xml_node& node, std::string_view attribute) const {
     return !node.attribute(Name(attribute).c_str()).empty();
   }
+  // A description, cut where it is long.
+  std::string Description(const pugi::xml_node& node) const {
+    const std::string_view text = Text(node, "desc");
+    if (text.size() <= kLongestDescription) return std::string(text);
+    return std::string(text.substr(0, kLongestDescription - 3)) + "...";
+  }
   bool Hidden(const pugi::xml_node& node) const {
     return Text(node, "ishidden") == "true" || Text(node, "islanghidden") == "true";
   }
@@ -136,9 +146,9 @@ class DeviceReader {
     const std::string text = Required(node, attribute);
     const std::optional<std::uint32_t> value = NumberOf(text);
     if (!value) {
-      throw InputError(std::string(node.name()) + "'s " + prefix_ + std::string(attribute) + " '" + text +
-                           "' is not a number",
-                       Line(node));
+      throw InputError(
+          std::string(node.name()) + "'s " + prefix_ + std::string(attribute) + " '" + text + "' is not a number",
+          Line(node));
     }
     return *value;
   }
@@ -146,6 +156,15 @@ class DeviceReader {
     const pugi::xml_node child = node.child(Name(local).c_str());
     if (!child) throw InputError(std::string(node.name()) + " lacks its " + Name(local), Line(node));
     return child;
+  }
+  // The children of `node` called `local`. (A name made for pugixml's own
+  // filter would not outlive the loop it is made in.)
+  std::vector<pugi::xml_node> Children(const pugi::xml_node& node, std::string_view local) const {
+    std::vector<pugi::xml_node> children;
+    for (const pugi::xml_node& child : node.children()) {
+      if (Is(child, local)) children.push_back(child);
+    }
+    return children;
   }
   bool Is(const pugi::xml_node& node, std::string_view local) const {
     const std::string_view name = node.name();
@@ -159,9 +178,9 @@ class DeviceReader {
   }
 
   void ReadInterrupts(const pugi::xml_node& list, PackDevice& device) const {
-    for (const pugi::xml_node& interrupt : list.children(Name("Interrupt").c_str())) {
-      device.interrupts.push_back(
-          {Number(interrupt, "irq"), Required(interrupt, "cname"), std::string(Text(interrupt, "desc"))});
+    for (const pugi::xml_node& interrupt : Children(list, "Interrupt")) {
+      const std::string name = Required(interrupt, "cname");
+      if (IsIdentifier(name)) device.interrupts.push_back({Number(interrupt, "irq"), name, Description(interrupt)});
     }
     std::ranges::sort(device.interrupts, {}, &PackInterrupt::number);
   }
@@ -183,7 +202,7 @@ class DeviceReader {
                                           : region;
       } else if (Is(sector, "ConfigFuseSector")) {
         device.configuration = Region(sector);
-        for (const pugi::xml_node& byte : sector.children(Name("DCRDef").c_str())) {
+        for (const pugi::xml_node& byte : Children(sector, "DCRDef")) {
           device.configurationBytes.push_back(ConfigurationByteOf(byte));
         }
       }
@@ -193,10 +212,15 @@ class DeviceReader {
   }
 
   PackConfigurationByte ConfigurationByteOf(const pugi::xml_node& byte) const {
-    PackConfigurationByte read{ByteAddress(Number(byte, "_addr")), Required(byte, "cname"),
+    const std::string name = Required(byte, "cname");
+    if (!IsIdentifier(name)) {
+      throw InputError(std::string(byte.name()) + "'s name '" + name + "' is no name an assembler takes", Line(byte));
+    }
+    PackConfigurationByte read{ByteAddress(Number(byte, "_addr")),
+                               name,
                                static_cast<std::uint8_t>(Has(byte, "default") ? Number(byte, "default") : 0xFF),
                                {}};
-    for (const pugi::xml_node& mode : byte.child(Name("DCRModeList").c_str()).children(Name("DCRMode").c_str())) {
+    for (const pugi::xml_node& mode : Children(byte.child(Name("DCRModeList").c_str()), "DCRMode")) {
       if (Text(mode, "id") != kDataSheetMode) continue;
       std::uint32_t position = 0;
       for (const pugi::xml_node& field : mode.children()) {
@@ -214,13 +238,13 @@ class DeviceReader {
   }
 
   PackSetting SettingOf(const pugi::xml_node& field, std::uint32_t mask, std::uint32_t position) const {
-    PackSetting setting{std::string(Text(field, "cname")), std::string(Text(field, "desc")),
-                        static_cast<std::uint8_t>(mask << position), {}};
-    for (const pugi::xml_node& semantic : field.children(Name("DCRFieldSemantic").c_str())) {
+    PackSetting setting{
+        std::string(Text(field, "cname")), Description(field), static_cast<std::uint8_t>(mask << position), {}};
+    for (const pugi::xml_node& semantic : Children(field, "DCRFieldSemantic")) {
       const std::optional<std::uint32_t> value = OptionValue(Text(semantic, "when"), mask);
       if (!value || Hidden(semantic) || !IsIdentifier(Text(semantic, "cname"))) continue;
-      setting.options.push_back({std::string(Text(semantic, "cname")), std::string(Text(semantic, "desc")),
-                                 static_cast<std::uint8_t>(*value << position)});
+      setting.options.push_back(
+          {std::string(Text(semantic, "cname")), Description(semantic), static_cast<std::uint8_t>(*value << position)});
     }
     return setting;
   }
@@ -257,8 +281,8 @@ class DeviceReader {
         device.accessRamEnd = region.last.Value() + 1;
       } else if (HoldsRegisters(child)) {
         std::optional<std::uint32_t> inner = Has(child, "beginaddr") ? std::optional(Number(child, "beginaddr"))
-                                             : Has(child, "_addr")    ? std::optional(Number(child, "_addr"))
-                                                                      : at;
+                                             : Has(child, "_addr")   ? std::optional(Number(child, "_addr"))
+                                                                     : at;
         ReadDataSectors(child, device, inner);
         if (Is(child, "JoinedSFRDef")) at = inner;
       }
@@ -268,7 +292,8 @@ class DeviceReader {
   PackRegister RegisterOf(const pugi::xml_node& sfr, std::uint32_t address) const {
     PackRegister read{address, Required(sfr, "cname"), {}, {}};
     if (!IsIdentifier(read.name)) {
-      throw InputError(std::string(sfr.name()) + "'s name '" + read.name + "' is no name an assembler takes", Line(sfr));
+      throw InputError(std::string(sfr.name()) + "'s name '" + read.name + "' is no name an assembler takes",
+                       Line(sfr));
     }
     for (const pugi::xml_node& alias : sfr.child(Name("AliasList").c_str()).children()) {
       if (IsIdentifier(Text(alias, "cname"))) read.aliases.emplace_back(Text(alias, "cname"));
@@ -276,7 +301,7 @@ class DeviceReader {
     // Each bit by its own name: the data sheet's (DS.0) first, then those the
     // other modes give, which name a field of several bits a bit at a time.
     std::vector<pugi::xml_node> modes;
-    for (const pugi::xml_node& mode : sfr.child(Name("SFRModeList").c_str()).children(Name("SFRMode").c_str())) {
+    for (const pugi::xml_node& mode : Children(sfr.child(Name("SFRModeList").c_str()), "SFRMode")) {
       if (Text(mode, "id") == kDataSheetMode) modes.insert(modes.begin(), mode);
       else modes.push_back(mode);
     }

@@ -20,7 +20,7 @@ inline constexpr std::size_t kBitsPerByte = 8;
 struct PackRegister {
   std::uint32_t address;  // data address
   std::string name;
-  std::vector<std::string> aliases;              // the other names the pack gives it, as older code knows it
+  std::vector<std::string> aliases;            // the other names the pack gives it, as older code knows it
   std::array<std::string, kBitsPerByte> bits;  // each bit's own name, by bit number; empty where none
 };
 
@@ -59,9 +59,9 @@ struct PackRegion {
 };
 
 struct PackDevice {
-  std::string name;            // as the pack writes it: PIC18F57Q43
-  std::string instructionSet;  // cpu_pic18f_v6 for the newer core
-  ByteAddress programEnd;      // after the last byte of program memory
+  std::string name;                     // as the pack writes it: PIC18F57Q43
+  std::string instructionSet;           // cpu_pic18f_v6 for the newer core
+  ByteAddress programEnd;               // after the last byte of program memory
   std::vector<PackRegister> registers;  // by data address
   std::optional<PackRegion> configuration;
   std::vector<PackConfigurationByte> configurationBytes;  // by address

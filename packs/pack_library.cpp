@@ -6,7 +6,6 @@
 #include <cctype>
 #include <charconv>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "base/input_error.h"
@@ -42,7 +41,8 @@ bool IsVersion(std::string_view text) {
 std::pair<std::string, std::string> PackOfArchive(const fs::path& archive) {
   const std::string stem = archive.stem().string();
   std::size_t versionAt = stem.size();
-  for (std::size_t dot = stem.rfind('.'); dot != std::string::npos && IsVersion(stem.substr(dot + 1, versionAt - dot - 1));
+  for (std::size_t dot = stem.rfind('.');
+       dot != std::string::npos && IsVersion(stem.substr(dot + 1, versionAt - dot - 1));
        dot = dot == 0 ? std::string::npos : stem.rfind('.', dot - 1)) {
     versionAt = dot;
   }
@@ -108,8 +108,9 @@ std::string ReadFile(const fs::path& path) {
   if (error) throw InputError(error.message());
   if (size > kLargestDeviceFile) throw InputError("too large to be a device file");
   std::ifstream file(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad() || !file.eof()) throw InputError("cannot be read");
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file || file.gcount() != static_cast<std::streamsize>(bytes.size())) throw InputError("cannot be read");
   return bytes;
 }
 
@@ -148,8 +149,17 @@ PackLibrary::PackLibrary(const std::vector<fs::path>& places) {
   for (const fs::path& place : places) AddPlace(place, 0);
 }
 
-std::vector<fs::path> PackLibrary::UsualPlaces(const fs::path& home) {
-  std::vector<fs::path> places;
+std::vector<fs::path> PackLibrary::Places(std::vector<fs::path> named, const char* listed, bool search,
+                                          const fs::path& home) {
+  std::vector<fs::path> places = std::move(named);
+  if (listed) {
+    for (std::string_view rest = listed; !rest.empty();) {
+      const std::size_t colon = std::min(rest.find(':'), rest.size());
+      if (colon != 0) places.emplace_back(rest.substr(0, colon));
+      rest.remove_prefix(std::min(colon + 1, rest.size()));
+    }
+  }
+  if (!places.empty() || listed || !search) return places;
   std::error_code error;
   if (!home.empty() && fs::is_directory(home / ".mchp_packs", error)) places.push_back(home / ".mchp_packs");
   const fs::path mplab = "/opt/microchip/mplabx";
@@ -165,14 +175,17 @@ std::vector<fs::path> PackLibrary::UsualPlaces(const fs::path& home) {
 void PackLibrary::AddPlace(const fs::path& place, int depth) {
   std::error_code error;
   const fs::file_status status = fs::status(place, error);
-  if (error || !fs::exists(status)) {
-    if (depth == 0) problems_.push_back({place.string(), 0, error ? error.message() : "File not found"});
+  if (!fs::exists(status)) {
+    if (depth == 0) {
+      problems_.push_back(
+          {place.string(), 0, status.type() == fs::file_type::not_found ? "File not found" : error.message()});
+    }
     return;
   }
   const std::string name = place.filename().string();
   if (fs::is_regular_file(status)) {
     if (EndsWithInAnyCase(name, ".PIC")) {
-      AddDevice(name, {place, {}, place.string(), {}});
+      AddDevice(name, {place, {}, {}, {}});
     } else if (EndsWithInAnyCase(name, ".atpack")) {
       AddArchive(place);
     } else if (depth == 0) {
@@ -241,12 +254,12 @@ void PackLibrary::AddDevice(std::string_view fileName, DeviceFile file) {
 }
 
 std::optional<PackPart> PackLibrary::Find(std::string_view name) {
+  const std::lock_guard lock(mutex_);
   if (const auto read = read_.find(name); read != read_.end()) return read->second;
   const auto found = devices_.find(name);
   if (found == devices_.end()) return std::nullopt;
   const DeviceFile& file = found->second;
-  const std::string shown =
-      file.member.empty() ? file.path.string() : file.path.string() + "(" + file.member + ")";
+  const std::string shown = file.member.empty() ? file.path.string() : file.path.string() + "(" + file.member + ")";
   try {
     const std::string xml = file.member.empty() ? ReadFile(file.path) : Archive(file.path).Read(file.member);
     auto device = std::make_shared<const PackDevice>(ReadPackDevice(xml));
@@ -259,7 +272,13 @@ std::optional<PackPart> PackLibrary::Find(std::string_view name) {
   }
 }
 
+std::vector<PackProblem> PackLibrary::Problems() const {
+  const std::lock_guard lock(mutex_);
+  return problems_;
+}
+
 std::vector<std::string> PackLibrary::Parts() const {
+  const std::lock_guard lock(mutex_);
   std::vector<std::string> parts;
   for (const auto& [name, file] : devices_) parts.push_back(name);
   return parts;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,7 +33,7 @@ struct PackProblem {
 struct PackPart {
   std::shared_ptr<const PackDevice> device;
   // The pack and its version as a reader names them ("PIC18F-Q_DFP
-  // 1.28.451"), or the device file's path for one named alone.
+  // 1.28.451"); empty for a device file named alone.
   std::string pack;
   std::string file;  // the device file, as messages name it
 };
@@ -45,18 +46,22 @@ class PackLibrary {
   // and folders searched below for those.
   explicit PackLibrary(const std::vector<std::filesystem::path>& places);
 
-  // The places p18dis looks in when none is named: MPLAB X's packs folders
-  // and ~/.mchp_packs under `home`.
-  static std::vector<std::filesystem::path> UsualPlaces(const std::filesystem::path& home);
+  // The places p18dis reads packs from: those `named` (by --pack, or the
+  // window's setting), and those `listed` lists (P18DIS_PACKS, separated by
+  // ':'; null when it is not set). Without either, and with `search`, the
+  // places MPLAB X keeps packs in under `home`; an empty list turns that
+  // search off.
+  static std::vector<std::filesystem::path> Places(std::vector<std::filesystem::path> named, const char* listed,
+                                                   bool search, const std::filesystem::path& home);
 
   // The part called `name` (18F57Q43, as parts are written) in the newest
   // pack that holds it, read; none when no pack holds it, or its file is
-  // faulty (a problem then says why).
+  // faulty (a problem then says why). Safe to call from several threads.
   std::optional<PackPart> Find(std::string_view name);
   // The parts the packs hold, as parts are written, in name order.
   std::vector<std::string> Parts() const;
   // What was wrong with the packs looked at so far.
-  const std::vector<PackProblem>& Problems() const { return problems_; }
+  std::vector<PackProblem> Problems() const;
   bool Empty() const { return devices_.empty(); }
 
  private:
@@ -72,6 +77,7 @@ class PackLibrary {
   void AddArchive(const std::filesystem::path& archive);
   void AddDevice(std::string_view fileName, DeviceFile file);
 
+  mutable std::mutex mutex_;                                // over the maps and the problems, which Find changes
   std::map<std::string, DeviceFile, std::less<>> devices_;  // by part name: the newest version's
   std::map<std::string, PackPart, std::less<>> read_;       // those read so far
   std::vector<PackProblem> problems_;

@@ -71,8 +71,9 @@ class Part {
   bool HasDeviceData() const { return facts_ != nullptr; }
   // Whether its names come from gputils, whose CONFIG settings gpasm writes.
   bool NamedByGputils() const;
-  // The pack that names its registers ("PIC18F-Q_DFP 1.28.451"), and its
-  // device file; empty for a part gputils describes, or none does.
+  // The pack that names its registers ("PIC18F-Q_DFP 1.28.451"), empty for
+  // a device file named alone; and the device file, empty for a part
+  // gputils describes, or none does.
   const std::string& Pack() const;
   const std::string& PackFile() const;
   const Family& FamilyOfPart() const { return family_; }

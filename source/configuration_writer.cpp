@@ -18,7 +18,7 @@ std::span<const ConfigurationSetting> SettingsOf(const Part& part, ByteAddress a
 std::string SpeltSettings(const Program& program, ByteAddress address) {
   const Part& part = program.part;
   // A pack names the bytes it defines; one it does not is a byte all the same.
-  const bool packed = !part.Pack().empty();
+  const bool packed = !part.PackFile().empty();
   std::string text(part.ConfigurationRegister(address).value_or(packed ? "an unnamed configuration byte" : ""));
   const auto value = program.configuration.At(address);
   if (!value) return text + " stays erased (FFh)";

@@ -218,8 +218,16 @@ char* WriteVectors(char* out, const Program& program, std::size_t first, std::si
   out = WriteText(out, end - first == 1 ? "\t; vector " : "\t; vectors ");
   out = WriteText(out, std::to_string(number));
   if (end - first > 1) out = WriteText(WriteText(out, "-"), std::to_string(number + (end - first) - 1));
+  // A vector of its own, as the pack names its interrupt: "vector 32, U1RX: UART1 Receive Interrupt".
+  const std::optional<InterruptName> interrupt =
+      end - first == 1 ? program.part.Interrupt(number) : std::optional<InterruptName>();
+  if (interrupt) {
+    out = WriteText(WriteText(out, ", "), interrupt->name);
+    if (!interrupt->description.empty()) out = WriteText(WriteText(out, ": "), interrupt->description);
+  }
   if (labelled) return out;
-  out = WriteText(WriteHex(WriteText(out, ": "), ByteAddressOf(handler).Value(), 4), "h");
+  out = WriteText(WriteHex(WriteText(out, interrupt ? "; its handler at " : ": "), ByteAddressOf(handler).Value(), 4),
+                  "h");
   const bool inside = handler >= WordAddressOf(table.base) && handler < WordAddressOf(table.base) + table.entries;
   return inside ? WriteText(out, ", in this table") : out;
 }

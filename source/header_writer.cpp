@@ -61,9 +61,12 @@ void WriteHeader(const Program& program, const SourceOptions& options, const Lis
             " as assembler source, made by p18dis " P18DIS_VERSION " from its memory image;");
   lines.Add("; gpasm assembles it back to the same bytes.");
   if (!part.HasDeviceData()) AddComment(lines, WithoutDeviceData(part.Name()) + ".");
-  if (!part.Pack().empty()) {
+  if (!part.PackFile().empty()) {
+    const std::string source = part.Pack().empty()
+                                   ? "device file " + Printable(part.PackFile())
+                                   : "device pack " + part.Pack() + " names them (" + Printable(part.PackFile()) + ")";
     AddComment(lines, "The " + part.Name() + "'s registers, bits, configuration and interrupts are named as the " +
-                          "device pack " + part.Pack() + " names them (" + Printable(part.PackFile()) + ").");
+                          source + (part.Pack().empty() ? " names them." : "."));
   }
   if (listed.standsIn) {
     AddComment(lines, "gpasm 1.4 does not know the " + part.Name() + ": the " + listed.name +

@@ -75,6 +75,8 @@ char* WriteRoutineHeader(char* out, const Program& program, const ProgramItem& i
   if (!numbers.empty()) {
     out = WriteText(WriteText(out, separator), "the handler of ");
     out = WriteNumbers(WriteText(out, numbers.size() == 1 ? "interrupt vector " : "interrupt vectors "), numbers);
+    const std::optional<InterruptName> interrupt = program.part.Interrupt(numbers.front());
+    if (numbers.size() == 1 && interrupt) out = WriteText(WriteText(WriteText(out, " ("), interrupt->name), ")");
     separator = "; ";
   }
   if (!references.empty()) {

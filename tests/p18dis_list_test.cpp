@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -445,6 +447,114 @@ TEST(ListerHelpTest, OffersEveryForm) {
     if (form.option.empty()) continue;
     EXPECT_NE(help.out.find("\n      " + std::string(form.option) + " "), std::string::npos) << form.option;
   }
+}
+
+}  // namespace
+}  // namespace p18dis
+
+namespace p18dis {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScratchDirectory;
+
+const std::string kPackFixture = std::string(P18DIS_TEST_PACKS) + "/PIC18F16Q99.PIC";
+
+// An image whose file name names the 18F16Q99, which gputils does not know:
+// BTFSS STATUS,2,A on the newer core, whose registers' page is 400h.
+std::string NewerPartImage(const ScratchDirectory& directory) {
+  using testing::HexRecord;
+  return directory.Write("fw-pic18f16q99.hex", HexRecord(0, 0, {0xD8, 0xA4, 0x12, 0x00}) + HexRecord(0, 1, {}));
+}
+
+// Sets an environment variable while it lives, for the programs started then.
+class EnvironmentSetting {
+ public:
+  EnvironmentSetting(const char* name, const std::string& value) : name_(name) {
+    if (const char* before = std::getenv(name)) before_ = before;
+    setenv(name, value.c_str(), 1);
+  }
+  ~EnvironmentSetting() {
+    if (before_) setenv(name_, before_->c_str(), 1);
+    else unsetenv(name_);
+  }
+  EnvironmentSetting(const EnvironmentSetting&) = delete;
+  EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> before_;
+};
+
+// A part gputils does not know is named from the packs that --pack or
+// P18DIS_PACKS name: a device file, a pack's folder, an .atpack; the
+// newest version of a pack wins.
+TEST(ListerPackTest, NamesAPartFromThePacksNamed) {
+  const ScratchDirectory directory;
+  const std::string fixture = ReadBytes(kPackFixture);
+  const std::string folder = (directory.path() / "packs").string();
+  directory.Write("packs/Microchip/PIC18F-X_DFP/1.0.0/edc/PIC18F16Q99.PIC", fixture);
+  const std::string archive = (directory.path() / "Microchip.PIC18F-X_DFP.2.0.0.atpack").string();
+  testing::WriteZip(archive, {{"edc/PIC18F16Q99.PIC", fixture}});
+  const std::string hex = NewerPartImage(directory);
+  const struct {
+    std::vector<std::string> packs;
+    std::string environment;
+    std::string namedBy;
+  } cases[] = {
+      {{"--pack", kPackFixture}, "", "device file " + kPackFixture},
+      {{"--pack=" + folder}, "", "device pack PIC18F-X_DFP 1.0.0"},
+      {{"--pack", archive}, "", "device pack PIC18F-X_DFP 2.0.0"},
+      {{"--pack", folder, "--pack", archive}, "", "device pack PIC18F-X_DFP 2.0.0"},
+      {{}, folder, "device pack PIC18F-X_DFP 1.0.0"},
+      {{"--no-pack-search"}, folder, "device pack PIC18F-X_DFP 1.0.0"},
+  };
+  for (const auto& c : cases) {
+    const EnvironmentSetting packs("P18DIS_PACKS", c.environment);
+    std::vector<std::string> arguments = {"--source", hex};
+    arguments.insert(arguments.begin(), c.packs.begin(), c.packs.end());
+    const auto run = RunLister(arguments);
+    EXPECT_EQ(run.status, 0) << c.namedBy << run.err;
+    EXPECT_EQ(run.err, "") << c.namedBy;
+    EXPECT_NE(run.out.find("\tBTFSS\tSTATUS,Z,A\n"), std::string::npos) << c.namedBy;
+    // The header's sentence is cut at spaces: what names the pack is read whole.
+    std::string header = run.out.substr(0, run.out.find("\tLIST"));
+    std::replace(header.begin(), header.end(), '\n', ' ');
+    header.erase(std::unique(header.begin(), header.end(), [](char a, char b) { return a == ' ' && b == ';'; }),
+                 header.end());
+    EXPECT_NE(header.find(c.namedBy), std::string::npos) << header;
+  }
+  // Without a pack, the file name names no part that is known.
+  const EnvironmentSetting none("P18DIS_PACKS", "");
+  const auto bare = RunLister({"--source", hex});
+  EXPECT_NE(bare.out.find("; Written for the 18F452: no part was asked for, and the file name names none."),
+            std::string::npos);
+}
+
+// A faulty pack is named, with the line of its fault, and the part falls
+// back to the core's registers; --pack goes with the forms that name a part.
+TEST(ListerPackTest, SaysWhatIsWrongWithAPackAndGoesOn) {
+  const ScratchDirectory directory;
+  std::string faulty = ReadBytes(kPackFixture);
+  faulty.replace(faulty.find("edc:_addr=\"0x300001\""), 20, "edc:_addr=\"CONFIG\"");
+  const std::string faultyFile = directory.Write("PIC18F16Q99.PIC", faulty);
+  const std::string hex = NewerPartImage(directory);
+  const auto run = RunLister(
+      {"--pack", faultyFile, "--pack", directory.path() / "gone", "--source", "--processor", "18F16Q99", hex});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("\tBTFSS\tSTATUS,2,A\n"), std::string::npos);
+  EXPECT_NE(run.err.find("p18dis-list: warning: gputils has no device data for 18F16Q99"), std::string::npos);
+  EXPECT_NE(run.err.find("p18dis-list: warning: " + (directory.path() / "gone").string() + ": File not found\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("p18dis-list: warning: " + faultyFile + ":"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("edc:DCRDef's edc:_addr 'CONFIG' is not a number\n"), std::string::npos) << run.err;
+
+  const auto verify = RunLister({"--verify", "--pack", faultyFile, hex});
+  EXPECT_EQ(verify.status, 2);
+  EXPECT_NE(verify.err.find("--pack names the parts of the output, so it goes with the listing or --source"),
+            std::string::npos)
+      << verify.err;
 }
 
 }  // namespace

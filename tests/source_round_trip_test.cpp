@@ -18,6 +18,7 @@
 #include "parts/part_lookup.h"
 #include "source/write_source.h"
 #include "support/label_check.h"
+#include "support/line_matchers.h"
 #include "support/test_support.h"
 
 namespace p18dis {
@@ -231,6 +232,46 @@ TEST_F(SourceRoundTrip, NewerFamiliesThroughAStandIn) {
     EXPECT_EQ(assembled.out + assembled.err, "") << c.part;
     ExpectSameImage(text, ReadBytes(directory_.path() / "newer.hex"), c.part);
   }
+}
+
+// A part a device pack describes: its registers and bits of every bank,
+// its configuration spelt in comments, its interrupts named in the vector
+// table; assembled back through the part that stands in for it, silently.
+TEST_F(SourceRoundTrip, PartOfAPack) {
+  std::vector<std::uint16_t> table(33, 0x0080);  // vectors 0-31: the handler at 200h
+  table.back() = 0x0081;                         // vector 32: its own, at 204h
+  const auto bytes = [](const std::vector<std::uint16_t>& values) {
+    std::vector<std::uint8_t> out;
+    for (const std::uint16_t value : values) {
+      out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+      out.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
+    return out;
+  };
+  const std::string text =
+      RecordsAt(0, bytes({0xEF80, 0xF000})) + RecordsAt(0x8, bytes(table)) +
+      // MOVLB 3, MOVWF TMR1H,BANKED, BSF ADCON0,GO,BANKED, BTFSS STATUS,Z,A, MOVFF 511h,LATB, RETURN
+      RecordsAt(0x100, bytes({0x0103, 0x6F1D, 0x81F3, 0xA4D8, 0xC511, 0xF4BF, 0x0012})) +
+      RecordsAt(0x200, bytes({0x0011, 0xFFFF, 0x0010})) + RecordsAt(0x200000, {1, 2, 3}) +
+      RecordsAt(0x300000, {0x8C, 0xFF, 0xFF, 0x12}) + RecordsAt(0x380001, {0x41, 0x42, 0x43}) + ":00000001FF\n";
+  const std::string hex = directory_.Write("firmware.hex", text);
+  const auto made = RunProgram({P18DIS_LIST_PROGRAM, "--pack", P18DIS_TEST_PACKS "/PIC18F16Q99.PIC", "--source",
+                                "--processor", "18F16Q99", hex});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::vector<std::string> lines = testing::SplitLines(made.out, "\n");
+  for (const char* line :
+       {"TMR1H\tEQU\tH'31D'", "\tMOVWF\tTMR1H,BANKED", "\tBSF\tADCON0,GO,BANKED", "\tBTFSS\tSTATUS,Z,A",
+        "\tMOVFF\tH'511',LATB", "\tDW\tC_0204>>2\t; vector 32, U1RX: UART1 Receive Interrupt",
+        "; C_0204: the handler of interrupt vector 32 (U1RX)",
+        "\tDB\tH'8C'\t; CONFIG1: FEXTOSC = OFF, RSTOSC = HFINTOSC_64MHZ",
+        "\tDB\tH'12'\t; an unnamed configuration byte", "; EEPROM data"}) {
+    EXPECT_THAT(lines, testing::HasLine(line));
+  }
+  std::ofstream(directory_.path() / "pack.asm", std::ios::binary) << made.out;
+  const auto assembled = RunProgram({"gpasm", "pack.asm"}, directory_.path());
+  EXPECT_EQ(assembled.status, 0) << assembled.out << assembled.err;
+  EXPECT_EQ(assembled.out + assembled.err, "");
+  ExpectSameImage(text, ReadBytes(directory_.path() / "pack.hex"), "pack");
 }
 
 class GeneratedRoundTrip : public SourceRoundTrip, public ::testing::WithParamInterface<int> {};

@@ -15,6 +15,7 @@
 namespace {
 
 const QString kLastPartKey = QStringLiteral("exportPart");
+const QString kPacksFolderKey = QStringLiteral("packsFolder");
 
 QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -25,11 +26,11 @@ struct Check {
   bool takenAfterWarning = false;
 };
 
-Check CheckOf(const QString& name) {
+Check CheckOf(const QString& name, p18dis::PackLibrary* packs) {
   if (!p18dis::IsProcessorName(name.toStdString())) {
     return {PartDialog::tr("A part's name has letters and digits only, such as 18F452.")};
   }
-  const p18dis::PartLookup found = p18dis::LookUpPart(name.toStdString());
+  const p18dis::PartLookup found = p18dis::LookUpPart(name.toStdString(), packs);
   switch (found.verdict) {
     case p18dis::PartLookup::Verdict::Known: return {};
     case p18dis::PartLookup::Verdict::WithoutData: {
@@ -47,14 +48,14 @@ Check CheckOf(const QString& name) {
 
 }  // namespace
 
-PartDialog::PartDialog(const QString& preselected, QWidget* parent)
-    : QDialog(parent), partBox_(new QComboBox(this)), problem_(new QLabel(this)) {
+PartDialog::PartDialog(const QString& preselected, p18dis::PackLibrary* packs, QWidget* parent)
+    : QDialog(parent), partBox_(new QComboBox(this)), problem_(new QLabel(this)), packs_(packs) {
   setObjectName(QStringLiteral("PartDialog1"));
   setWindowTitle(tr("Export Source"));
   partBox_->setObjectName(QStringLiteral("PartBox"));
   partBox_->setEditable(true);
   partBox_->setInsertPolicy(QComboBox::NoInsert);
-  for (const std::string_view part : p18dis::KnownParts()) partBox_->addItem(FromView(part));
+  for (const std::string_view part : p18dis::KnownParts(packs)) partBox_->addItem(FromView(part));
   partBox_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
   partBox_->completer()->setCompletionMode(QCompleter::PopupCompletion);
   partBox_->setCurrentText(preselected);
@@ -80,7 +81,7 @@ PartDialog::PartDialog(const QString& preselected, QWidget* parent)
       Qt::QueuedConnection);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(tr("Which part is the firmware for? Its registers, bits and configuration are "
-                                  "named from gputils' data for that part."),
+                                  "named from gputils' data for that part, or from a device pack's."),
                                this));
   layout->addLayout(form);
   layout->addWidget(problem_);
@@ -92,7 +93,7 @@ PartDialog::PartDialog(const QString& preselected, QWidget* parent)
 QString PartDialog::Part() const { return partBox_->currentText().trimmed(); }
 
 void PartDialog::accept() {
-  const Check check = CheckOf(Part());
+  const Check check = CheckOf(Part(), packs_);
   if (check.problem.isEmpty() || (check.takenAfterWarning && warned_ == Part())) {
     QDialog::accept();
     return;
@@ -104,17 +105,21 @@ void PartDialog::accept() {
   partBox_->lineEdit()->selectAll();
 }
 
-std::optional<p18dis::Part> PartChosenBefore() {
+std::optional<p18dis::Part> PartChosenBefore(p18dis::PackLibrary* packs) {
   const QString chosen = QSettings().value(kLastPartKey).toString();
   if (chosen.isEmpty()) return std::nullopt;
-  return p18dis::LookUpPart(chosen.toStdString()).part;
+  return p18dis::LookUpPart(chosen.toStdString(), packs).part;
 }
 
 void RememberPart(const QString& part) { QSettings().setValue(kLastPartKey, part); }
 
-p18dis::PartChoice PartFor(const QString& hexFile, const QString& asked) {
+QString PacksFolder() { return QSettings().value(kPacksFolderKey).toString(); }
+
+void RememberPacksFolder(const QString& folder) { QSettings().setValue(kPacksFolderKey, folder); }
+
+p18dis::PartChoice PartFor(const QString& hexFile, p18dis::PackLibrary* packs, const QString& asked) {
   const std::string fileName = QFileInfo(hexFile).fileName().toStdString();
   std::optional<p18dis::Part> part;
-  if (!asked.isEmpty()) part = p18dis::LookUpPart(asked.toStdString()).part;
-  return p18dis::ChoosePart({part, fileName, PartChosenBefore()});
+  if (!asked.isEmpty()) part = p18dis::LookUpPart(asked.toStdString(), packs).part;
+  return p18dis::ChoosePart({part, fileName, PartChosenBefore(packs)}, packs);
 }

@@ -40,9 +40,10 @@ SourceView::SourceView(QWidget* parent)
 }
 
 void SourceView::Make(const QString& hexFile, const std::optional<p18dis::Part>& asked,
-                      const std::optional<p18dis::Part>& chosenBefore) {
+                      const std::optional<p18dis::Part>& chosenBefore, p18dis::PackLibrary* packs) {
   std::vector<p18dis::AddressLine> lines;
   p18dis::FormRequest request{QFileInfo(hexFile).fileName().toStdString(), asked, chosenBefore};
+  request.packs = packs;
   request.addressLines = &lines;
   const std::string source = FormText(p18dis::FormOf(p18dis::FormKind::Source), hexFile, request, "\n");
   lines_ = AddressMap(std::move(lines));

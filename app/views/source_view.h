@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/views/address_map.h"
+#include "packs/pack_library.h"
 #include "parts/part.h"
 
 class DocumentText;
@@ -32,7 +33,7 @@ class SourceView : public QObject {
   // replacing the view's text; raises CommandFailure naming the file, the
   // view left as it was.
   void Make(const QString& hexFile, const std::optional<p18dis::Part>& asked,
-            const std::optional<p18dis::Part>& chosenBefore);
+            const std::optional<p18dis::Part>& chosenBefore, p18dis::PackLibrary* packs);
   // The file whose source the view shows, or empty.
   const QString& madeFrom() const { return madeFrom_; }
   // Whether the user has edited the source since it was made or saved.

@@ -1,10 +1,14 @@
 #include "app/views/views.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/ask.h"
 #include "app/busy_cursor.h"
@@ -46,6 +50,7 @@ Views::Views(QWidget* parent)
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     stack_->addWidget(view);
   }
+  OpenPacks();
 }
 
 bool Views::SourceShown() const { return stack_->currentWidget() == source_->view(); }
@@ -95,11 +100,11 @@ void Views::Show(QPlainTextEdit* view) {
 }
 
 void Views::ChoosePart(const QString& file) {
-  PartDialog chooser(QString::fromStdString(PartFor(file, partAsked_).part.Name()), window_);
+  PartDialog chooser(QString::fromStdString(PartFor(file, packs(), partAsked_).part.Name()), packs(), window_);
   chooser.setWindowTitle(tr("Part"));
   if (chooser.exec() != QDialog::Accepted) return;
   const QString before = partAsked_;
-  partAsked_ = QString::fromStdString(p18dis::LookUpPart(chooser.Part().toStdString()).canonical);
+  partAsked_ = QString::fromStdString(p18dis::LookUpPart(chooser.Part().toStdString(), packs()).canonical);
   RememberPart(partAsked_);
   // The source shown, or made before, is made again for the new part.
   if (!source_->madeFrom().isEmpty() && !MakeSource(file)) partAsked_ = before;
@@ -113,9 +118,39 @@ bool Views::MakeSource(const QString& file) {
   }
   const BusyCursor busy;
   std::optional<p18dis::Part> asked;
-  if (!partAsked_.isEmpty()) asked = p18dis::LookUpPart(partAsked_.toStdString()).part;
-  source_->Make(file, asked, PartChosenBefore());
+  if (!partAsked_.isEmpty()) asked = p18dis::LookUpPart(partAsked_.toStdString(), packs()).part;
+  source_->Make(file, asked, PartChosenBefore(packs()), packs());
+  ShowPackProblems();
   return true;
+}
+
+void Views::OpenPacks() {
+  std::vector<std::filesystem::path> named;
+  if (const QString folder = PacksFolder(); !folder.isEmpty())
+    named.emplace_back(QFile::encodeName(folder).toStdString());
+  packs_ = std::make_unique<p18dis::PackLibrary>(p18dis::PackLibrary::Places(
+      named, std::getenv("P18DIS_PACKS"), true, QFile::encodeName(QDir::homePath()).toStdString()));
+  problemsShown_ = 0;
+}
+
+void Views::ReadPacks(const QString& file) {
+  OpenPacks();
+  ShowPackProblems();
+  if (!source_->madeFrom().isEmpty() && !file.isEmpty()) MakeSource(file);
+}
+
+void Views::ShowPackProblems() {
+  const std::vector<p18dis::PackProblem> problems = packs_->Problems();
+  if (problemsShown_ >= problems.size()) return;
+  QStringList lines;
+  for (; problemsShown_ < problems.size(); ++problemsShown_) {
+    lines << QString::fromStdString(problems[problemsShown_].Text());
+  }
+  QMessageBox box(QMessageBox::Warning, tr("Device packs"),
+                  tr("Some device packs cannot be read; the parts they hold are named as if no pack held them."),
+                  QMessageBox::Ok, window_);
+  box.setDetailedText(lines.join(QLatin1Char('\n')));
+  box.exec();
 }
 
 Views::Place Views::CaretPlace() const {

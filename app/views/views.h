@@ -7,8 +7,10 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 #include "app/views/address_map.h"
+#include "packs/pack_library.h"
 
 class DocumentText;
 class LabelNavigator;
@@ -52,6 +54,12 @@ class Views : public QObject {
   // View, Part...: asks which part the source of `file` is for; the source
   // made before is made again for it.
   void ChoosePart(const QString& file);
+  // The device packs that name the parts gputils lacks: those in the folder
+  // the settings keep (View, Packs Folder...) and those P18DIS_PACKS lists;
+  // else those MPLAB X keeps. Read anew, with the source of `file` made
+  // before made again; what is wrong with them is shown in a box over the window.
+  void ReadPacks(const QString& file);
+  p18dis::PackLibrary* packs() const { return packs_.get(); }
   // Makes the source of `file` anew, for the part the one order of choosing
   // gives; asks first when the source view holds edits. False when the
   // user keeps them.
@@ -84,6 +92,12 @@ class Views : public QObject {
   LabelNavigator* listingLabels_;
   AddressMap listingLines_;
   SourceView* source_;
+  void OpenPacks();
+  // Shows, in a box over the window, what is wrong with the packs that no box has shown yet.
+  void ShowPackProblems();
+
   QString partAsked_;  // by View, Part... for the listed file, or empty
   QString listedFile_;
+  std::unique_ptr<p18dis::PackLibrary> packs_;
+  std::size_t problemsShown_ = 0;
 };

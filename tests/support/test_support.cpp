@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <csignal>
 #include <fstream>
@@ -65,6 +66,18 @@ void PutBytes(MemoryImage& image, std::uint32_t address, std::initializer_list<s
   for (const std::uint8_t byte : bytes) image.Put(address++, byte);
 }
 
+void WriteZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& members) {
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(zip, nullptr) << path << ": zip error " << error;
+  for (const auto& [name, contents] : members) {
+    zip_source_t* source = zip_source_buffer(zip, contents.data(), contents.size(), 0);
+    ASSERT_NE(source, nullptr);
+    ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_OVERWRITE), 0) << zip_strerror(zip);
+  }
+  ASSERT_EQ(zip_close(zip), 0) << path;
+}
+
 std::string HexRecord(std::uint16_t offset, std::uint8_t type, const std::vector<std::uint8_t>& data) {
   std::vector<std::uint8_t> fields = {static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(offset >> 8),
                                       static_cast<std::uint8_t>(offset), type};
@@ -112,6 +125,7 @@ ScratchDirectory::~ScratchDirectory() {
 
 std::string ScratchDirectory::Write(const std::string& name, std::string_view contents) const {
   const auto file = path_ / name;
+  std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary).write(contents.data(), static_cast<std::streamsize>(contents.size()));
   return file.string();
 }

@@ -55,7 +55,8 @@ class ScratchDirectory {
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  // Writes `contents` to the file `name` inside the directory and returns its path.
+  // Writes `contents` to the file `name` inside the directory, in folders
+  // made for it where its name has them, and returns its path.
   std::string Write(const std::string& name, std::string_view contents) const;
 
  private:
@@ -110,6 +111,8 @@ void PutWords(MemoryImage& image, std::uint32_t address, std::initializer_list<s
 void PutBytes(MemoryImage& image, std::uint32_t address, std::initializer_list<std::uint8_t> bytes);
 
 std::string HexRecord(std::uint16_t offset, std::uint8_t type, const std::vector<std::uint8_t>& data);
+// Writes a zip archive at `path` that holds `members`, each a name and its contents.
+void WriteZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& members);
 std::filesystem::path SourcePath(const std::string& relative);
 int OpenDescriptorCount();
 

@@ -131,7 +131,8 @@ class MainWindowTest : public QObject {
       return texts;
     };
     QCOMPARE(captions(form_.Named<QMenuBar>("MainMenu1")->actions()), (QStringList{"File", "View", "Help"}));
-    QCOMPARE(captions(form_.Menu("View1")->actions()), (QStringList{"Source [Ctrl+U]", "Listing", "Part..."}));
+    QCOMPARE(captions(form_.Menu("View1")->actions()),
+             (QStringList{"Source [Ctrl+U]", "Listing", "Part...", "Packs Folder..."}));
     // The items of the design keep their order; the new ones stand before the separator and Exit.
     QCOMPARE(captions(form_.Menu("File1")->actions()),
              (QStringList{"Open [Ctrl+O]", "Save As [Ctrl+Shift+S]", "Export Source...", "Reload [F5]", "Recent Files",

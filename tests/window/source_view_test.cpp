@@ -235,6 +235,32 @@ class SourceViewTest : public QObject {
   }
 
   // Reload lists and analyses again, keeping the view shown and its place.
+  // View, Packs Folder... reads the device packs of a folder: View, Part...
+  // offers their parts, and the source names a part gputils lacks from its pack.
+  void aPacksFolderNamesAPartGputilsLacks() {
+    const ScratchDirectory packs;
+    packs.Write("Microchip/PIC18F-X_DFP/1.0.0/edc/PIC18F16Q99.PIC",
+                ReadBytes(std::string(P18DIS_TEST_PACKS) + "/PIC18F16Q99.PIC"));
+    using p18dis::testing::HexRecord;
+    form_->ListFile(QString::fromStdString(
+        directory_->Write("fw-pic18f16q99.hex", HexRecord(0, 0, {0xD8, 0xA4, 0x12, 0x00}) + HexRecord(0, 1, {}))));
+    ModalDriver driver;
+    driver.Then<QFileDialog>(ChooseFile(QString::fromStdString(packs.path().string())));
+    QVERIFY(driver.Run([&] { form_.Action("ViewPacks1")->trigger(); }));
+    form_.Action("ViewSource1")->trigger();
+    QVERIFY2(Source()->toPlainText().contains(QStringLiteral("\tBTFSS\tSTATUS,Z,A\n")),
+             qPrintable(Source()->toPlainText()));
+    QVERIFY(Source()->toPlainText().contains(QStringLiteral("device pack PIC18F-X_DFP 1.0.0")));
+    ModalDriver offered;
+    int found = -1;
+    offered.Then<PartDialog>([&](PartDialog* dialog) {
+      found = dialog->partBox()->findText(QStringLiteral("18F16Q99"));
+      dialog->reject();
+    });
+    QVERIFY(offered.Run([&] { form_.Action("ViewPart1")->trigger(); }));
+    QVERIFY(found >= 0);
+  }
+
   void reloadKeepsTheSourceViewAndItsPlace() {
     form_.Action("ViewSource1")->trigger();
     PutCaretOn(Source(), QStringLiteral("C_006A"), 3);
