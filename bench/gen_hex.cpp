@@ -14,7 +14,8 @@ int Usage() {
       "       p18dis-gen-hex program KB OUT.hex  KB kilobytes of program memory (2048: all of it)\n"
       "       p18dis-gen-hex stress MB OUT.hex   about MB megabytes of random 16-byte records\n"
       "       p18dis-gen-hex lines N OUT.hex     records whose listing has exactly N lines\n"
-      "       p18dis-gen-hex mixed SEED OUT.hex  every case the source form handles, from SEED\n",
+      "       p18dis-gen-hex mixed SEED OUT.hex  every case the source form handles, from SEED\n"
+      "       p18dis-gen-hex pack KB OUT.PIC     a device pack's file of about KB kilobytes\n",
       stderr);
   return 2;
 }
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
   std::uint64_t count = 0;
   const std::string kind = argc > 1 ? argv[1] : "";
   const bool full = argc == 3 && kind == "full";
-  const bool sized = argc == 4 && (kind == "program" || kind == "stress" || kind == "lines" || kind == "mixed") &&
+  const bool sized = argc == 4 &&
+                     (kind == "program" || kind == "stress" || kind == "lines" || kind == "mixed" || kind == "pack") &&
                      ParseCount(argv[2], count);
   if (!full && !sized) return Usage();
 
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
   else if (kind == "program") ProgramImage(static_cast<std::uint32_t>(count), output);
   else if (kind == "stress") StressImage(count, output);
   else if (kind == "lines") LinesImage(count, output);
+  else if (kind == "pack") DeviceFile(static_cast<std::uint32_t>(count), output);
   else MixedImage(static_cast<std::uint32_t>(count), output);
   if (std::ferror(file) || std::fclose(file) != 0) {
     std::perror(path);

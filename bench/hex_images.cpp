@@ -1,6 +1,7 @@
 #include "bench/hex_images.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <utility>
 #include <vector>
@@ -249,6 +250,70 @@ std::string Collect(const std::function<void(const TextOutput&)>& generate) {
   std::string text;
   generate([&](std::string_view piece) { text += piece; });
   return text;
+}
+
+void DeviceFile(std::uint32_t kilobytes, const TextOutput& output) {
+  const auto hex = [](std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value);
+    return std::string(text);
+  };
+  output(
+      "<?xml version='1.0' encoding='UTF-8' standalone='no'?>\n"
+      "<edc:PIC xmlns:edc=\"http://crownking/edc\" edc:arch=\"18xxxx\" edc:name=\"PIC18F57Q99\">\n"
+      "  <edc:InstructionSet edc:instructionsetid=\"cpu_pic18f_v6\"/>\n  <edc:InterruptList>\n");
+  for (std::uint32_t irq = 0; irq < 128; ++irq) {
+    output("    <edc:Interrupt edc:cname=\"INT" + std::to_string(irq) + "\" edc:desc=\"Interrupt number " +
+           std::to_string(irq) + "\" edc:irq=\"" + std::to_string(irq) + "\"/>\n");
+  }
+  output(
+      "  </edc:InterruptList>\n  <edc:ProgramSpace>\n"
+      "    <edc:CodeSector edc:beginaddr=\"0x0\" edc:endaddr=\"0x20000\"/>\n"
+      "    <edc:ConfigFuseSector edc:beginaddr=\"0x300000\" edc:endaddr=\"0x300024\">\n");
+  // A third of the size in configuration bytes, each a field of every value of its byte.
+  std::uint64_t written = 0;
+  std::uint32_t byte = 0;
+  for (; byte < 0x24 && written < kilobytes * 1024ull / 3; ++byte) {
+    std::string text = "      <edc:DCRDef edc:cname=\"CONFIG" + std::to_string(byte + 1) +
+                       "\" edc:default=\"0xFF\" edc:_addr=\"" + hex(0x300000 + byte) +
+                       "\">\n        <edc:DCRModeList>\n          <edc:DCRMode edc:id=\"DS.0\">\n" +
+                       "            <edc:DCRFieldDef edc:cname=\"FIELD" + std::to_string(byte) +
+                       "\" edc:desc=\"A field\" edc:mask=\"0xff\" edc:nzwidth=\"0x8\">\n";
+    for (std::uint32_t value = 0; value < 256; ++value) {
+      text += "              <edc:DCRFieldSemantic edc:cname=\"h" + std::to_string(value) +
+              "\" edc:desc=\"The field holds " + hex(value) + "\" edc:when=\"(field &amp; 0xff) == " + hex(value) +
+              "\"/>\n";
+    }
+    text +=
+        "            </edc:DCRFieldDef>\n          </edc:DCRMode>\n        </edc:DCRModeList>\n      </edc:DCRDef>\n";
+    written += text.size();
+    output(text);
+  }
+  output(
+      "    </edc:ConfigFuseSector>\n  </edc:ProgramSpace>\n  <edc:DataSpace>\n    <edc:RegardlessOfMode>\n"
+      "      <edc:SFRDataSector edc:beginaddr=\"0x0\" edc:endaddr=\"0x4000\">\n");
+  // The rest in registers, from 300h up to 3FFFh at most.
+  for (std::uint32_t address = 0x300; address < 0x4000 && written < kilobytes * 1024ull; ++address) {
+    const std::string name = "R" + std::to_string(address);
+    std::string text = "        <edc:SFRDef edc:cname=\"" + name + "\" edc:nzwidth=\"8\" edc:_addr=\"" + hex(address) +
+                       "\">\n          <edc:SFRModeList>\n            <edc:SFRMode edc:id=\"DS.0\">\n";
+    for (std::uint32_t bit = 0; bit < 8; ++bit) {
+      text += "              <edc:SFRFieldDef edc:cname=\"" + name + "B" + std::to_string(bit) +
+              "\" edc:mask=\"0x1\" edc:nzwidth=\"0x1\"/>\n";
+    }
+    text +=
+        "            </edc:SFRMode>\n            <edc:SFRMode edc:id=\"LT.0\">\n"
+        "              <edc:SFRFieldDef edc:cname=\"" +
+        name +
+        "F\" edc:mask=\"0xff\" edc:nzwidth=\"0x8\"/>\n"
+        "            </edc:SFRMode>\n          </edc:SFRModeList>\n        </edc:SFRDef>\n";
+    written += text.size();
+    output(text);
+  }
+  output(
+      "      </edc:SFRDataSector>\n    </edc:RegardlessOfMode>\n    <edc:TraditionalModeOnly>\n"
+      "      <edc:GPRDataSector edc:beginaddr=\"0x500\" edc:endaddr=\"0x560\" edc:regionid=\"accessram\"/>\n"
+      "    </edc:TraditionalModeOnly>\n  </edc:DataSpace>\n</edc:PIC>\n");
 }
 
 }  // namespace p18dis::bench

@@ -39,6 +39,13 @@ void WordsImage(const std::vector<std::uint16_t>& words, const TextOutput& outpu
 // from `seed` in between.
 void MixedImage(std::uint32_t seed, const TextOutput& output);
 
+// A device pack's file (edc/PIC18F57Q99.PIC) of about `kilobytes`, in the
+// schema the real ones use and as they are laid out: the newer core's
+// registers of every bank, each with its bits in the data sheet's mode and
+// another, and configuration bytes whose fields list every value, as the
+// largest real files do.
+void DeviceFile(std::uint32_t kilobytes, const TextOutput& output);
+
 // The whole of a generated image as one text.
 std::string Collect(const std::function<void(const TextOutput&)>& generate);
 

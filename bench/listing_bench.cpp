@@ -14,6 +14,7 @@
 #include "hex/memory_image.h"
 #include "listing/list_hex_file.h"
 #include "listing/part_spelling.h"
+#include "packs/pack_device.h"
 #include "parts/part_lookup.h"
 #include "source/write_source.h"
 
@@ -114,6 +115,18 @@ void BM_PartListingWriter(benchmark::State& run) {
   }
 }
 BENCHMARK(BM_PartListingWriter)->Unit(benchmark::kMicrosecond);
+
+// A part's facts from a device pack's file as large as the largest real
+// one (2.5 MB), read and made a part, as --source with a pack does once.
+void BM_PartFromPack(benchmark::State& run) {
+  const std::string xml = Collect([](const TextOutput& output) { DeviceFile(2560, output); });
+  for (auto _ : run) {
+    const auto device = std::make_shared<const PackDevice>(ReadPackDevice(xml));
+    benchmark::DoNotOptimize(Part::FromPack("18F57Q99", {device, "PIC18F-X_DFP 1.0.0", "PIC18F57Q99.PIC"}));
+  }
+  run.SetBytesProcessed(run.iterations() * static_cast<std::int64_t>(xml.size()));
+}
+BENCHMARK(BM_PartFromPack)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace p18dis::bench

@@ -127,7 +127,7 @@ std::string PlainLines(std::string_view bytes) {
 // configuration meet the fuzzer; one choice in the table's size more is a
 // part without device data.
 p18dis::Part PartFor(std::string_view bytes) {
-  static const std::vector<std::string_view> parts = p18dis::KnownParts();
+  static const std::vector<std::string> parts = p18dis::KnownParts();
   const std::size_t choice = std::hash<std::string_view>{}(bytes) % (parts.size() + 1);
   if (choice == parts.size()) return p18dis::Part::WithoutDeviceData("18F57Q43");
   return *p18dis::Part::WithDeviceData(parts[choice]);

@@ -18,6 +18,67 @@ constexpr std::string_view kDataSheetMode = "DS.0";
 constexpr std::size_t kLongestName = 64;
 constexpr std::size_t kLongestDescription = 96;
 
+// The schema's names that the reader asks for by name.
+enum Word : std::uint8_t {
+  kAliasList,
+  kCodeSector,
+  kDcrModeList,
+  kDataSpace,
+  kInstructionSet,
+  kInterruptList,
+  kPic,
+  kProgramSpace,
+  kSfrModeList,
+  kAddress,
+  kArch,
+  kBeginAddress,
+  kCname,
+  kDefault,
+  kDesc,
+  kEndAddress,
+  kId,
+  kIrq,
+  kIsHidden,
+  kIsLangHidden,
+  kMask,
+  kName,
+  kNzWidth,
+  kOffset,
+  kRegionId,
+  kWhen,
+  kInstructionSetId,
+  kWords,
+};
+constexpr std::array<std::string_view, kWords> kLocalNames = {
+    "AliasList",
+    "CodeSector",
+    "DCRModeList",
+    "DataSpace",
+    "InstructionSet",
+    "InterruptList",
+    "PIC",
+    "ProgramSpace",
+    "SFRModeList",
+    "_addr",
+    "arch",
+    "beginaddr",
+    "cname",
+    "default",
+    "desc",
+    "endaddr",
+    "id",
+    "irq",
+    "ishidden",
+    "islanghidden",
+    "mask",
+    "name",
+    "nzwidth",
+    "offset",
+    "regionid",
+    "when",
+    "instructionsetid",
+};
+
 // A number as the schema writes it: 0x10 or 16.
 std::optional<std::uint32_t> NumberOf(std::string_view text) {
   int base = 10;
@@ -83,17 +144,17 @@ class DeviceReader {
     }
     const pugi::xml_node root = document_.document_element();
     TakeThePrefix(root);
-    if (root.name() != Name("PIC")) throw InputError("not a device file: its root is no edc:PIC", Line(root));
-    if (Text(root, "arch") != "18xxxx") {
-      throw InputError("not a PIC18 device file: its edc:arch is '" + std::string(Text(root, "arch")) + "'",
-                       Line(root));
+    if (std::string_view(root.name()) != Name(kPic))
+      throw InputError("not a device file: its root is no edc:PIC", Line(root));
+    if (Text(root, kArch) != "18xxxx") {
+      throw InputError("not a PIC18 device file: its edc:arch is '" + std::string(Text(root, kArch)) + "'", Line(root));
     }
     PackDevice device;
-    device.name = Required(root, "name");
-    device.instructionSet = Text(root.child(Name("InstructionSet").c_str()), "instructionsetid");
-    ReadInterrupts(root.child(Name("InterruptList").c_str()), device);
-    ReadProgramSpace(Child(root, "ProgramSpace"), device);
-    ReadDataSpace(Child(root, "DataSpace"), device);
+    device.name = Required(root, kName);
+    device.instructionSet = Text(root.child(Name(kInstructionSet)), kInstructionSetId);
+    ReadInterrupts(root.child(Name(kInterruptList)), device);
+    ReadProgramSpace(Child(root, kProgramSpace), device);
+    ReadDataSpace(Child(root, kDataSpace), device);
     return device;
   }
 
@@ -104,13 +165,15 @@ class DeviceReader {
       const std::string_view name = attribute.name();
       if (name.starts_with("xmlns:") && attribute.value() == kNamespace) {
         prefix_ = std::string(name.substr(6)) + ":";
+        for (std::size_t word = 0; word < kWords; ++word) qualified_[word] = prefix_ + std::string(kLocalNames[word]);
         return;
       }
     }
     throw InputError("not a device file: it does not use the namespace " + std::string(kNamespace), Line(root));
   }
 
-  std::string Name(std::string_view local) const { return prefix_ + std::string(local); }
+  // A name of the schema with the file's prefix, made once for every use.
+  const char* Name(Word word) const { return qualified_[word].c_str(); }
 
   std::size_t LineAt(std::ptrdiff_t offset) const {
     return static_cast<std::size_t>(std::upper_bound(lineBreaks_.begin(), lineBreaks_.end(),
@@ -120,41 +183,38 @@ class DeviceReader {
   }
   std::size_t Line(const pugi::xml_node& node) const { return LineAt(node.offset_debug()); }
 
-  std::string_view Text(const pugi::xml_node& node, std::string_view attribute) const {
-    return node.attribute(Name(attribute).c_str()).value();
+  std::string_view Text(const pugi::xml_node& node, Word attribute) const {
+    return node.attribute(Name(attribute)).value();
   }
-  bool Has(const pugi::xml_node& node, std::string_view attribute) const {
-    return !node.attribute(Name(attribute).c_str()).empty();
-  }
+  bool Has(const pugi::xml_node& node, Word attribute) const { return !node.attribute(Name(attribute)).empty(); }
   // A description, cut where it is long.
   std::string Description(const pugi::xml_node& node) const {
-    const std::string_view text = Text(node, "desc");
+    const std::string_view text = Text(node, kDesc);
     if (text.size() <= kLongestDescription) return std::string(text);
     return std::string(text.substr(0, kLongestDescription - 3)) + "...";
   }
   bool Hidden(const pugi::xml_node& node) const {
-    return Text(node, "ishidden") == "true" || Text(node, "islanghidden") == "true";
+    return Text(node, kIsHidden) == "true" || Text(node, kIsLangHidden) == "true";
   }
 
-  std::string Required(const pugi::xml_node& node, std::string_view attribute) const {
-    if (!Has(node, attribute)) {
-      throw InputError(std::string(node.name()) + " lacks its " + prefix_ + std::string(attribute), Line(node));
-    }
-    return std::string(Text(node, attribute));
+  std::string_view Required(const pugi::xml_node& node, Word attribute) const {
+    const pugi::xml_attribute found = node.attribute(Name(attribute));
+    if (found.empty()) throw InputError(std::string(node.name()) + " lacks its " + Name(attribute), Line(node));
+    return found.value();
   }
-  std::uint32_t Number(const pugi::xml_node& node, std::string_view attribute) const {
-    const std::string text = Required(node, attribute);
+  std::uint32_t Number(const pugi::xml_node& node, Word attribute) const {
+    const std::string_view text = Required(node, attribute);
     const std::optional<std::uint32_t> value = NumberOf(text);
     if (!value) {
       throw InputError(
-          std::string(node.name()) + "'s " + prefix_ + std::string(attribute) + " '" + text + "' is not a number",
+          std::string(node.name()) + "'s " + Name(attribute) + " '" + std::string(text) + "' is not a number",
           Line(node));
     }
     return *value;
   }
-  pugi::xml_node Child(const pugi::xml_node& node, std::string_view local) const {
-    const pugi::xml_node child = node.child(Name(local).c_str());
-    if (!child) throw InputError(std::string(node.name()) + " lacks its " + Name(local), Line(node));
+  pugi::xml_node Child(const pugi::xml_node& node, Word element) const {
+    const pugi::xml_node child = node.child(Name(element));
+    if (!child) throw InputError(std::string(node.name()) + " lacks its " + Name(element), Line(node));
     return child;
   }
   // The children of `node` called `local`. (A name made for pugixml's own
@@ -171,16 +231,16 @@ class DeviceReader {
     return name.size() == prefix_.size() + local.size() && name.starts_with(prefix_) && name.ends_with(local);
   }
   PackRegion Region(const pugi::xml_node& sector) const {
-    const std::uint32_t begin = Number(sector, "beginaddr");
-    const std::uint32_t end = Number(sector, "endaddr");
+    const std::uint32_t begin = Number(sector, kBeginAddress);
+    const std::uint32_t end = Number(sector, kEndAddress);
     if (end <= begin) throw InputError(std::string(sector.name()) + " ends where it begins, or before", Line(sector));
     return {ByteAddress(begin), ByteAddress(end - 1)};
   }
 
   void ReadInterrupts(const pugi::xml_node& list, PackDevice& device) const {
     for (const pugi::xml_node& interrupt : Children(list, "Interrupt")) {
-      const std::string name = Required(interrupt, "cname");
-      if (IsIdentifier(name)) device.interrupts.push_back({Number(interrupt, "irq"), name, Description(interrupt)});
+      const std::string name(Required(interrupt, kCname));
+      if (IsIdentifier(name)) device.interrupts.push_back({Number(interrupt, kIrq), name, Description(interrupt)});
     }
     std::ranges::sort(device.interrupts, {}, &PackInterrupt::number);
   }
@@ -207,28 +267,28 @@ class DeviceReader {
         }
       }
     }
-    if (!code) throw InputError(std::string(space.name()) + " lacks its " + Name("CodeSector"), Line(space));
+    if (!code) throw InputError(std::string(space.name()) + " lacks its " + Name(kCodeSector), Line(space));
     std::ranges::sort(device.configurationBytes, {}, &PackConfigurationByte::address);
   }
 
   PackConfigurationByte ConfigurationByteOf(const pugi::xml_node& byte) const {
-    const std::string name = Required(byte, "cname");
+    const std::string name(Required(byte, kCname));
     if (!IsIdentifier(name)) {
       throw InputError(std::string(byte.name()) + "'s name '" + name + "' is no name an assembler takes", Line(byte));
     }
-    PackConfigurationByte read{ByteAddress(Number(byte, "_addr")),
+    PackConfigurationByte read{ByteAddress(Number(byte, kAddress)),
                                name,
-                               static_cast<std::uint8_t>(Has(byte, "default") ? Number(byte, "default") : 0xFF),
+                               static_cast<std::uint8_t>(Has(byte, kDefault) ? Number(byte, kDefault) : 0xFF),
                                {}};
-    for (const pugi::xml_node& mode : Children(byte.child(Name("DCRModeList").c_str()), "DCRMode")) {
-      if (Text(mode, "id") != kDataSheetMode) continue;
+    for (const pugi::xml_node& mode : Children(byte.child(Name(kDcrModeList)), "DCRMode")) {
+      if (Text(mode, kId) != kDataSheetMode) continue;
       std::uint32_t position = 0;
       for (const pugi::xml_node& field : mode.children()) {
-        if (Is(field, "AdjustPoint")) position += Number(field, "offset");
+        if (Is(field, "AdjustPoint")) position += Number(field, kOffset);
         if (!Is(field, "DCRFieldDef")) continue;
-        const std::uint32_t width = Number(field, "nzwidth");
-        const std::uint32_t mask = Number(field, "mask");
-        if (!Hidden(field) && position + width <= kBitsPerByte && IsIdentifier(Text(field, "cname"))) {
+        const std::uint32_t width = Number(field, kNzWidth);
+        const std::uint32_t mask = Number(field, kMask);
+        if (!Hidden(field) && position + width <= kBitsPerByte && IsIdentifier(Text(field, kCname))) {
           read.settings.push_back(SettingOf(field, mask, position));
         }
         position += width;
@@ -239,12 +299,12 @@ class DeviceReader {
 
   PackSetting SettingOf(const pugi::xml_node& field, std::uint32_t mask, std::uint32_t position) const {
     PackSetting setting{
-        std::string(Text(field, "cname")), Description(field), static_cast<std::uint8_t>(mask << position), {}};
+        std::string(Text(field, kCname)), Description(field), static_cast<std::uint8_t>(mask << position), {}};
     for (const pugi::xml_node& semantic : Children(field, "DCRFieldSemantic")) {
-      const std::optional<std::uint32_t> value = OptionValue(Text(semantic, "when"), mask);
-      if (!value || Hidden(semantic) || !IsIdentifier(Text(semantic, "cname"))) continue;
+      const std::optional<std::uint32_t> value = OptionValue(Text(semantic, kWhen), mask);
+      if (!value || Hidden(semantic) || !IsIdentifier(Text(semantic, kCname))) continue;
       setting.options.push_back(
-          {std::string(Text(semantic, "cname")), Description(semantic), static_cast<std::uint8_t>(*value << position)});
+          {std::string(Text(semantic, kCname)), Description(semantic), static_cast<std::uint8_t>(*value << position)});
     }
     return setting;
   }
@@ -269,20 +329,20 @@ class DeviceReader {
   void ReadDataSectors(const pugi::xml_node& node, PackDevice& device, std::optional<std::uint32_t>& at) const {
     for (const pugi::xml_node& child : node.children()) {
       if (Is(child, "SFRDef")) {
-        if (!at && !Has(child, "_addr")) Required(child, "_addr");
-        const std::uint32_t address = Has(child, "_addr") ? Number(child, "_addr") : *at;
+        if (!at && !Has(child, kAddress)) Required(child, kAddress);
+        const std::uint32_t address = Has(child, kAddress) ? Number(child, kAddress) : *at;
         device.registers.push_back(RegisterOf(child, address));
-        at = address + std::max<std::uint32_t>(1, (Has(child, "nzwidth") ? Number(child, "nzwidth") : 8) / 8);
+        at = address + std::max<std::uint32_t>(1, (Has(child, kNzWidth) ? Number(child, kNzWidth) : 8) / 8);
       } else if (Is(child, "AdjustPoint")) {
-        if (at) *at += Number(child, "offset");
-      } else if (Is(child, "GPRDataSector") && Text(child, "regionid") == "accessram") {
+        if (at) *at += Number(child, kOffset);
+      } else if (Is(child, "GPRDataSector") && Text(child, kRegionId) == "accessram") {
         const PackRegion region = Region(child);
         device.accessRam = region.first.Value();
         device.accessRamEnd = region.last.Value() + 1;
       } else if (HoldsRegisters(child)) {
-        std::optional<std::uint32_t> inner = Has(child, "beginaddr") ? std::optional(Number(child, "beginaddr"))
-                                             : Has(child, "_addr")   ? std::optional(Number(child, "_addr"))
-                                                                     : at;
+        std::optional<std::uint32_t> inner = Has(child, kBeginAddress) ? std::optional(Number(child, kBeginAddress))
+                                             : Has(child, kAddress)    ? std::optional(Number(child, kAddress))
+                                                                       : at;
         ReadDataSectors(child, device, inner);
         if (Is(child, "JoinedSFRDef")) at = inner;
       }
@@ -290,28 +350,28 @@ class DeviceReader {
   }
 
   PackRegister RegisterOf(const pugi::xml_node& sfr, std::uint32_t address) const {
-    PackRegister read{address, Required(sfr, "cname"), {}, {}};
+    PackRegister read{address, std::string(Required(sfr, kCname)), {}, {}};
     if (!IsIdentifier(read.name)) {
       throw InputError(std::string(sfr.name()) + "'s name '" + read.name + "' is no name an assembler takes",
                        Line(sfr));
     }
-    for (const pugi::xml_node& alias : sfr.child(Name("AliasList").c_str()).children()) {
-      if (IsIdentifier(Text(alias, "cname"))) read.aliases.emplace_back(Text(alias, "cname"));
+    for (const pugi::xml_node& alias : sfr.child(Name(kAliasList)).children()) {
+      if (IsIdentifier(Text(alias, kCname))) read.aliases.emplace_back(Text(alias, kCname));
     }
     // Each bit by its own name: the data sheet's (DS.0) first, then those the
     // other modes give, which name a field of several bits a bit at a time.
     std::vector<pugi::xml_node> modes;
-    for (const pugi::xml_node& mode : Children(sfr.child(Name("SFRModeList").c_str()), "SFRMode")) {
-      if (Text(mode, "id") == kDataSheetMode) modes.insert(modes.begin(), mode);
+    for (const pugi::xml_node& mode : Children(sfr.child(Name(kSfrModeList)), "SFRMode")) {
+      if (Text(mode, kId) == kDataSheetMode) modes.insert(modes.begin(), mode);
       else modes.push_back(mode);
     }
     for (const pugi::xml_node& mode : modes) {
       std::uint32_t position = 0;
       for (const pugi::xml_node& field : mode.children()) {
-        if (Is(field, "AdjustPoint")) position += Number(field, "offset");
+        if (Is(field, "AdjustPoint")) position += Number(field, kOffset);
         if (!Is(field, "SFRFieldDef")) continue;
-        const std::uint32_t width = Number(field, "nzwidth");
-        const std::string_view name = Text(field, "cname");
+        const std::uint32_t width = Number(field, kNzWidth);
+        const std::string_view name = Text(field, kCname);
         if (width == 1 && position < kBitsPerByte && read.bits[position].empty() && !Hidden(field) &&
             IsIdentifier(name)) {
           read.bits[position] = name;
@@ -326,6 +386,7 @@ class DeviceReader {
   std::vector<std::size_t> lineBreaks_;
   pugi::xml_document document_;
   std::string prefix_;
+  std::array<std::string, kWords> qualified_;
 };
 
 }  // namespace

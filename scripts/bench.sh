@@ -29,6 +29,7 @@ mkdir -p "$data"
 [[ -f $data/stress10.hex ]] || "$bin/p18dis-gen-hex" stress 10 "$data/stress10.hex"
 [[ -f $data/lines.hex ]] || "$bin/p18dis-gen-hex" lines 1000000 "$data/lines.hex"
 [[ -f $data/program.hex ]] || "$bin/p18dis-gen-hex" program 2048 "$data/program.hex"
+[[ -f $data/PIC18F57Q99.PIC ]] || "$bin/p18dis-gen-hex" pack 2560 "$data/PIC18F57Q99.PIC"
 
 # Wall time in seconds of one run of the command, its output thrown away.
 seconds() {
@@ -119,6 +120,11 @@ echo "== p18dis-list --source beside the listing, 128 KB image, median of $runs 
 echo "listing $listing s   --source $source s   ratio $(echo "scale=2; $source / $listing" | bc)"
 echo "--source peak resident: $(peak_mb "$bin/p18dis-list" --source "$full") MB (128 KB image)," \
   "$(peak_mb "$bin/p18dis-list" --source "$data/program.hex") MB (all 2 MB of program memory)"
+# A part named from a device pack's file as large as the largest real one (2.5 MB).
+packed=(--pack "$data/PIC18F57Q99.PIC" --source --processor 18F57Q99 "$full")
+with_pack=$(median_seconds "$bin/p18dis-list" "${packed[@]}")
+echo "--source with a 2.5 MB pack $with_pack s   limit 3 x listing + 0.05 s = $(echo "scale=4; 3 * $listing + 0.05" | bc) s" \
+  "  peak resident $(peak_mb "$bin/p18dis-list" "${packed[@]}") MB"
 
 echo
 echo "== Window (offscreen): the same path as File, Open beside a bare QPlainTextEdit"

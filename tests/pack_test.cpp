@@ -51,7 +51,8 @@ TEST(PackDeviceTest, ReadsTheRegistersAndTheirBits) {
   // bits a bit at a time from the other modes, a gap skipped, a hidden field left out.
   EXPECT_EQ(RegisterNamed(device, "ADCON0").bits,
             (std::array<std::string, 8>{"GO", "", "FM0", "FM1", "CS", "", "ON", ""}));
-  EXPECT_EQ(RegisterNamed(device, "STATUS").bits, (std::array<std::string, 8>{"C", "DC", "Z", "OV", "N", "nPD", "nTO", ""}));
+  EXPECT_EQ(RegisterNamed(device, "STATUS").bits,
+            (std::array<std::string, 8>{"C", "DC", "Z", "OV", "N", "nPD", "nTO", ""}));
   ASSERT_TRUE(device.accessRam);
   EXPECT_EQ(*device.accessRam, 0x500u);
   EXPECT_EQ(device.accessRamEnd, 0x560u);
@@ -99,7 +100,9 @@ TEST(PackDeviceTest, RefusesAFaultyFileNamingTheLine) {
   };
   // The line of the fixture where `what` stands.
   const auto lineOf = [&](std::string_view what) {
-    return static_cast<std::size_t>(std::count(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.find(what)), '\n')) + 1;
+    return static_cast<std::size_t>(
+               std::count(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.find(what)), '\n')) +
+           1;
   };
   const struct {
     const char* name;
@@ -112,7 +115,8 @@ TEST(PackDeviceTest, RefusesAFaultyFileNamingTheLine) {
       {"OtherRoot", "<edc:Thing xmlns:edc=\"http://crownking/edc\"/>", "not a device file: its root is no edc:PIC", 1},
       {"OtherNamespace", replaced("http://crownking/edc", "http://example.org"), "does not use the namespace",
        lineOf("<edc:PIC ")},
-      {"NotPic18", replaced("edc:arch=\"18xxxx\"", "edc:arch=\"16xxxx\""), "not a PIC18 device file", lineOf("<edc:PIC ")},
+      {"NotPic18", replaced("edc:arch=\"18xxxx\"", "edc:arch=\"16xxxx\""), "not a PIC18 device file",
+       lineOf("<edc:PIC ")},
       {"NoCode", replaced("<edc:CodeSector", "<edc:OtherSector"), "edc:ProgramSpace lacks its edc:CodeSector",
        lineOf("<edc:ProgramSpace>")},
       {"ByteWithoutAddress", replaced("edc:_addr=\"0x300000\"", ""), "edc:DCRDef lacks its edc:_addr",
@@ -186,7 +190,8 @@ TEST(PackLibraryTest, SaysWhatIsWrongWithAPack) {
   directory.Write("notes.txt", "not a pack");
   directory.Write("broken.atpack", "not a zip archive at all");
   testing::WriteZip(directory.path() / "empty.atpack", {{"readme.txt", "no device files"}});
-  directory.Write("faulty/edc/PIC18F16Q99.PIC", "<edc:PIC xmlns:edc=\"http://crownking/edc\" edc:arch=\"18xxxx\">\n<oops>");
+  directory.Write("faulty/edc/PIC18F16Q99.PIC",
+                  "<edc:PIC xmlns:edc=\"http://crownking/edc\" edc:arch=\"18xxxx\">\n<oops>");
   PackLibrary library({directory.path() / "missing", directory.path() / "notes.txt", directory.path() / "broken.atpack",
                        directory.path() / "empty.atpack", directory.path() / "faulty"});
   EXPECT_FALSE(library.Find("18F16Q99"));
