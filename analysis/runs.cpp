@@ -35,6 +35,25 @@ void OrderByTarget(std::vector<Reference>& references) {
   }
 }
 
+// For each target, the last referrer that a note names: the
+// kMostReferrersNamed-th by address, or none where fewer refer to it.
+std::vector<std::pair<WordAddress, WordAddress>> LastNamedReferrers(const std::vector<Jump>& jumps,
+                                                                    const std::vector<ProgramItem>& items,
+                                                                    const std::vector<Reference>& tables) {
+  std::vector<std::pair<WordAddress, WordAddress>> pairs;  // target, referrer
+  for (const Jump& jump : jumps) pairs.emplace_back(jump.target, items[jump.item].Address());
+  for (const Reference& table : tables) pairs.emplace_back(table.target, table.referrer);
+  std::ranges::sort(pairs);
+  std::vector<std::pair<WordAddress, WordAddress>> last;
+  for (std::size_t first = 0; first < pairs.size();) {
+    std::size_t end = first;
+    while (end < pairs.size() && pairs[end].first == pairs[first].first) ++end;
+    if (end - first > kMostReferrersNamed) last.push_back(pairs[first + kMostReferrersNamed - 1]);
+    first = end;
+  }
+  return last;
+}
+
 }  // namespace
 
 void MarkRuns(std::vector<ProgramItem>& items) {
@@ -61,6 +80,12 @@ void NameTheReferrers(Program& program, std::vector<Jump> jumps) {
   const std::vector<Reference> tables = std::move(program.references);
   program.references.clear();
   program.references.reserve(jumps.size() + tables.size());
+  const std::vector<std::pair<WordAddress, WordAddress>> lastNamed = LastNamedReferrers(jumps, items, tables);
+  // Whether a note names the referrer at `referrer` of `target`.
+  const auto named = [&](WordAddress target, WordAddress referrer) {
+    const auto last = std::ranges::lower_bound(lastNamed, target, {}, &std::pair<WordAddress, WordAddress>::first);
+    return last == lastNamed.end() || last->first != target || referrer <= last->second;
+  };
   WordAddress runStart;
   std::optional<WordAddress> lastLabel;
   auto jump = jumps.begin();
@@ -72,11 +97,12 @@ void NameTheReferrers(Program& program, std::vector<Jump> jumps) {
     }
     if (program.labelled.Contains(address)) lastLabel = address;
     if (jump->item != i) continue;
-    if (!lastLabel) {
+    // A label stands where a note names a referrer by it, and nowhere for one no note names.
+    if (!lastLabel && named(jump->target, address)) {
       program.labelled.Insert(runStart);
       lastLabel = runStart;
     }
-    program.references.push_back({jump->target, address, *lastLabel, items[i].reached});
+    program.references.push_back({jump->target, address, lastLabel.value_or(runStart), items[i].reached});
     ++jump;
   }
   const auto instructions = static_cast<std::ptrdiff_t>(program.references.size());

@@ -26,7 +26,8 @@ struct Jump {
 // instructions run, and every entry; and `program.references` (by target,
 // then referrer) from those jumps, each named by the label at or before
 // its referrer in the referrer's run, labelling the run's start where no
-// label stands there yet. The items hold their runs (MarkRuns).
+// label stands there yet and a note names the referrer (the first
+// kMostReferrersNamed of each target's). The items hold their runs (MarkRuns).
 void NameTheReferrers(Program& program, std::vector<Jump> jumps);
 
 }  // namespace p18dis

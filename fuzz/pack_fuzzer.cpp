@@ -33,7 +33,7 @@ const p18dis::MemoryImage& Program() {
         made.Put(address++, static_cast<std::uint8_t>(value >> 8));
       }
     };
-    words(0x0, {0xEF80, 0xF000});                                     // GOTO 100h
+    words(0x0, {0xEF80, 0xF000});                                                         // GOTO 100h
     for (std::uint32_t entry = 0; entry < 40; ++entry) words(0x8 + 2 * entry, {0x0080});  // vectors to 200h
     words(0x100, {0x0103, 0x6F1D, 0x81F3, 0xA4D8, 0x6E11, 0xC511, 0xF4BF, 0x0012});
     words(0x200, {0x0011});

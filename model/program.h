@@ -127,6 +127,10 @@ struct ProgramItem {
   bool FollowedBy(const ProgramItem& next) const { return End() == next.Address(); }
 };
 
+// A note names at most this many of those that refer to an item, the
+// first by address, and counts the rest.
+inline constexpr std::size_t kMostReferrersNamed = 8;
+
 // An instruction at `referrer` that branches, calls or jumps to `target`,
 // where an item starts, or a word of a table that holds its address.
 // Comments name the referrer by the label at or before it, `namedBy`.

@@ -13,7 +13,6 @@ namespace p18dis {
 
 // Room for any line of notes: a routine's header, its label and vector,
 // "called from ", the labels named with their offsets and commas, " and N more" and why no flow reaches them.
-inline constexpr std::size_t kMostReferrersNamed = 8;
 inline constexpr std::size_t kNotesRoom = 200 + kMostReferrersNamed * (2 + 2 + 8 + 9) + 32;
 
 // The notes before item `index` of `program`, which `references` (by target) refer to.

@@ -69,16 +69,40 @@ class SourceRoundTrip : public ::testing::Test {
   }
 
   // The source of `hex` (a file); checks that gpasm assembles it without a
-  // word and that its image matches, and returns the source.
-  std::string RoundTrip(const std::string& hex, const std::vector<std::string>& options = {}) {
+  // word and that its image matches, and returns the source. The lister
+  // says nothing, or `warning` where it is given.
+  std::string RoundTrip(const std::string& hex, const std::vector<std::string>& options = {},
+                        std::string_view warning = {}) {
     std::vector<std::string> command = {P18DIS_LIST_PROGRAM, "--source"};
     command.insert(command.end(), options.begin(), options.end());
     command.push_back(hex);
     const auto source = RunProgram(command);
     EXPECT_EQ(source.status, 0) << source.err;
-    EXPECT_EQ(source.err, "");
+    if (warning.empty()) EXPECT_EQ(source.err, "");
+    else EXPECT_TRUE(source.err.starts_with(warning)) << source.err;
     ExpectAssembledBack(source.out, ReadBytes(hex), hex);
     return source.out;
+  }
+
+  // The source of a real image named after its part (pic18f2550-...hex), for that part.
+  void RealImage(const std::filesystem::path& hex) {
+    const std::string stem = hex.stem().string();
+    const std::string part = LookUpPart(stem.substr(0, stem.find('-'))).canonical;
+    const std::string warning = Part::WithDeviceData(part) ? "" : "p18dis-list: warning: gputils has no device data";
+    const std::string source = RoundTrip(hex.string(), {"--processor", part}, warning);
+    if (GpasmKnows(part)) {
+      EXPECT_NE(source.find("\tLIST\tP=" + part + "\n"), std::string::npos) << part;
+    } else {
+      EXPECT_NE(source.find("; gpasm 1.4 does not know the " + part + ": "), std::string::npos) << part;
+    }
+    EXPECT_NE(source.find("\n; gpasm assembles it back to the same bytes.\n"), std::string::npos) << part;
+    const auto listing = RunProgram({P18DIS_LIST_PROGRAM, hex.string()});
+    std::size_t listed = 0;
+    for (const std::string& line : LinesOf(listing.out)) listed += line.find("\tdb\t") == std::string::npos;
+    const auto lines = LinesOf(source);
+    const auto instructions = static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), IsInstruction));
+    // Text and tables that no flow reaches are data; most words stay instructions.
+    EXPECT_GE(instructions * 2, listed) << hex << ": " << instructions << " of " << listed;
   }
 
   // Checks that gpasm assembles `source` without a word into the image of
@@ -152,31 +176,25 @@ TEST_F(SourceRoundTrip, Examples) {
   }
 }
 
-// The firmware images of other toolchains beside the project (P18DIS_REAL_HEX
-// names another folder), each named after its part and written for it;
-// their instructions stay instructions.
+// The firmware images of other toolchains beside the project, and those
+// beside their linker maps (P18DIS_REAL_HEX names another folder), each
+// named after its part and written for it, through a part that stands in
+// where gpasm does not know it; their instructions stay instructions.
 TEST_F(SourceRoundTrip, RealImages) {
   const char* folder = std::getenv("P18DIS_REAL_HEX");
-  const std::filesystem::path real = folder ? folder : SourcePath("../shared/fixtures/real-hex");
-  if (!std::filesystem::is_directory(real)) GTEST_SKIP() << "no real images at " << real;
+  std::vector<std::filesystem::path> places;
+  if (folder) places.emplace_back(folder);
+  else places = {SourcePath("../shared/fixtures/real-hex"), SourcePath("../shared/ground-truth")};
   int images = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(real)) {
-    if (entry.path().extension() != ".hex") continue;
-    ++images;
-    const std::string stem = entry.path().stem().string();
-    const std::string part = stem.substr(0, stem.find('-'));
-    const std::string source = RoundTrip(entry.path().string(), {"--processor", part});
-    EXPECT_NE(source.find("\tLIST\tP=" + LookUpPart(part).canonical + "\n"), std::string::npos) << part;
-    EXPECT_NE(source.find("\n; gpasm assembles it back to the same bytes.\n"), std::string::npos) << part;
-    const auto listing = RunProgram({P18DIS_LIST_PROGRAM, entry.path().string()});
-    std::size_t listed = 0;
-    for (const std::string& line : LinesOf(listing.out)) listed += line.find("\tdb\t") == std::string::npos;
-    const auto lines = LinesOf(source);
-    const auto instructions = static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), IsInstruction));
-    // Text and tables that no flow reaches are data; most words stay instructions.
-    EXPECT_GE(instructions * 2, listed) << entry.path() << ": " << instructions << " of " << listed;
+  for (const std::filesystem::path& real : places) {
+    if (!std::filesystem::is_directory(real)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(real)) {
+      if (entry.path().extension() != ".hex") continue;
+      ++images;
+      RealImage(entry.path());
+    }
   }
-  EXPECT_GT(images, 0);
+  if (images == 0) GTEST_SKIP() << "no real images";
 }
 
 // Code that loads a table's address (written with UPPER, HIGH and LOW), a
