@@ -266,20 +266,22 @@ TEST_F(SourceRoundTrip, PartOfAPack) {
     }
     return out;
   };
-  const std::string text =
-      RecordsAt(0, bytes({0xEF80, 0xF000})) + RecordsAt(0x8, bytes(table)) +
-      // MOVLB 3, MOVWF TMR1H,BANKED, BSF ADCON0,GO,BANKED, BTFSS STATUS,Z,A, MOVFF 511h,LATB, RETURN
-      RecordsAt(0x100, bytes({0x0103, 0x6F1D, 0x81F3, 0xA4D8, 0xC511, 0xF4BF, 0x0012})) +
-      RecordsAt(0x200, bytes({0x0011, 0xFFFF, 0x0010})) + RecordsAt(0x200000, {1, 2, 3}) +
-      RecordsAt(0x300000, {0x8C, 0xFF, 0xFF, 0x12}) + RecordsAt(0x380001, {0x41, 0x42, 0x43}) + ":00000001FF\n";
+  const std::string text = RecordsAt(0, bytes({0xEF80, 0xF000})) + RecordsAt(0x8, bytes(table)) +
+                           // MOVLB 3, MOVWF TMR1H,BANKED, MOVWF U1RXPPS,BANKED, BSF ADCON0,GO,BANKED, BTFSS STATUS,Z,A,
+                           // MOVFF 511h,LATB, RETURN
+                           RecordsAt(0x100, bytes({0x0103, 0x6F1D, 0x6F1E, 0x81F3, 0xA4D8, 0xC511, 0xF4BF, 0x0012})) +
+                           RecordsAt(0x200, bytes({0x0011, 0xFFFF, 0x0010})) + RecordsAt(0x200000, {1, 2, 3}) +
+                           RecordsAt(0x300000, {0x8C, 0xFF, 0xFF, 0x12}) + RecordsAt(0x380001, {0x41, 0x42, 0x43}) +
+                           ":00000001FF\n";
   const std::string hex = directory_.Write("firmware.hex", text);
   const auto made = RunProgram({P18DIS_LIST_PROGRAM, "--pack", P18DIS_TEST_PACKS "/PIC18F16Q99.PIC", "--source",
                                 "--processor", "18F16Q99", hex});
   ASSERT_EQ(made.status, 0) << made.err;
   const std::vector<std::string> lines = testing::SplitLines(made.out, "\n");
   for (const char* line :
-       {"TMR1H\tEQU\tH'31D'", "\tMOVWF\tTMR1H,BANKED", "\tBSF\tADCON0,GO,BANKED", "\tBTFSS\tSTATUS,Z,A",
-        "\tMOVFF\tH'511',LATB", "\tDW\tC_0204>>2\t; vector 32, U1RX: UART1 Receive Interrupt",
+       {"TMR1H\tEQU\tH'31D'", "\tMOVWF\tTMR1H,BANKED", "U1RXPPS\tEQU\tH'31E'\t; also RX1PPS and RXPPS",
+        "\tMOVWF\tU1RXPPS,BANKED", "\tBSF\tADCON0,GO,BANKED", "\tBTFSS\tSTATUS,Z,A", "\tMOVFF\tH'511',LATB",
+        "\tDW\tC_0204>>2\t; vector 32, U1RX: UART1 Receive Interrupt",
         "; C_0204: the handler of interrupt vector 32 (U1RX)",
         "\tDB\tH'8C'\t; CONFIG1: FEXTOSC = OFF, RSTOSC = HFINTOSC_64MHZ",
         "\tDB\tH'12'\t; an unnamed configuration byte", "; EEPROM data"}) {
