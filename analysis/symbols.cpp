@@ -112,12 +112,8 @@ class SymbolCollector {
 void NameTheSymbols(Program& program) {
   SymbolCollector symbols;
   for (std::size_t i = 0; i < program.items.size(); ++i) {
-    // Words of an instruction gpasm cannot write name its registers in their comment.
-    const ProgramItem& item = program.items[i];
-    const ItemKind kind = item.Kind();
-    if (kind == ItemKind::Instruction || (kind == ItemKind::RunWords && item.decoding == Decoding::BeyondGpasm)) {
-      symbols.Note(program, i);
-    }
+    // Words of an instruction gpasm will not write name its registers in their comment.
+    if (Runs(program.items[i].Kind())) symbols.Note(program, i);
   }
   program.symbols = symbols.Named(program.part);
 }

@@ -8,7 +8,7 @@ namespace p18dis {
 namespace {
 
 char* WriteFirstWordText(char* out, const Instruction& instruction) {
-  return WriteFirstWordOperands(WriteMnemonic(out, instruction.Row()), instruction);
+  return WriteFirstWordOperands(WriteMnemonic(out, instruction.Row()), instruction, ListingSpelling());
 }
 
 }  // namespace
@@ -16,9 +16,11 @@ char* WriteFirstWordText(char* out, const Instruction& instruction) {
 std::string DecodeWord(std::uint16_t word, DecoderState& state, InstructionSet set) {
   if (state.Pending) {
     const std::size_t index = PendingWordIndex(state.PendingKind);
-    std::string text =
-        TextOf([&](char* out, const Instruction& instruction) { return WriteLaterWordText(out, instruction, index); },
-               PendingInstruction(state, word));
+    std::string text = TextOf(
+        [&](char* out, const Instruction& instruction) {
+          return WriteLaterWordText(out, instruction, index, ListingSpelling());
+        },
+        PendingInstruction(state, word));
     FinishPendingWord(word, state);
     return text;
   }

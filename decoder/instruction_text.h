@@ -47,11 +47,9 @@ char* WriteMnemonic(char* out, const OpcodeRow& row);
 // What follows the mnemonic that the first word tells: all of a one-word
 // instruction; of a longer one, the operands its first word carries whole,
 // and the start of a label that the second word completes.
-char* WriteFirstWordOperands(char* out, const Instruction& instruction,
-                             const OperandSpelling& spelling = ListingSpelling());
+char* WriteFirstWordOperands(char* out, const Instruction& instruction, const OperandSpelling& spelling);
 // What word `word` (1, or 2 for the third) completes: the operands it
 // carries whole with what words before it left open; the last, the rest.
-char* WriteLaterWordText(char* out, const Instruction& instruction, std::size_t word,
-                         const OperandSpelling& spelling = ListingSpelling());
+char* WriteLaterWordText(char* out, const Instruction& instruction, std::size_t word, const OperandSpelling& spelling);
 
 }  // namespace p18dis

@@ -44,7 +44,7 @@ class CommentSpelling : public SourceSpelling {
 };
 
 // "; MOVFFL H'038',FSR2L": the instruction of item `index` as the source
-// would write it, had gpasm the part's core.
+// would write it with the part's names, were gpasm to take it.
 char* WriteInstructionComment(char* out, const Program& program, std::size_t index) {
   const Instruction& instruction = program.items[index].instruction;
   out = WriteText(WriteText(out, "; "), instruction.Row().mnemonic);
@@ -77,8 +77,7 @@ char* WriteWordsComment(char* out, const Program& program, std::size_t index) {
     case Decoding::Incomplete: return WriteHex(WriteText(out, kIncompleteInstruction), instruction.Word(0), 4);
     case Decoding::RefusedDestination:
     case Decoding::StrayBits:
-      out = WriteInstructionText(WriteText(out, "; "), instruction, ListingSpelling());
-      return WriteText(WriteText(out, ": "), Why(item.decoding));
+      return WriteText(WriteText(WriteInstructionComment(out, program, index), ": "), Why(item.decoding));
     case Decoding::BeyondGpasm: return WriteInstructionComment(out, program, index);
     // Written as an instruction.
     case Decoding::Instruction: break;

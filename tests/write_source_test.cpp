@@ -30,9 +30,10 @@ void PutWords(MemoryImage& image, std::uint32_t address, std::initializer_list<s
   }
 }
 
-Lines SourceOf(const MemoryImage& image, const std::string& name = "firmware.hex") {
+Lines SourceOf(const MemoryImage& image, const std::string& name = "firmware.hex",
+               const std::string& partName = "18F452") {
   TextSink sink;
-  const Part part = *Part::WithDeviceData("18F452");
+  const Part part = *Part::WithDeviceData(partName);
   WriteSource(Analyse(image, part), {name, PartReason::Asked}, sink);
   return testing::TakeLines(sink);
 }
@@ -186,13 +187,41 @@ TEST(SourceTextTest, WordsThatWouldNotAssembleBackAreWords) {
   EXPECT_EQ(ProgramMemory(SourceOf(image)),
             (Lines{"\tORG\tH'000000'", "", "; C_0000: the reset vector",
                    "C_0000\tDW\tH'F123'\t; NOP, as F123h: gpasm writes NOP as 0000h",
-                   "\tDW\tH'EE12',H'F134'\t; LFSR\tFSR1,H'234': gpasm writes bits 11..8 of its second word as 0",
+                   "\tDW\tH'EE12',H'F134'\t; LFSR FSR1,H'234': gpasm writes bits 11..8 of its second word as 0",
                    "\tCALL\tH'0004'\t; to 0004h, within an instruction", "\tMOVFF\tH'F85',PORTB",
-                   "\tDW\tH'C000',H'FFF9'\t; MOVFF\tH'000',PCL: gpasm refuses PCL, TOSL, TOSH and TOSU as "
+                   "\tDW\tH'C000',H'FFF9'\t; MOVFF H'000',PCL: gpasm refuses PCL, TOSL, TOSH and TOSU as "
                    "destination",
                    "", "\tDB\tH'01',H'00',H'23',H'C1',H'2A',H'0E',H'10',H'EF'", "\tORG\tH'000040'",
                    "\tDW\tH'FF24'\t; only the low byte of this word is defined; the high byte stays erased (FFh)",
                    "\tDW\tH'12FF'\t; only the high byte of this word is defined; the low byte stays erased (FFh)"}));
+}
+
+// The comment of words gpasm would not write back names the registers as
+// the part names them, as the instruction would.
+TEST(SourceTextTest, CommentsOfWordsNameTheirPartsRegisters) {
+  const struct {
+    std::string part;
+    std::initializer_list<std::uint16_t> words;
+    std::string line;
+  } cases[] = {
+      {"18F4550",
+       {0xCF6D, 0xFFF9},
+       "\tDW\tH'CF6D',H'FFF9'\t; MOVFF UCON,PCL: gpasm refuses PCL, TOSL, TOSH and TOSU as destination"},
+      {"18F452",
+       {0xCF6D, 0xFFF9},
+       "\tDW\tH'CF6D',H'FFF9'\t; MOVFF H'F6D',PCL: gpasm refuses PCL, TOSL, TOSH and TOSU as destination"},
+      {"18F4550",
+       {0xCF7F, 0xFFFD},
+       "\tDW\tH'CF7F',H'FFFD'\t; MOVFF UEP15,TOSL: gpasm refuses PCL, TOSL, TOSH and TOSU as destination"},
+      {"18F4550",
+       {0xEE12, 0xF134},
+       "\tDW\tH'EE12',H'F134'\t; LFSR FSR1,H'234': gpasm writes bits 11..8 of its second word as 0"},
+  };
+  for (const auto& c : cases) {
+    MemoryImage image;
+    PutWords(image, 0, c.words);
+    EXPECT_THAT(ProgramMemory(SourceOf(image, "firmware.hex", c.part)), HasLine("C_0000" + c.line)) << c.part;
+  }
 }
 
 // A compare or a return of a printable character shows it, as gpasm takes
