@@ -12,8 +12,11 @@ namespace p18dis {
 char* SourceSpelling::File(char* out, std::uint32_t file, std::uint32_t access) const {
   if (const std::optional<std::uint32_t> address = AddressOf(file, access)) {
     if (const auto name = program_.symbols.Register(*address)) return WriteText(out, *name);
-    // A special function register without a name, or RAM in a known bank: its whole data address.
-    if (program_.part.IsAccessRegister(*address) || access != 0) return WriteQuotedHex(out, *address, 3);
+    // A special function register without a name, RAM in a known bank, or
+    // access RAM that lies elsewhere than at 0 (500h on the Q43): its whole data address.
+    if (program_.part.IsAccessRegister(*address) || access != 0 || *address != file) {
+      return WriteQuotedHex(out, *address, 3);
+    }
   }
   return WriteQuotedHex(out, file, 2);
 }

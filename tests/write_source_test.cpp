@@ -33,7 +33,7 @@ void PutWords(MemoryImage& image, std::uint32_t address, std::initializer_list<s
 Lines SourceOf(const MemoryImage& image, const std::string& name = "firmware.hex",
                const std::string& partName = "18F452") {
   TextSink sink;
-  const Part part = *Part::WithDeviceData(partName);
+  const Part part = Part::WithDeviceData(partName).value_or(Part::WithoutDeviceData(partName));
   WriteSource(Analyse(image, part), {name, PartReason::Asked}, sink);
   return testing::TakeLines(sink);
 }
@@ -221,6 +221,25 @@ TEST(SourceTextTest, CommentsOfWordsNameTheirPartsRegisters) {
     MemoryImage image;
     PutWords(image, 0, c.words);
     EXPECT_THAT(ProgramMemory(SourceOf(image, "firmware.hex", c.part)), HasLine("C_0000" + c.line)) << c.part;
+  }
+}
+
+// An operand through the access bank is written where it lives: the
+// access RAM of the Q43 and its kin lies at 500h, as MOVFF names it.
+TEST(SourceTextTest, AccessOperandsNameTheByteTheyReach) {
+  const struct {
+    std::string part;
+    std::uint16_t word;
+    std::string line;
+  } cases[] = {
+      {"18F452", 0x6E11, "\tMOVWF\tH'11',A"},    {"18F25K83", 0x6E11, "\tMOVWF\tH'11',A"},
+      {"18F57Q43", 0x6E11, "\tMOVWF\tH'511',A"}, {"18F57Q43", 0x8A5F, "\tBSF\tH'55F',5,A"},
+      {"18F57Q43", 0x6E61, "\tMOVWF\tH'461',A"}, {"18F47Q84", 0x6F11, "\tMOVWF\tH'11',BANKED"},
+  };
+  for (const auto& c : cases) {
+    MemoryImage image;
+    PutWords(image, 0, {0xEF02, 0xF000, 0x0000, c.word, 0x0012});  // GOTO 0004h; NOP; the word; RETURN
+    EXPECT_THAT(ProgramMemory(SourceOf(image, "firmware.hex", c.part)), HasLine(c.line)) << c.part;
   }
 }
 
