@@ -46,7 +46,7 @@ Jumps FindTheJumps(const Program& program) {
 std::vector<WordAddress> CodePointers(const ConstantLoads& loads) {
   std::vector<WordAddress> pointed;
   for (const LoadedAddress& pointer : loads.pointers) {
-    if (StartsWord(pointer.address)) pointed.push_back(WordAddressOf(pointer.address));
+    if (!pointer.indexed && StartsWord(pointer.address)) pointed.push_back(WordAddressOf(pointer.address));
   }
   return pointed;
 }
@@ -65,8 +65,7 @@ Program Analyse(const MemoryImage& image, const Part& part) {
   // code, then the rest as data.
   FindUsbDescriptors(program);
   for (const LoadedAddress& table : reachedLoads.tables) {
-    const ProgramItem* item = program.ItemHolding(WordAddressOf(table.address));
-    if (item && !item->IsCode()) program.dataLabelled.Insert(WordAddressOf(table.address));
+    if (ReadsAsTable(program, table.address)) program.dataLabelled.Insert(WordAddressOf(table.address));
   }
   {
     Viability viable(program);

@@ -223,6 +223,7 @@ class Reader {
     constexpr std::array kBytes = {AddressByte::Low, AddressByte::High, AddressByte::Upper};
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       if (bytes[i] && bytes[i]->movlw) loaded.loads.push_back({*bytes[i]->movlw, loaded.address, kBytes[i]});
+      if (bytes[i] && bytes[i]->indexed) loaded.indexed = true;
     }
     return loaded;
   }

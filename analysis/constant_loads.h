@@ -26,6 +26,7 @@ inline constexpr std::uint32_t kSmallestAccessSplit = 0x60;
 struct LoadedAddress {
   ByteAddress address;
   std::vector<AddressLoad> loads;
+  bool indexed = false;  // an index the code does not know was added to a byte
 };
 
 struct ConstantLoads {

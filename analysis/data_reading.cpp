@@ -1,6 +1,7 @@
 #include "analysis/data_reading.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "analysis/stretches.h"
@@ -64,19 +65,28 @@ class TextFinder {
   const StretchBytes& bytes_;
 };
 
-// Whether the byte at `address` starts data: the first of its stretch of
-// data, after a string's end, or at a descriptor.
-bool StartsData(const Program& program, ByteAddress address) {
+// The byte at `address`, where an item of data holds it.
+std::optional<std::uint8_t> DataByte(const Program& program, ByteAddress address) {
   const WordAddress word = WordAddressOf(address);
   const ProgramItem* item = program.ItemHolding(word);
-  if (!item || item->Kind() != ItemKind::Data) return false;
+  if (!item || item->Kind() != ItemKind::Data) return std::nullopt;
+  const std::uint16_t value = item->instruction.Word(word - item->Address());
+  return static_cast<std::uint8_t>(StartsWord(address) ? value & 0xFF : value >> 8);
+}
+
+// Whether a string or a descriptor starts at `address`: what a pointer kept
+// in RAM or passed on a stack points to. Any other constant stored so is as
+// likely a number (a divisor, a count, an offset into a frame) as an address.
+bool StartsTextOrDescriptor(const Program& program, ByteAddress address) {
   const auto noted = std::ranges::lower_bound(program.dataNotes, address, {}, &DataNote::at);
   if (noted != program.dataNotes.end() && noted->at == address) return true;
-  const std::uint16_t value = item->instruction.Word(word - item->Address());
-  if (!StartsWord(address)) return (value & 0xFF) == 0;
-  const ProgramItem* before = word == WordAddress(0) ? nullptr : program.ItemHolding(word - 1);
-  if (!before || before->Kind() != ItemKind::Data) return true;
-  return (before->instruction.Word(word - 1 - before->Address()) >> 8) == 0;
+  const ProgramItem* item = program.ItemHolding(WordAddressOf(address));
+  if (!item || (item->data != DataKind::Text && item->data != DataKind::Utf16Text)) return false;
+  const std::optional<std::uint8_t> first = DataByte(program, address);
+  if (!first || !IsTextByte(*first)) return false;
+  if (address == ByteAddress(0)) return true;
+  const std::optional<std::uint8_t> before = DataByte(program, address - 1);
+  return !before || !IsTextByte(*before);
 }
 
 // The loads of the data's addresses that may be written with their labels:
@@ -95,6 +105,11 @@ std::vector<AddressLoad> LoadsOfLabelledData(std::vector<AddressLoad> loads) {
 }
 
 }  // namespace
+
+bool ReadsAsTable(const Program& program, ByteAddress address) {
+  const ProgramItem* item = program.ItemHolding(WordAddressOf(address));
+  return item && !item->IsCode() && item->data != DataKind::VectorTable;
+}
 
 void ReadTheData(Program& program) {
   std::vector<ProgramItem>& items = program.items;
@@ -120,10 +135,10 @@ void LabelTheLoadedData(Program& program, const ConstantLoads& loads) {
   };
   for (const LoadedAddress& table : loads.tables) {
     const ProgramItem* item = program.ItemHolding(WordAddressOf(table.address));
-    if (item && item->Kind() == ItemKind::Data) label(table);
+    if (item && item->Kind() == ItemKind::Data && ReadsAsTable(program, table.address)) label(table);
   }
   for (const LoadedAddress& pointer : loads.pointers) {
-    if (StartsData(program, pointer.address)) label(pointer);
+    if (!pointer.indexed && StartsTextOrDescriptor(program, pointer.address)) label(pointer);
   }
   program.addressLoads = LoadsOfLabelledData(std::move(labelled));
 }

@@ -17,9 +17,13 @@ inline constexpr std::size_t kShortestText = 4;
 // Gives every item that is neither code nor data yet its reason as data.
 void ReadTheData(Program& program);
 
+// Whether the table pointer loaded with `address` reads a table there: no
+// code, nor the interrupt controller's table, which the hardware reads.
+bool ReadsAsTable(const Program& program, ByteAddress address);
+
 // Labels the data at the addresses `loads` holds: a table the table pointer
-// is loaded with, or a pointer stored where data starts (after a string's
-// end, or at a descriptor); keeps in `program.addressLoads` the loads that
+// is loaded with, or a constant pointer stored where a string or a
+// descriptor starts; keeps in `program.addressLoads` the loads that
 // the source may write with those labels.
 void LabelTheLoadedData(Program& program, const ConstantLoads& loads);
 

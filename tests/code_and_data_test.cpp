@@ -34,7 +34,9 @@ class CodeAndDataTest : public ::testing::Test {
     testing::PutBytes(image_, address, bytes);
   }
 
-  Program Analysed(const char* part = "18F4550") const { return Analyse(image_, *Part::WithDeviceData(part)); }
+  Program Analysed(const char* part = "18F4550") const {
+    return Analyse(image_, Part::WithDeviceData(part).value_or(Part::WithoutDeviceData(part)));
+  }
   Lines Source(const char* part = "18F4550") const {
     TextSink sink;
     WriteSource(Analysed(part), {"firmware.hex", PartReason::Asked}, sink);
@@ -161,6 +163,63 @@ INSTANTIATE_TEST_SUITE_P(
                  {0x0E00, 0x6EE6 /* MOVWF POSTINC1 */, 0x0E02, 0x6EE6, 0x0E00, 0x6EE6},
                  0x200,
                  {"C_0000\tMOVLW\tLOW(T_0200)", "\tMOVLW\tHIGH(T_0200)", "\tMOVLW\tUPPER(T_0200)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NumberCase {
+  const char* name;
+  const char* part;
+  std::vector<std::pair<std::uint32_t, std::vector<std::uint16_t>>> words;  // by byte address
+  std::string written;                                                      // the constant's line, a number
+};
+
+std::ostream& operator<<(std::ostream& out, const NumberCase& c) { return out << c.name; }
+
+class NumberTest : public CodeAndDataTest, public ::testing::WithParamInterface<NumberCase> {};
+
+// A constant that lands in data is no address for that alone: a value
+// passed to a routine, an offset into a stack frame, or the vector table's
+// place loaded into the table pointer stays a number, and no label cuts the data.
+TEST_P(NumberTest, ConstantsWithoutEvidenceStayNumbers) {
+  const NumberCase& c = GetParam();
+  for (const auto& [address, words] : c.words) {
+    for (std::size_t i = 0; i < words.size(); ++i) Words(address + 2 * static_cast<std::uint32_t>(i), {words[i]});
+  }
+  const Lines lines = Source(c.part);
+  EXPECT_THAT(lines, HasLine(c.written));
+  EXPECT_THAT(lines, Not(::testing::Contains(::testing::HasSubstr("(T_"))));
+  EXPECT_THAT(lines, Not(::testing::Contains(::testing::HasSubstr("whose address the code loads"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, NumberTest,
+    ::testing::Values(
+        // MOVLW 64h, MOVWF 20h, MOVLW 0, MOVWF 21h, CALL 0100h: a divisor of 100, where a table lies at 64h.
+        NumberCase{"ValuePassedToARoutine",
+                   "18F4550",
+                   {{0x0, {0x0E64, 0x6E20, 0x0E00, 0x6E21, 0xEC80, 0xF000, 0xD7FF}},
+                    {0x60, {0x1111, 0x00AB, 0x3456, 0x789A, 0xBCDE}},
+                    {0x100, {0x5020, 0x0012}}},
+                   "C_0000\tMOVLW\tH'64'\t\t; d'100'"},
+        // The address of a frame's variable pushed as an argument: FSR2 plus 0Eh.
+        NumberCase{"OffsetIntoAFrame",
+                   "18F4550",
+                   {{0x0, {0xEF80, 0xF000}},
+                    {0xE, {0x6F4E, 0x2074, 0x6F63, 0x6564, 0x0000}},  // "Not code"
+                    {0x100, {0x50D9, 0x0F0E, 0x6EE6, 0x0E00, 0x20DA, 0x6EE6, 0xD7F9}}},
+                   "\tADDLW\tH'0E'\t\t; d'14'"},
+        // A loop's bound in RAM, 959, just after a zero byte in data.
+        NumberCase{"BoundAfterAZero",
+                   "18F4550",
+                   {{0x0, {0x0EBF, 0x6E20, 0x0E03, 0x6E21, 0xD7FB}}, {0x3BE, {0x1100, 0x3322, 0x5544}}},
+                   "C_0000\tMOVLW\tH'BF'\t\t; d'191'"},
+        // The table pointer loaded with the vector table's own place.
+        NumberCase{"VectorTablesPlace",
+                   "18F57Q43",
+                   {{0x0, {0xEF80, 0xF000}},
+                    {0x8, std::vector<std::uint16_t>(8, 0x0080)},
+                    {0x100, {0x0E08, 0x6EF6, 0x0E00, 0x6EF7, 0x6AF8, 0x0008, 0xD7F9}},
+                    {0x200, {0x0011}}},
+                   "C_0100\tMOVLW\tH'08'\t\t; d'8'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A table of routines' addresses: data, labelled, written with the
