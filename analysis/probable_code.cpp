@@ -89,6 +89,12 @@ class ProbableCode {
     return !previous.FollowedBy(items_[i]) || !viable_[i - 1] || EndsTheFlow(items_, i - 1);
   }
 
+  // Whether code stands right before or right after item `i`.
+  bool BesideCode(std::size_t i) const {
+    return (i > 0 && items_[i - 1].FollowedBy(items_[i]) && items_[i - 1].IsCode()) ||
+           (i + 1 < items_.size() && items_[i].FollowedBy(items_[i + 1]) && items_[i + 1].IsCode());
+  }
+
   // Where the routine starts that the chain of items from `first` reads
   // as, past a string before it; none for a chain that reads as data.
   std::optional<std::size_t> RoutineStart(std::size_t first) const {
@@ -98,6 +104,10 @@ class ProbableCode {
       ++end;
     }
     ++end;
+    // A lone RETURN, RETLW or RESET amid data is two bytes of it (12h 00h,
+    // FFh 00h): with no body to tell, it is code only beside code, as
+    // padding and the entries of a table of RETLW are.
+    if (end - first == 1 && !items_[first].instruction.Target() && !BesideCode(first)) return std::nullopt;
     const bool runsIntoCode = !EndsTheFlow(items_, end - 1);
     std::size_t printable = 0, text = 0, bytes = 0, longest = 0, leading = 0;
     bool nops = true;

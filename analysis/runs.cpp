@@ -35,14 +35,13 @@ void OrderByTarget(std::vector<Reference>& references) {
   }
 }
 
-// For each target, the last referrer that a note names: the
-// kMostReferrersNamed-th by address, or none where fewer refer to it.
+// For each target, the last instruction referring to it that a note names:
+// the kMostReferrersNamed-th by address, or none where fewer refer to it.
+// Notes name tables by their own labels, apart.
 std::vector<std::pair<WordAddress, WordAddress>> LastNamedReferrers(const std::vector<Jump>& jumps,
-                                                                    const std::vector<ProgramItem>& items,
-                                                                    const std::vector<Reference>& tables) {
+                                                                    const std::vector<ProgramItem>& items) {
   std::vector<std::pair<WordAddress, WordAddress>> pairs;  // target, referrer
   for (const Jump& jump : jumps) pairs.emplace_back(jump.target, items[jump.item].Address());
-  for (const Reference& table : tables) pairs.emplace_back(table.target, table.referrer);
   std::ranges::sort(pairs);
   std::vector<std::pair<WordAddress, WordAddress>> last;
   for (std::size_t first = 0; first < pairs.size();) {
@@ -80,7 +79,7 @@ void NameTheReferrers(Program& program, std::vector<Jump> jumps) {
   const std::vector<Reference> tables = std::move(program.references);
   program.references.clear();
   program.references.reserve(jumps.size() + tables.size());
-  const std::vector<std::pair<WordAddress, WordAddress>> lastNamed = LastNamedReferrers(jumps, items, tables);
+  const std::vector<std::pair<WordAddress, WordAddress>> lastNamed = LastNamedReferrers(jumps, items);
   // Whether a note names the referrer at `referrer` of `target`.
   const auto named = [&](WordAddress target, WordAddress referrer) {
     const auto last = std::ranges::lower_bound(lastNamed, target, {}, &std::pair<WordAddress, WordAddress>::first);

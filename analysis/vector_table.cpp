@@ -89,6 +89,26 @@ VectorTable FindVectorBase(const Program& program, const WordSet& targets) {
   return BaseReader(program, targets).Read();
 }
 
+namespace {
+
+// The item right after the table's last entry, item `last`, where one follows it.
+std::optional<std::size_t> RunOnFromTable(const Program& program, std::size_t last) {
+  const std::optional<std::size_t> next = last + 1 < program.items.size() ? std::optional(last + 1) : std::nullopt;
+  if (!next || !program.items[last].FollowedBy(program.items[*next])) return std::nullopt;
+  return next;
+}
+
+// Whether the words from item `from` up to item `end` all run as
+// instructions that fall through to the next.
+bool RunsOnFrom(const std::vector<ProgramItem>& items, std::size_t from, std::size_t end) {
+  for (std::size_t i = from; i < end; ++i) {
+    if (items[i].decoding != Decoding::Instruction || items[i].instruction.FlowOf() != Flow::FallsThrough) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<VectorEntry> ReadVectorTable(Program& program, VectorTable& table) {
   std::vector<ProgramItem>& items = program.items;
   const WordAddress base = WordAddressOf(table.base);
@@ -108,13 +128,17 @@ std::vector<VectorEntry> ReadVectorTable(Program& program, VectorTable& table) {
   if (!entries.empty()) program.dataLabelled.Insert(base);
   const WordAddress end = base + table.entries;
   std::vector<VectorEntry> vectors;
+  const std::optional<std::size_t> afterTable = RunOnFromTable(program, entries.empty() ? 0 : entries.back().item);
   for (std::uint32_t number = 0; number < entries.size(); ++number) {
     const auto [item, handler] = entries[number];
     items[item].data = DataKind::VectorTable;
-    // A handler inside the table, as a compiler's default handler may be, is no code of its own here.
-    if (handler >= base && handler < end) continue;
-    items[*program.IndexAt(handler.Value())].entry = true;
-    vectors.push_back({handler, Vector::Numbered, number});
+    const bool inTable = handler >= base && handler < end;
+    // A handler inside the table runs the table's words as instructions;
+    // where they run on past its end, the code there handles the vector.
+    if (inTable && !(afterTable && RunsOnFrom(items, *program.IndexAt(handler.Value()), *afterTable))) continue;
+    const WordAddress address = inTable ? items[*afterTable].Address() : handler;
+    items[*program.IndexAt(address.Value())].entry = true;
+    vectors.push_back({address, Vector::Numbered, number, inTable});
   }
   return vectors;
 }

@@ -171,6 +171,9 @@ struct VectorEntry {
   WordAddress address;
   Vector vector;
   std::uint32_t number = 0;  // of a Numbered vector
+  // The entry points into the table itself, whose words from there run as
+  // instructions on into `address`, as a compiler's default handler may.
+  bool throughTable = false;
 };
 
 // The vectored interrupt controller's table, where the part has one and

@@ -19,19 +19,29 @@ constexpr std::array<std::string_view, 4> kVectorNames = {"the reset vector", "t
 // What a routine that no flow reaches may be.
 constexpr std::string_view kNoFlow = "no flow from the vectors reaches this: called through a pointer, or dead.";
 constexpr std::string_view kNoFlowNote = "; No flow from the vectors reaches this: called through a pointer, or dead.";
+constexpr std::string_view kPaddingNote = "; Padding after the vector's GOTO, which never runs on to it.";
+
+// Whether item `index`, which goes nowhere of its own, stands right after
+// the jump at a vector of the reset or an interrupt, as compilers pad the vector's place.
+bool PadsAVector(const Program& program, std::size_t index) {
+  if (index == 0 || program.items[index].instruction.Target()) return false;
+  const ProgramItem& jump = program.items[index - 1];
+  if (!jump.FollowedBy(program.items[index]) || jump.instruction.FlowOf() != Flow::Jumps) return false;
+  return std::ranges::any_of(program.vectors, [&](const VectorEntry& vector) {
+    return vector.vector != Vector::Numbered && vector.address == jump.Address();
+  });
+}
 
 // "C_0012, C_0040+6 and 3 more": those that refer to an item, each by the
-// label at or before it and how many bytes further on; and whether no flow
-// reaches any of them.
-char* WriteReferrers(char* out, std::span<const Reference> references) {
+// label at or before it and how many bytes further on.
+char* WriteReferrers(char* out, std::span<const Reference* const> references) {
   for (std::size_t i = 0; i < references.size() && i < kMostReferrersNamed; ++i) {
+    const Reference& reference = *references[i];
     if (i != 0) out = WriteText(out, ", ");
-    out = references[i].throughTable ? WriteDataLabel(out, references[i].namedBy)
-                                     : WriteCodeLabel(out, references[i].namedBy);
-    if (references[i].referrer != references[i].namedBy) {
+    out = reference.throughTable ? WriteDataLabel(out, reference.namedBy) : WriteCodeLabel(out, reference.namedBy);
+    if (reference.referrer != reference.namedBy) {
       *out++ = '+';
-      out =
-          std::to_chars(out, out + 8, ByteAddressOf(references[i].referrer) - ByteAddressOf(references[i].namedBy)).ptr;
+      out = std::to_chars(out, out + 8, ByteAddressOf(reference.referrer) - ByteAddressOf(reference.namedBy)).ptr;
     }
   }
   if (references.size() > kMostReferrersNamed) {
@@ -39,9 +49,28 @@ char* WriteReferrers(char* out, std::span<const Reference> references) {
     out = WriteText(out, std::to_string(references.size() - kMostReferrersNamed));
     out = WriteText(out, " more");
   }
-  // A table is data, which nothing runs; it tells nothing of the flow.
-  const bool noneReached = std::ranges::none_of(references, &Reference::reached);
-  return noneReached ? WriteText(out, ", which no flow reaches") : out;
+  return out;
+}
+
+// "called from C_0012, C_0040+6; its address in T_0200+4": the instructions
+// that branch, call or jump to an item, after `from`, and apart the tables
+// that hold its address, which tell nothing of the flow.
+char* WriteReferences(char* out, std::span<const Reference> references, std::string_view from) {
+  std::vector<const Reference*> instructions, tables;
+  for (const Reference& reference : references) {
+    (reference.throughTable ? tables : instructions).push_back(&reference);
+  }
+  if (!instructions.empty()) {
+    out = WriteReferrers(WriteText(out, from), instructions);
+    if (std::ranges::none_of(instructions, [](const Reference* r) { return r->reached; })) {
+      out = WriteText(out, ", which no flow reaches");
+    }
+  }
+  if (!tables.empty()) {
+    if (!instructions.empty()) out = WriteText(out, "; ");
+    out = WriteReferrers(WriteText(out, "its address in "), tables);
+  }
+  return out;
 }
 
 // "3, 5-9, 12": numbers in order, runs as ranges.
@@ -63,10 +92,12 @@ char* WriteRoutineHeader(char* out, const Program& program, const ProgramItem& i
   out = WriteText(WriteCodeLabel(WriteText(out, "; "), item.Address()), ":");
   const char* separator = " ";
   std::vector<std::uint32_t> numbers;  // of the table's vectors that name it
+  bool throughTable = false;
   for (const VectorEntry& vector : program.vectors) {
     if (item.Address() != vector.address) continue;
     if (vector.vector == Vector::Numbered) {
       numbers.push_back(vector.number);
+      throughTable = throughTable || vector.throughTable;
       continue;
     }
     out = WriteText(WriteText(out, separator), kVectorNames[static_cast<std::size_t>(vector.vector)]);
@@ -77,13 +108,10 @@ char* WriteRoutineHeader(char* out, const Program& program, const ProgramItem& i
     out = WriteNumbers(WriteText(out, numbers.size() == 1 ? "interrupt vector " : "interrupt vectors "), numbers);
     const std::optional<InterruptName> interrupt = program.part.Interrupt(numbers.front());
     if (numbers.size() == 1 && interrupt) out = WriteText(WriteText(WriteText(out, " ("), interrupt->name), ")");
+    if (throughTable) out = WriteText(out, ", whose entries point into the table: its words run on into this");
     separator = "; ";
   }
-  if (!references.empty()) {
-    const bool tables = std::ranges::all_of(references, &Reference::throughTable);
-    return WriteReferrers(WriteText(WriteText(out, separator), tables ? "called through " : "called from "),
-                          references);
-  }
+  if (!references.empty()) return WriteReferences(WriteText(out, separator), references, "called from ");
   if (*separator != ' ') return out;
   if (item.reached) return WriteText(out, " called through a pointer");
   return WriteText(WriteText(out, " "), kNoFlow);
@@ -134,9 +162,9 @@ void WriteNotesBefore(const Program& program, std::size_t index, std::span<const
   if (item.entry) {
     lines.End(WriteRoutineHeader(lines.Begin(kNotesRoom), program, item, references));
   } else if (!references.empty()) {
-    lines.End(WriteReferrers(WriteText(lines.Begin(kNotesRoom), "; from "), references));
+    lines.End(WriteReferences(WriteText(lines.Begin(kNotesRoom), "; "), references, "from "));
   } else if (unreached) {
-    lines.Add(kNoFlowNote);
+    lines.Add(PadsAVector(program, index) ? kPaddingNote : kNoFlowNote);
   }
   if (table) {
     char* out = WriteDataLabel(WriteText(lines.Begin(kNotesRoom), "; "), item.Address());

@@ -222,6 +222,34 @@ INSTANTIATE_TEST_SUITE_P(
                    "C_0100\tMOVLW\tH'08'\t\t; d'8'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What no flow reaches is said for what it is: the padding after a
+// vector's GOTO; the default handler that a compiler's vector table runs
+// into through its own words; and a lone RESET or RETURN amid data is data.
+TEST_F(CodeAndDataTest, NotesSayWhatHappens) {
+  Words(0, {0xEF20, 0xF000 /* GOTO 0040h */, kReturn});
+  Words(0x40, {0x0E80, 0x6EF6, 0x0E00, 0x6EF7, 0x0008, 0xD7FF});  // reads the table at 0080h
+  Words(0x80, {0x0001, 0x0002, 0x00FF /* FFh 00h: RESET */, 0x0001, 0x0012 /* RETURN */, 0x0002});
+  const Lines lines = Source();
+  EXPECT_THAT(lines, HasLine("; Padding after the vector's GOTO, which never runs on to it."));
+  EXPECT_THAT(lines, Not(HasLine("\tRESET")));
+  EXPECT_THAT(lines, HasLine("T_0080\tDB\tH'01',H'00',H'02',H'00',H'FF',H'00',H'01',H'00',H'12',H'00',H'02',H'00'"));
+}
+
+TEST_F(CodeAndDataTest, ADefaultHandlerRunOnFromTheVectorTableHandlesItsVectors) {
+  Words(0, {0xEF80, 0xF000 /* GOTO 0100h */});
+  // Vectors 0, 1, 3 and 4 point to 0010h, the table's last word, which as
+  // an instruction (CLRWDT) runs on into the RESET at 0012h; vector 2 has a handler of its own.
+  Words(0x8, {0x0004, 0x0004, 0x0080, 0x0004, 0x0004});
+  Words(0x12, {0x00FF /* RESET */});
+  Words(0x100, {0xD7FF /* BRA itself */});
+  Words(0x200, {0x0011 /* RETFIE FAST */});
+  const Lines lines = Source("18F57Q43");
+  EXPECT_THAT(lines,
+              HasLine("; C_0012: the handler of interrupt vectors 0-1, 3-4, whose entries point into the table: its "
+                      "words run on into this"));
+  EXPECT_THAT(lines, Not(::testing::Contains(::testing::HasSubstr("No flow from the vectors reaches this"))));
+}
+
 // A table of routines' addresses: data, labelled, written with the
 // routines' labels; the routines it holds are entries, code though no flow
 // reaches them.
@@ -231,13 +259,15 @@ TEST_F(CodeAndDataTest, TablesOfRoutinesAddressesCallThem) {
   Words(0x50, {0x0E01 /* MOVLW 1 */, 0x6E20 /* MOVWF 20h */, kReturn});
   Words(0x58, {0x2A20 /* INCF 20h,F */, kReturn});
   Words(0x60, {0x6A20 /* CLRF 20h */, kReturn});
-  Words(0x100, {0xD7FF /* BRA itself */});
+  Words(0x100, {0xEC30, 0xF000 /* CALL 0060h */, 0xD7FF /* BRA itself */});
   const Program program = Analysed();
   EXPECT_EQ(ReasonAt(program, 0x40), DataKind::Addresses);
   for (const std::uint32_t routine : {0x50u, 0x58u, 0x60u}) EXPECT_TRUE(IsCodeAt(program, routine)) << routine;
   const Lines lines = Source();
   EXPECT_THAT(lines, HasLine("T_0040\tDW\tC_0050, C_0058, C_0060"));
-  EXPECT_THAT(lines, HasLine("; C_0058: called through T_0040+2"));
+  // A table that holds a routine's address is no caller: the note says which is which.
+  EXPECT_THAT(lines, HasLine("; C_0058: its address in T_0040+2"));
+  EXPECT_THAT(lines, HasLine("; C_0060: called from C_0100; its address in T_0040+4"));
 }
 
 // Where no flow reaches, what decodes as a routine is code, text or not; a

@@ -137,11 +137,7 @@ TEST(SourceTextTest, LabelsStandWhereInstructionsGoAndSayFromWhere) {
       "; from C_0020",
       "C_0040\tBRA\t$-H'22'\t; to 001Eh, outside the image",
       "",
-      "\tDB\tH'EF',H'E0'",
-      "",
-      "; No flow from the vectors reaches this: called through a pointer, or dead.",
-      "\tRETURN",
-      "",
+      "\tDB\tH'EF',H'E0',H'12',H'00'",
       "\tORG\tH'000060'",
       "",
       "; No flow from the vectors reaches this: called through a pointer, or dead.",
@@ -291,7 +287,8 @@ MemoryImage CodeAndData() {
   PutWords(image, 0x30, {0x0045, 0x0072, 0x0061, 0x0073, 0x0065});  // Erase, in UTF-16
   PutWords(image, 0x38, {0xFFFF, 0xFFFF, 0xFFFF});
   PutWords(image, 0x40, {0x0E2A, 0x6E41 /* MOVWF H'41' */, 0x0012});
-  PutWords(image, 0x48, {0x4241, 0x4443, 0x4645, 0x4847, 0x0012});  // ABCDEFGH, each word an instruction
+  // ABCDEFGH, each word an instruction, before a routine: MOVLW 80h, RETURN
+  PutWords(image, 0x48, {0x4241, 0x4443, 0x4645, 0x4847, 0x0E80, 0x0012});
   return image;
 }
 
