@@ -1,5 +1,6 @@
 #include "analysis/analyse.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "analysis/address_tables.h"
@@ -42,6 +43,19 @@ Jumps FindTheJumps(const Program& program) {
   return jumps;
 }
 
+// The blocks of code that a computed jump goes to, each an entry of its
+// table, are labelled and name the jump; a table of single jumps or
+// returns reads as one run.
+void AddTheTablesBlocks(const Program& program, Jumps& jumps) {
+  for (const ComputedJump& computed : program.computedJumps) {
+    const ProgramItem& entry = program.items[computed.entry];
+    if (entry.tableEntry) continue;
+    jumps.targets.Insert(entry.Address());
+    jumps.list.push_back({computed.jump, entry.Address()});
+  }
+  std::ranges::stable_sort(jumps.list, {}, &Jump::item);
+}
+
 // The even addresses stored as pointers: where code may start.
 std::vector<WordAddress> CodePointers(const ConstantLoads& loads) {
   std::vector<WordAddress> pointed;
@@ -61,6 +75,7 @@ Program Analyse(const MemoryImage& image, const Part& part) {
 
   Jumps jumps = FindTheJumps(program);
   const ConstantLoads reachedLoads = ReadTheFlow(program, jumps.targets);
+  AddTheTablesBlocks(program, jumps);
   // What no flow reaches: what is surely data first, then what reads as
   // code, then the rest as data.
   FindUsbDescriptors(program);

@@ -1,5 +1,6 @@
 #include "analysis/banks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -83,9 +84,10 @@ class BankTracker {
       if (!Runs(items_[i].Kind())) continue;
       for (const Successor& next : SuccessorsOf(program_, i)) runInto[next.index] = true;
     }
+    for (const ComputedJump& computed : program_.computedJumps) runInto[computed.entry] = true;
     for (std::size_t i = 0; i < items_.size(); ++i) {
       const ProgramItem& item = items_[i];
-      if (item.IsCode() && (item.entry || item.tableEntry || !runInto[i])) before_[i] = kVaries;
+      if (item.IsCode() && (item.entry || !runInto[i])) before_[i] = kVaries;
     }
   }
 
@@ -98,11 +100,20 @@ class BankTracker {
       if (!items_[next.index].IsCode()) continue;
       // A call returns with whatever the routine left.
       const bool returns = item.instruction.FlowOf() == Flow::Calls && !next.entry;
-      const State in = before_[next.index].Meet(returns ? kVaries : after);
-      if (in == before_[next.index]) continue;
-      before_[next.index] = in;
-      pending_.push_back(next.index);
+      Meet(next.index, returns ? kVaries : after);
     }
+    // A computed jump carries what it knows into each entry of its table.
+    const auto jumps =
+        std::ranges::equal_range(program_.computedJumps, static_cast<std::uint32_t>(index), {}, &ComputedJump::jump);
+    for (const ComputedJump& computed : jumps) Meet(computed.entry, after);
+  }
+
+  // What is known before item `index` once the flow comes in with `in` too.
+  void Meet(std::size_t index, const State& in) {
+    const State met = before_[index].Meet(in);
+    if (met == before_[index]) return;
+    before_[index] = met;
+    pending_.push_back(index);
   }
 
   State After(const Instruction& instruction, State state) const {

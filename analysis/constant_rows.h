@@ -9,5 +9,6 @@ namespace p18dis {
 inline const OpcodeRow& kMovlw = FindOpcode(0x0E00);
 inline const OpcodeRow& kMovwf = FindOpcode(0x6E00);
 inline const OpcodeRow& kClrf = FindOpcode(0x6A00);
+inline const OpcodeRow& kMullw = FindOpcode(0x0D00);
 
 }  // namespace p18dis

@@ -1,5 +1,8 @@
 #include "analysis/flow.h"
 
+#include <algorithm>
+
+#include "analysis/constant_rows.h"
 #include "analysis/vector_table.h"
 
 namespace p18dis {
@@ -94,20 +97,77 @@ class FlowReader {
     if (WritesPcl(item.instruction)) ReachJumpTable(index);
   }
 
-  // A computed jump: the entries of the table that follows are code, each
-  // a jump (BRA, GOTO) or a return of a literal (RETLW).
+  // A computed jump: the entries of the table that follows are code. Where
+  // the code multiplied the index by a stride first (MULLW n), each entry is
+  // a block of n bytes that ends in a jump or a return; else each is one
+  // instruction that goes elsewhere: a jump (BRA, GOTO), a return (RETLW,
+  // RETURN) or a RESET.
   void ReachJumpTable(std::size_t index) {
+    if (const std::optional<std::uint32_t> stride = EntryStride(index)) {
+      ReachBlocks(index, *stride);
+      return;
+    }
     for (std::optional<std::size_t> entry = Next(items_, index); entry; entry = Next(items_, entry)) {
       const ProgramItem& item = items_[*entry];
-      const Instruction& instruction = item.instruction;
-      const bool jumps = instruction.FlowOf() == Flow::Jumps;
-      const bool returnsLiteral =
-          instruction.FlowOf() == Flow::Returns && instruction.ValueOf(OperandKind::Character).has_value();
-      if (item.Kind() != ItemKind::Instruction || !(jumps || returnsLiteral)) return;
+      const Flow flow = item.instruction.FlowOf();
+      if (item.Kind() != ItemKind::Instruction ||
+          (flow != Flow::Jumps && flow != Flow::Returns && flow != Flow::Resets)) {
+        return;
+      }
       items_[*entry].tableEntry = true;
-      Reach(entry);
+      AddEntry(index, *entry);
     }
   }
+
+  // The bytes from one entry of the table after the computed jump at item
+  // `index` to the next: what a MULLW in the straight-line code before it
+  // multiplies the index by, if one does.
+  std::optional<std::uint32_t> EntryStride(std::size_t index) const {
+    for (std::size_t back = 1; back <= kStrideSearch && back <= index; ++back) {
+      const ProgramItem& item = items_[index - back];
+      if (item.Kind() != ItemKind::Instruction || !item.FollowedBy(items_[index - back + 1])) return std::nullopt;
+      if (&item.instruction.Row() == &kMullw) {
+        const auto stride = static_cast<std::uint32_t>(*item.instruction.ValueOf(OperandKind::Literal));
+        return stride >= 2 && StartsWord(ByteAddress(stride)) ? std::optional(stride) : std::nullopt;
+      }
+      if (item.instruction.FlowOf() != Flow::FallsThrough) return std::nullopt;
+    }
+    return std::nullopt;
+  }
+
+  // The blocks of `stride` bytes after the computed jump at item `index`,
+  // as long as each is instructions that end, at its end, in a jump or a return.
+  void ReachBlocks(std::size_t index, std::uint32_t stride) {
+    ByteAddress start = ByteAddressOf(items_[index].End());
+    for (std::uint32_t entry = 0; entry < kMostEntries; ++entry, start = start + stride) {
+      const std::optional<std::size_t> first = program_.IndexAt(WordAddressOf(start).Value());
+      if (!first || !IsBlock(*first, WordAddressOf(start + stride))) return;
+      AddEntry(index, *first);
+    }
+  }
+
+  // Whether the items from `first` on are instructions up to `end`, where
+  // the last ends in a jump or a return.
+  bool IsBlock(std::size_t first, WordAddress end) const {
+    for (std::optional<std::size_t> at = first; at; at = Next(items_, at)) {
+      const ProgramItem& item = items_[*at];
+      if (item.Kind() != ItemKind::Instruction || item.End() > end) return false;
+      if (item.End() == end) {
+        const Flow flow = item.instruction.FlowOf();
+        return flow == Flow::Jumps || flow == Flow::Returns || flow == Flow::Resets;
+      }
+    }
+    return false;
+  }
+
+  void AddEntry(std::size_t jump, std::size_t entry) {
+    program_.computedJumps.push_back({static_cast<std::uint32_t>(jump), static_cast<std::uint32_t>(entry)});
+    Reach(entry);
+  }
+
+  // How far back from a computed jump a MULLW may stand, and how many entries an index of a byte reaches.
+  static constexpr std::size_t kStrideSearch = 4;
+  static constexpr std::uint32_t kMostEntries = 256;
 
   Program& program_;
   std::vector<ProgramItem>& items_;
@@ -121,6 +181,10 @@ Successors SuccessorsOf(const Program& program, std::size_t index) {
   return SuccessorsOf(program, index, target ? program.IndexAt(*target) : std::nullopt);
 }
 
-ConstantLoads ReadTheFlow(Program& program, const WordSet& targets) { return FlowReader(program).Read(targets); }
+ConstantLoads ReadTheFlow(Program& program, const WordSet& targets) {
+  ConstantLoads loads = FlowReader(program).Read(targets);
+  std::ranges::sort(program.computedJumps);
+  return loads;
+}
 
 }  // namespace p18dis

@@ -95,14 +95,15 @@ void NameTheReferrers(Program& program, std::vector<Jump> jumps) {
       lastLabel.reset();
     }
     if (program.labelled.Contains(address)) lastLabel = address;
-    if (jump->item != i) continue;
-    // A label stands where a note names a referrer by it, and nowhere for one no note names.
-    if (!lastLabel && named(jump->target, address)) {
-      program.labelled.Insert(runStart);
-      lastLabel = runStart;
+    // A computed jump refers to every entry of its table.
+    for (; jump != jumps.end() && jump->item == i; ++jump) {
+      // A label stands where a note names a referrer by it, and nowhere for one no note names.
+      if (!lastLabel && named(jump->target, address)) {
+        program.labelled.Insert(runStart);
+        lastLabel = runStart;
+      }
+      program.references.push_back({jump->target, address, lastLabel.value_or(runStart), items[i].reached});
     }
-    program.references.push_back({jump->target, address, lastLabel.value_or(runStart), items[i].reached});
-    ++jump;
   }
   const auto instructions = static_cast<std::ptrdiff_t>(program.references.size());
   program.references.insert(program.references.end(), tables.begin(), tables.end());

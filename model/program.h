@@ -144,6 +144,15 @@ struct Reference {
   auto operator<=>(const Reference&) const = default;
 };
 
+// A computed jump, a write to PCL, at item `jump`, and the entry of its
+// table at item `entry` that it may go to.
+struct ComputedJump {
+  std::uint32_t jump;
+  std::uint32_t entry;
+
+  auto operator<=>(const ComputedJump&) const = default;
+};
+
 // Which byte of an address a MOVLW loads.
 enum class AddressByte : std::uint8_t { Upper, High, Low };
 
@@ -224,7 +233,8 @@ struct Program {
   // item at or after the page's start, so that finding an item reads a page.
   std::vector<std::uint32_t> firstItemOfPage;
   static constexpr std::uint32_t kPageWords = 256;
-  std::vector<Reference> references;  // by target, then referrer
+  std::vector<Reference> references;        // by target, then referrer
+  std::vector<ComputedJump> computedJumps;  // by jump, then entry
   UsedSymbols symbols;
   // The words the items span, which the sets of words below cover.
   WordSet NewWordSet() const {

@@ -314,6 +314,49 @@ TEST_F(CodeAndDataTest, StringsStayWhole) {
 // BSR is followed from MOVLB, MOVWF BSR with W known and CLRF BSR, and
 // across a branch where every way in agrees; a banked operand then names
 // its register, or its whole address. A call leaves the bank unknown.
+struct JumpTableCase {
+  const char* name;
+  std::vector<std::uint16_t> code;  // from 0: the computed jump and its table, then what follows
+  Lines written;                    // in order, among the program's lines
+};
+
+std::ostream& operator<<(std::ostream& out, const JumpTableCase& c) { return out << c.name; }
+
+class JumpTableTest : public CodeAndDataTest, public ::testing::WithParamInterface<JumpTableCase> {};
+
+// A computed jump goes to every entry of its table: each is code the flow
+// reaches, in the bank selected before the jump; an entry of a table of
+// blocks (a stride that MULLW multiplies the index by) is labelled and
+// names the jump.
+TEST_P(JumpTableTest, FollowsEveryEntryWithItsBank) {
+  const JumpTableCase& c = GetParam();
+  for (std::size_t i = 0; i < c.code.size(); ++i) Words(2 * static_cast<std::uint32_t>(i), {c.code[i]});
+  const Lines lines = Source();
+  EXPECT_THAT(lines, Not(::testing::Contains(::testing::HasSubstr("No flow from the vectors reaches this"))));
+  auto from = lines.begin();
+  for (const std::string& line : c.written) {
+    const auto found = std::find(from, lines.end(), line);
+    EXPECT_NE(found, lines.end()) << "no line, or out of order: " << line;
+    if (found != lines.end()) from = found + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, JumpTableTest,
+                         ::testing::Values(
+                             // MOVLB 1, MOVF 20h,W,A, MULLW 6, MOVF PRODL,W,A, ADDWF PCL,F,A; three blocks of 6 bytes.
+                             JumpTableCase{
+                                 "BlocksOfAStride",
+                                 {0x0101, 0x5020, 0x0D06, 0x50F3, 0x26F9, 0x5193 /* MOVF 93h,W,BANKED */, 0x6E21,
+                                  0x0012, 0x5194, 0x6E21, 0x0012, 0x5195, 0xEF00, 0xF000 /* GOTO 0000h */},
+                                 {"C_000A\tMOVF\tH'193',W,BANKED", "; from C_0000+8", "C_0010\tMOVF\tH'194',W,BANKED",
+                                  "; from C_0000+8", "C_0016\tMOVF\tH'195',W,BANKED"}},
+                             // MOVLB 2, RLNCF 20h,W,A, ADDWF PCL,F,A; BRA, BRA, RESET, RETURN as entries.
+                             JumpTableCase{"SingleInstructions",
+                                           {0x0102, 0x4420, 0x26F9, 0xD003 /* BRA 000Eh */, 0xD002, 0x00FF /* RESET */,
+                                            0x0012, 0x5193 /* MOVF 93h,W,BANKED */, 0x0012},
+                                           {"\tRESET", "\tRETURN", "C_000E\tMOVF\tH'293',W,BANKED"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CodeAndDataTest, BanksNameBankedOperands) {
   Words(0, {0x010F /* MOVLB 0Fh */, 0x8971 /* BSF 71h,4,BANKED */, 0xE001 /* BZ +1 */, 0x010F /* MOVLB 0Fh */,
             0x6B71 /* CLRF 71h,BANKED: both ways agree */, 0x0101 /* MOVLB 1 */, 0xE001 /* BZ +1 */,
