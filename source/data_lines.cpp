@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -248,9 +249,14 @@ std::size_t RowEnd(const Program& program, std::size_t first) {
   const DataKind kind = *items[first].data;
   std::size_t bytes = BytesOfWords(items[first].size);
   std::size_t end = first + 1;
+  // A row ends where the part's program memory does, which a note marks.
+  const std::optional<ByteAddress> programEnd = program.part.ProgramEnd();
+  const auto atProgramEnd = [&](const ProgramItem& item) {
+    return programEnd && ByteAddressOf(item.Address()) == *programEnd;
+  };
   while (end < items.size() && items[end].data == kind && items[end - 1].FollowedBy(items[end]) &&
-         !program.Labelled(items[end].Address()) && !program.DataLabelled(items[end].Address()) &&
-         bytes + BytesOfWords(items[end].size) <= MostBytes(kind) &&
+         !atProgramEnd(items[end]) && !program.Labelled(items[end].Address()) &&
+         !program.DataLabelled(items[end].Address()) && bytes + BytesOfWords(items[end].size) <= MostBytes(kind) &&
          !RowBreaksBefore(program, kind, items[end - 1], items[end])) {
     bytes += BytesOfWords(items[end].size);
     ++end;

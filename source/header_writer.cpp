@@ -33,24 +33,8 @@ std::string WhyThisPart(const std::string& name, PartReason reason) {
 // The classic cores' data addresses end here.
 constexpr std::uint32_t kClassicDataEnd = 0xFFF;
 
-std::string AddressText(std::uint32_t address) { return HexText(static_cast<std::int32_t>(address), 6) + "h"; }
-
 void Define(SourceLines& lines, std::string_view name, const std::string& value) {
   lines.Add(std::string(name) + "\tEQU\t" + value);
-}
-
-// `text` as comment lines of at most 80 characters, cut at spaces.
-void AddComment(SourceLines& lines, std::string_view text) {
-  constexpr std::size_t kWidth = 80 - 2;
-  while (!text.empty()) {
-    std::size_t cut = text.size();
-    if (cut > kWidth) {
-      cut = text.rfind(' ', kWidth);
-      if (cut == std::string_view::npos || cut == 0) cut = std::min(text.find(' '), text.size());
-    }
-    lines.Add("; " + std::string(text.substr(0, cut)));
-    text.remove_prefix(std::min(cut + 1, text.size()));
-  }
 }
 
 }  // namespace

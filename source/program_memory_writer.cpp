@@ -44,12 +44,21 @@ void WriteProgramMemory(const Program& program, SourceLines& lines, std::vector<
   Beside<Reference, &Reference::target> references(program.references);
   Beside<AddressLoad, &AddressLoad::item> loads(program.addressLoads);
   std::optional<WordAddress> next;  // the word that follows the last item
+  const std::optional<ByteAddress> programEnd = program.part.ProgramEnd();
+  bool beyond = false;  // the items so far lie past the part's program memory
   for (std::size_t i = 0; i < items.size();) {
     const ProgramItem& item = items[i];
     const WordAddress address = item.Address();
     if (!next) {
       lines.Part();
       lines.Add("; Program memory");
+    }
+    if (!beyond && programEnd && ByteAddressOf(address) >= *programEnd) {
+      beyond = true;
+      AddComment(lines, "Past the end of the " + program.part.Name() + "'s program memory at " +
+                            AddressText((*programEnd - 1).Value()) +
+                            ": the part has no flash for what follows, and gpasm, told by ERRORLEVEL -220 above, "
+                            "does not warn of it.");
     }
     if (next != address) lines.Add(Org(ByteAddressOf(address)));
     WriteNotesBefore(program, i, references.At(address), lines);

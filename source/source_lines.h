@@ -47,6 +47,12 @@ class SourceLines {
   std::size_t count_ = 0;
 };
 
+// `text` as comment lines of at most 80 characters, cut at spaces.
+void AddComment(SourceLines& lines, std::string_view text);
+
+// "007FFFh": an address as comments write it.
+inline std::string AddressText(std::uint32_t address) { return HexText(static_cast<std::int32_t>(address), 6) + "h"; }
+
 // "\tORG\tH'000800'": where the lines that follow place their bytes.
 inline std::string Org(ByteAddress address) { return "\tORG\t" + QuotedHexText(address.Value(), 6); }
 

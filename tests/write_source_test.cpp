@@ -323,6 +323,26 @@ TEST(SourceTextTest, WhatNoFlowReachesIsDataWhereItPlainlyIs) {
   EXPECT_TRUE((note - 1)->empty());
 }
 
+// Bytes past the end of the part's flash are said to be so where they
+// stand; those within it are not.
+TEST(SourceTextTest, BytesPastTheProgramMemoryAreNamed) {
+  MemoryImage image;
+  PutWords(image, 0, {0x0012});
+  PutWords(image, 0x3FFE, {0x1234, 0x5678});  // 7FFCh-7FFFh: the 18F452's last bytes
+  PutWords(image, 0x4000, {0x9ABC});
+  image.Put(0x8002, 0x01);
+  const Lines program = ProgramMemory(SourceOf(image));
+  const auto note = std::find(program.begin(), program.end(),
+                              "; Past the end of the 18F452's program memory at 007FFFh: the part has no flash");
+  ASSERT_NE(note, program.end());
+  EXPECT_NE(std::find(program.begin(), note, "\tORG\tH'007FFC'"), note);
+  // The row of the last bytes within ends before the note, which stands before the first beyond.
+  EXPECT_EQ(*(note - 1), "\tDB\tH'34',H'12',H'78',H'56'");
+  EXPECT_EQ(*(note + 3), "\tDB\tH'BC',H'9A'");
+  EXPECT_EQ(*(note + 4),
+            "\tDW\tH'FF01'\t; only the low byte of this word is defined; the high byte stays erased (FFh)");
+}
+
 TEST(SourceTextTest, EveryRegionUnderItsNameWithBytesAtTheirAddresses) {
   MemoryImage image;
   image.Put(0x200000, 0x01);
