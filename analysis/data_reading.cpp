@@ -1,6 +1,7 @@
 #include "analysis/data_reading.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <span>
 
@@ -24,7 +25,16 @@ class TextFinder {
     for (std::size_t at = 0; at < bytes.size();) {
       std::size_t end = at;
       while (end < bytes.size() && IsTextByte(bytes[end])) ++end;
-      if (end - at >= kShortestText) Mark(at, WithTerminator(end, 1), DataKind::Text);
+      const std::size_t length = end - at;
+      const std::size_t terminated = WithTerminator(end, 1);
+      // A count byte, then as many characters: a string as Pascal keeps it.
+      const bool plausible = length >= kShortestText || (length >= kShortestCountedText && ReadsAsWord(at, end));
+      const bool counted = plausible && at > 0 && bytes[at - 1] == length;
+      if (counted) {
+        Mark(at - 1, end, DataKind::Text);
+      } else if (length >= kShortestText || (plausible && terminated != end)) {
+        Mark(at, terminated, DataKind::Text);
+      }
       at = std::max(end, at + 1);
     }
     for (const std::size_t parity : {0u, 1u}) {
@@ -38,6 +48,20 @@ class TextFinder {
   }
 
  private:
+  // Whether the characters from `first` to `end`, too few to be text for
+  // that alone, read as a word would: letters and digits, a letter among
+  // them, and perhaps spaces and line ends ("NaN", "AT\r").
+  bool ReadsAsWord(std::size_t first, std::size_t end) const {
+    const std::span<const std::uint8_t> bytes = bytes_.Bytes();
+    bool letter = false;
+    for (std::size_t i = first; i < end; ++i) {
+      const auto c = static_cast<char>(bytes[i]);
+      letter = letter || std::isalpha(static_cast<unsigned char>(c));
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ' && c != '\r' && c != '\n') return false;
+    }
+    return letter;
+  }
+
   // The end of text that ends at `end`, with the zero character (of
   // `width` bytes) after it, if one follows.
   std::size_t WithTerminator(std::size_t end, std::size_t width) const {

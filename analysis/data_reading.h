@@ -11,8 +11,11 @@
 
 namespace p18dis {
 
-// Runs of text shorter than this are no text.
+// Runs of text shorter than this are no text, but for a string of at
+// least kShortestCountedText characters that its NUL ends or a count
+// byte before it measures ("AT\r").
 inline constexpr std::size_t kShortestText = 4;
+inline constexpr std::size_t kShortestCountedText = 3;
 
 // Gives every item that is neither code nor data yet its reason as data.
 void ReadTheData(Program& program);

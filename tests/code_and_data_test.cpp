@@ -250,6 +250,37 @@ TEST_F(CodeAndDataTest, ADefaultHandlerRunOnFromTheVectorTableHandlesItsVectors)
   EXPECT_THAT(lines, Not(::testing::Contains(::testing::HasSubstr("No flow from the vectors reaches this"))));
 }
 
+struct TextCase {
+  const char* name;
+  std::vector<std::uint8_t> bytes;  // at 0100h, where no code runs
+  std::string row;                  // their first row
+};
+
+std::ostream& operator<<(std::ostream& out, const TextCase& c) { return out << c.name; }
+
+class ShortTextTest : public CodeAndDataTest, public ::testing::WithParamInterface<TextCase> {};
+
+// Strings of three characters that their NUL ends, or that a count byte
+// before them measures, are text when they read as words; other short
+// runs of characters stay bytes.
+TEST_P(ShortTextTest, ShortStringsAreTextWhenTheyReadAsWords) {
+  const TextCase& c = GetParam();
+  Words(0, {kReturn});
+  for (std::size_t i = 0; i < c.bytes.size(); ++i) Bytes(0x100 + static_cast<std::uint32_t>(i), {c.bytes[i]});
+  EXPECT_THAT(Source(), HasLine(c.row));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strings, ShortTextTest,
+    ::testing::Values(
+        TextCase{"Terminated", {'N', 'a', 'N', 0, 'I', 'N', 'F', 0}, "\tDB\t\"NaN\", H'00'"},
+        TextCase{"WithItsLineEnd", {'A', 'T', '\r', 0, 0xC8, 0x99}, "\tDB\t\"AT\", H'0D', H'00'"},
+        TextCase{
+            "Counted", {0x05, 'H', 'e', 'l', 'l', 'o', 0x03, 'O', 'f', 'f'}, "\tDB\tH'05', \"Hello\", H'03', \"Off\""},
+        TextCase{"NoWord", {'^', '.', '^', 0, 0xC8, 0x99}, "\tDB\tH'5E',H'2E',H'5E',H'00',H'C8',H'99'"},
+        TextCase{"Unended", {0x99, 'A', 'T', 'Z', 0x99, 0xC8}, "\tDB\tH'99',H'41',H'54',H'5A',H'99',H'C8'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A table of routines' addresses: data, labelled, written with the
 // routines' labels; the routines it holds are entries, code though no flow
 // reaches them.
