@@ -80,7 +80,7 @@ Program Analyse(const MemoryImage& image, const Part& part) {
   // code, then the rest as data.
   FindUsbDescriptors(program);
   for (const LoadedAddress& table : reachedLoads.tables) {
-    if (ReadsAsTable(program, table.address)) program.dataLabelled.Insert(WordAddressOf(table.address));
+    if (ReadsAsTable(program, table.address)) program.LabelData(table.address);
   }
   {
     Viability viable(program);

@@ -154,7 +154,7 @@ void ReadTheData(Program& program) {
 void LabelTheLoadedData(Program& program, const ConstantLoads& loads) {
   std::vector<AddressLoad> labelled;
   const auto label = [&](const LoadedAddress& loaded) {
-    program.dataLabelled.Insert(WordAddressOf(loaded.address));
+    program.LabelData(loaded.address);
     labelled.insert(labelled.end(), loaded.loads.begin(), loaded.loads.end());
   };
   for (const LoadedAddress& table : loads.tables) {

@@ -78,6 +78,7 @@ class Sweeper {
     }
     IndexThePages();
     program_.dataLabelled = program_.NewWordSet();
+    program_.oddDataLabelled = program_.NewWordSet();
   }
 
  private:

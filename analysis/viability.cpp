@@ -72,7 +72,8 @@ void Viability::ListTheJumpers() {
 
 bool Viability::Candidate(std::size_t i) const {
   const ProgramItem& item = items_[i];
-  return !item.IsCode() && item.DecodesAsInstruction() && !program_.DataLabelled(item.Address());
+  return !item.IsCode() && item.DecodesAsInstruction() && !program_.DataLabelled(item.Address()) &&
+         !program_.OddDataLabelled(item.Address());
 }
 
 // Whether the flow after item `i`, whose target is item `target` if it

@@ -45,8 +45,9 @@ inline char* WriteListingLabel(char* out, std::uint32_t wordAddress) {
 inline char* WriteCodeLabel(char* out, WordAddress word) {
   return WriteLabelDigits(WriteText(out, SpellingOf(LabelKind::Code).prefix), ByteAddressOf(word).Value());
 }
-inline char* WriteDataLabel(char* out, WordAddress word) {
-  return WriteLabelDigits(WriteText(out, SpellingOf(LabelKind::Data).prefix), ByteAddressOf(word).Value());
+inline char* WriteDataLabel(char* out, ByteAddress byte) {
+  return WriteLabelDigits(WriteText(out, SpellingOf(LabelKind::Data).prefix), byte.Value());
 }
+inline char* WriteDataLabel(char* out, WordAddress word) { return WriteDataLabel(out, ByteAddressOf(word)); }
 
 }  // namespace p18dis

@@ -244,6 +244,7 @@ struct Program {
   // the start of a run of code that comments name referrers by.
   WordSet labelled;
   WordSet dataLabelled;                   // the start of data whose address the code loads
+  WordSet oddDataLabelled;                // the same, at the word's second byte
   std::vector<AddressLoad> addressLoads;  // by item
   std::vector<DataNote> dataNotes;        // by address
   // The bank that BSR selects when each item runs (by item), where the
@@ -280,6 +281,11 @@ struct Program {
     return *bank << 8 | file;
   }
   bool DataLabelled(WordAddress word) const { return dataLabelled.Contains(word); }
+  bool OddDataLabelled(WordAddress word) const { return oddDataLabelled.Contains(word); }
+  // Where data whose address the code loads starts, at either byte of a word.
+  void LabelData(ByteAddress address) {
+    (StartsWord(address) ? dataLabelled : oddDataLabelled).Insert(WordAddressOf(address));
+  }
 
   // The index of the item that starts at `start`, a word address that a
   // decoded target may put anywhere.

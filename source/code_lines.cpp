@@ -42,8 +42,7 @@ char* CodeLines::WriteAddressLoad(char* out, const Instruction& instruction, con
   out = WriteMnemonic(out, instruction.Row());
   out = WriteText(out, kAddressByteOperators[static_cast<std::size_t>(load.byte)]);
   *out++ = '(';
-  out = WriteDataLabel(out, WordAddressOf(load.target));
-  if (!StartsWord(load.target)) out = WriteText(out, "+1");
+  out = WriteDataLabel(out, load.target);
   *out++ = ')';
   return out;
 }

@@ -256,7 +256,8 @@ std::size_t RowEnd(const Program& program, std::size_t first) {
   };
   while (end < items.size() && items[end].data == kind && items[end - 1].FollowedBy(items[end]) &&
          !atProgramEnd(items[end]) && !program.Labelled(items[end].Address()) &&
-         !program.DataLabelled(items[end].Address()) && bytes + BytesOfWords(items[end].size) <= MostBytes(kind) &&
+         !program.DataLabelled(items[end].Address()) && !program.OddDataLabelled(items[end].Address()) &&
+         bytes + BytesOfWords(items[end].size) <= MostBytes(kind) &&
          !RowBreaksBefore(program, kind, items[end - 1], items[end])) {
     bytes += BytesOfWords(items[end].size);
     ++end;

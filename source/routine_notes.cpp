@@ -158,7 +158,8 @@ void WriteNotesBefore(const Program& program, std::size_t index, std::span<const
   // Every run of code that no flow from the vectors reaches says so, or who refers to it.
   const bool unreached = item.probable && item.startsRun;
   const bool table = program.DataLabelled(item.Address());
-  if (item.entry || unreached || table) lines.Part();
+  const bool oddTable = program.OddDataLabelled(item.Address());
+  if (item.entry || unreached || table || oddTable) lines.Part();
   if (item.entry) {
     lines.End(WriteRoutineHeader(lines.Begin(kNotesRoom), program, item, references));
   } else if (!references.empty()) {
@@ -169,6 +170,14 @@ void WriteNotesBefore(const Program& program, std::size_t index, std::span<const
   if (table) {
     char* out = WriteDataLabel(WriteText(lines.Begin(kNotesRoom), "; "), item.Address());
     lines.End(WriteTableNote(out, program, item));
+  }
+  if (oddTable) {
+    // Rows hold whole words: the label of data that starts at a word's
+    // second byte stands for that byte, before the row.
+    const ByteAddress second = ByteAddressOf(item.Address()) + 1;
+    char* out = WriteDataLabel(WriteText(lines.Begin(kNotesRoom), "; "), second);
+    lines.End(WriteText(out, ": data whose address the code loads, from the second byte of the row below"));
+    lines.End(WriteText(WriteDataLabel(lines.Begin(kNotesRoom), second), "\tEQU\t$+1"));
   }
 }
 

@@ -131,11 +131,11 @@ TEST_P(LoadedDataTest, LabelsTheDataAndNamesItInTheLoads) {
   Bytes(0x200, {0, 0});
   Bytes(c.data, {'N', 'o', 't', ' ', 'c', 'o', 'd', 'e', 0});
   const Program program = Analysed();
-  EXPECT_TRUE(program.DataLabelled(WordAddressOf(ByteAddress(c.data))));
+  const WordAddress word = WordAddressOf(ByteAddress(c.data));
+  EXPECT_TRUE(StartsWord(ByteAddress(c.data)) ? program.DataLabelled(word) : program.OddDataLabelled(word));
   EXPECT_EQ(ReasonAt(program, c.data), DataKind::Text);
   const Lines lines = Source();
   for (const std::string& line : c.written) EXPECT_THAT(lines, HasLine(line)) << line;
-  EXPECT_THAT(lines, HasLine("; T_0200: data whose address the code loads"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {0x0E00, 0x6EF8 /* MOVWF TBLPTRU */, 0x0E02, 0x6EF7 /* MOVWF TBLPTRH */, 0x0E00,
                   0x6EF6 /* MOVWF TBLPTRL */, 0x0008 /* TBLRD* */},
                  0x200,
-                 {"C_0000\tMOVLW\tUPPER(T_0200)", "\tMOVLW\tHIGH(T_0200)", "\tMOVLW\tLOW(T_0200)"}},
+                 {"C_0000\tMOVLW\tUPPER(T_0200)", "\tMOVLW\tHIGH(T_0200)", "\tMOVLW\tLOW(T_0200)",
+                  "; T_0200: data whose address the code loads"}},
         LoadCase{"TablePointerLowAndHighOnly",
                  {0x0E00, 0x6EF6 /* MOVWF TBLPTRL */, 0x0E02, 0x6EF7 /* MOVWF TBLPTRH */, 0x0008 /* TBLRD* */},
                  0x200,
@@ -158,7 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"PointerInRamAtAnOddAddress",
                  {0x0E01, 0x6E16 /* MOVWF 16h */, 0x0E02, 0x6E17 /* MOVWF 17h */, 0xEC10, 0xF000 /* CALL 0020h */},
                  0x201,
-                 {"C_0000\tMOVLW\tLOW(T_0200+1)", "\tMOVLW\tHIGH(T_0200+1)"}},
+                 // Rows hold whole words: the label stands for the row's second byte.
+                 {"C_0000\tMOVLW\tLOW(T_0201)", "\tMOVLW\tHIGH(T_0201)",
+                  "; T_0201: data whose address the code loads, from the second byte of the row below",
+                  "T_0201\tEQU\t$+1", "\tDB\tH'00', \"Not code\", H'00'"}},
         LoadCase{"PointerPushedWithItsUpperByte",
                  {0x0E00, 0x6EE6 /* MOVWF POSTINC1 */, 0x0E02, 0x6EE6, 0x0E00, 0x6EE6},
                  0x200,
