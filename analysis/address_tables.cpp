@@ -1,5 +1,6 @@
 #include "analysis/address_tables.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -25,7 +26,7 @@ class TableFinder {
     for (const Stretch& stretch : UnsettledStretches(items_)) {
       std::size_t first = stretch.first;
       for (std::size_t i = stretch.first; i <= stretch.end; ++i) {
-        if (i < stretch.end && RoutineAt(i)) continue;
+        if (i < stretch.end && (RoutineAt(i) || DescriptorAt(i))) continue;
         if (i - first >= kFewestAddresses) Take(first, i);
         first = i + 1;
       }
@@ -47,6 +48,17 @@ class TableFinder {
     return target;
   }
 
+  // The address of the USB descriptor that item `i`, a word, holds, if it
+  // holds one: descriptor tables point to them beside their handlers.
+  std::optional<ByteAddress> DescriptorAt(std::size_t i) const {
+    const ProgramItem& item = items_[i];
+    if (item.size != 1) return std::nullopt;
+    const ByteAddress address(item.instruction.Word(0));
+    const auto note = std::ranges::lower_bound(program_.dataNotes, address, {}, &DataNote::at);
+    if (note == program_.dataNotes.end() || note->at != address) return std::nullopt;
+    return address;
+  }
+
   // Whether a routine starts at item `i`: code or viable, after no code that flows into it.
   bool StartsRoutine(std::size_t i) const {
     const ProgramItem& item = items_[i];
@@ -60,15 +72,20 @@ class TableFinder {
   void Take(std::size_t first, std::size_t end) {
     const WordAddress table = items_[first].Address();
     program_.dataLabelled.Insert(table);
-    std::vector<std::size_t> routines;
-    for (std::size_t i = first; i < end; ++i) routines.push_back(*RoutineAt(i));
+    std::vector<std::optional<std::size_t>> routines;
+    for (std::size_t i = first; i < end; ++i) routines.push_back(RoutineAt(i));
     for (std::size_t i = first; i < end; ++i) {
-      ProgramItem& routine = items_[routines[i - first]];
+      items_[i].data = DataKind::Addresses;
+      viable_.Settled(i);
+      if (!routines[i - first]) {
+        program_.LabelData(*DescriptorAt(i));
+        program_.heldByTables.push_back(*DescriptorAt(i));
+        continue;
+      }
+      ProgramItem& routine = items_[*routines[i - first]];
       routine.entry = true;
       program_.references.push_back({routine.Address(), items_[i].Address(), table, true, true});
       if (!routine.IsCode()) unreached_.push_back(routine.Address());
-      items_[i].data = DataKind::Addresses;
-      viable_.Settled(i);
     }
   }
 
@@ -82,7 +99,9 @@ class TableFinder {
 }  // namespace
 
 std::vector<WordAddress> FindAddressTables(Program& program, Viability& viable) {
-  return TableFinder(program, viable).Find();
+  std::vector<WordAddress> unreached = TableFinder(program, viable).Find();
+  std::ranges::sort(program.heldByTables);
+  return unreached;
 }
 
 }  // namespace p18dis

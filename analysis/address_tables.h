@@ -1,6 +1,7 @@
 // Tables of routines' addresses where no code runs, as compilers keep
 // them for calls through pointers: words in a row, each the byte address
-// of an instruction where a routine starts.
+// of an instruction where a routine starts, or of a USB descriptor, as a
+// USB stack keeps its descriptors' addresses beside its handlers'.
 #pragma once
 
 #include <vector>

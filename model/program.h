@@ -245,6 +245,7 @@ struct Program {
   WordSet labelled;
   WordSet dataLabelled;                   // the start of data whose address the code loads
   WordSet oddDataLabelled;                // the same, at the word's second byte
+  std::vector<ByteAddress> heldByTables;  // sorted: the data whose address a table of addresses holds
   std::vector<AddressLoad> addressLoads;  // by item
   std::vector<DataNote> dataNotes;        // by address
   // The bank that BSR selects when each item runs (by item), where the

@@ -242,6 +242,13 @@ char* WriteDescriptorNote(char* out, const Program& program, WordAddress word) {
   return out;
 }
 
+// The label of what a table's word holds the address of: a routine, or data.
+char* WriteAddressHeld(char* out, const Program& program, ByteAddress address) {
+  const WordAddress word = WordAddressOf(address);
+  if (!StartsWord(address)) return WriteDataLabel(out, address);  // only data starts at a second byte
+  return program.Labelled(word) ? WriteCodeLabel(out, word) : WriteDataLabel(out, word);
+}
+
 }  // namespace
 
 std::size_t RowEnd(const Program& program, std::size_t first) {
@@ -278,7 +285,7 @@ char* WriteRow(char* out, const Program& program, std::size_t first, std::size_t
       out = WriteText(out, "DW\t");
       for (std::size_t i = 0; i < bytes.size(); i += 2) {
         if (i != 0) out = WriteText(out, ", ");
-        out = WriteCodeLabel(out, WordAddressOf(ByteAddress(static_cast<std::uint32_t>(bytes[i] | bytes[i + 1] << 8))));
+        out = WriteAddressHeld(out, program, ByteAddress(static_cast<std::uint32_t>(bytes[i] | bytes[i + 1] << 8)));
       }
       return out;
     case DataKind::VectorTable: return WriteVectors(out, program, first, end);

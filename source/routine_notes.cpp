@@ -134,11 +134,29 @@ char* WriteNamedBy(char* out, const Program& program, WordAddress address) {
   return WriteText(WriteHex(out, ByteAddressOf(address).Value(), 4), "h");
 }
 
-// What data labelled at `item` is: the vector table, or data the code loads.
+// Whether the code loads the address of data at `address`.
+bool Loaded(const Program& program, ByteAddress address) {
+  return std::ranges::any_of(program.addressLoads, [&](const AddressLoad& load) { return load.target == address; });
+}
+
+// How the program comes to data at `address`, labelled as the code loads
+// its address or a table holds it.
+std::string_view HowReached(const Program& program, ByteAddress address) {
+  if (!std::ranges::binary_search(program.heldByTables, address)) return "data whose address the code loads";
+  return Loaded(program, address) ? "data whose address the code loads and a table holds"
+                                  : "data whose address a table holds";
+}
+
+// What data labelled at `item` is: the vector table, a table of
+// addresses, or data the code loads or a table points to.
 char* WriteTableNote(char* out, const Program& program, const ProgramItem& item) {
   const std::optional<VectorTable>& vectors = program.vectorTable;
+  if (item.data == DataKind::Addresses) {
+    out = WriteText(out, ": a table of addresses, a word each");
+    return Loaded(program, ByteAddressOf(item.Address())) ? WriteText(out, ", which the code loads") : out;
+  }
   if (!vectors || WordAddressOf(vectors->base) != item.Address()) {
-    return WriteText(out, ": data whose address the code loads");
+    return WriteText(WriteText(out, ": "), HowReached(program, ByteAddressOf(item.Address())));
   }
   out = WriteText(out, ": the interrupt controller's vector table, each entry a handler's address shifted right by 2;");
   if (!vectors->set) return WriteText(out, " IVTBASE as after a reset");
@@ -176,7 +194,8 @@ void WriteNotesBefore(const Program& program, std::size_t index, std::span<const
     // second byte stands for that byte, before the row.
     const ByteAddress second = ByteAddressOf(item.Address()) + 1;
     char* out = WriteDataLabel(WriteText(lines.Begin(kNotesRoom), "; "), second);
-    lines.End(WriteText(out, ": data whose address the code loads, from the second byte of the row below"));
+    out = WriteText(WriteText(out, ": "), HowReached(program, second));
+    lines.End(WriteText(out, ", from the second byte of the row below"));
     lines.End(WriteText(WriteDataLabel(lines.Begin(kNotesRoom), second), "\tEQU\t$+1"));
   }
 }

@@ -305,6 +305,29 @@ TEST_F(CodeAndDataTest, TablesOfRoutinesAddressesCallThem) {
   EXPECT_THAT(lines, HasLine("; C_0060: called from C_0100; its address in T_0040+4"));
 }
 
+// A USB stack's table holds its descriptors' addresses beside its
+// handlers': the handler is code, with the table as its referrer, and the
+// descriptors are named by their labels, at odd addresses too.
+TEST_F(CodeAndDataTest, TablesOfDescriptorsAndHandlers) {
+  Words(0, {0xEFC0, 0xF000 /* GOTO 0180h */});
+  Words(0x40, {0x0101, 0x0060, 0x0113});
+  Words(0x60, {0x0104 /* MOVLB 4 */, 0x5110 /* MOVF 10h,W,BANKED */, kReturn});
+  Words(0x180, {0xD7FF /* BRA itself */});
+  Bytes(0x101, {0x12, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x08, 0xD8,
+                0x04, 0x3C, 0x00, 0x01, 0x01, 0x01, 0x02, 0x00, 0x01,  // device
+                0x09, 0x02, 0x12, 0x00, 0x01, 0x01, 0x00, 0x80, 0x32,
+                0x09, 0x04, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00});  // configuration, 18 bytes
+  const Program program = Analysed();
+  EXPECT_TRUE(IsCodeAt(program, 0x60));
+  const Lines lines = Source();
+  EXPECT_THAT(lines, HasLine("T_0040\tDW\tT_0101, C_0060, T_0113"));
+  EXPECT_THAT(lines, HasLine("; C_0060: its address in T_0040+2"));
+  EXPECT_THAT(lines, HasLine("C_0060\tMOVLB\tH'04'\t\t; d'4'"));
+  EXPECT_THAT(lines, HasLine("; T_0040: a table of addresses, a word each"));
+  EXPECT_THAT(lines, HasLine("; T_0101: data whose address a table holds, from the second byte of the row below"));
+  EXPECT_THAT(lines, HasLine("T_0101\tEQU\t$+1"));
+}
+
 // Where no flow reaches, what decodes as a routine is code, text or not; a
 // string before one is no part of it; zeros, and words that read as a
 // routine by chance but as none of this program's code, are data.
