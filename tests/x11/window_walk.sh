@@ -61,9 +61,9 @@ cp "$example" "$work/first.hex"
 cp "$example" "$work/second.hex"
 caption="Microchip 18FXX2 disassembler"
 
-# Waits up to ten seconds for a visible window whose name is exactly $1.
+# Waits up to a minute for a visible window whose name is exactly $1.
 wait_for_window() {
-  for _ in $(seq 200); do
+  for _ in $(seq 1200); do
     local id
     id=$(xdotool search --onlyvisible --name "^$(printf '%s' "$1" | sed 's/[].[^$*\\]/\\&/g')\$" 2>/dev/null | head -n 1 || true)
     [[ -n "$id" ]] && { echo "$id"; return 0; }
@@ -72,9 +72,10 @@ wait_for_window() {
   fail "no window named '$1'"
 }
 active_name() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
-# Waits up to ten seconds until `"$@"` succeeds; false if it never does.
+# Waits until `"$@"` succeeds; false if it never does within a minute,
+# which a machine busy with the other tests may take to frame a window.
 poll() {
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+  for _ in $(seq 1200); do "$@" && return 0; sleep 0.05; done
   return 1
 }
 # The same, failing with the message $1.
@@ -334,7 +335,7 @@ frame_on_screen() {
   local fitted_pid=$!
   pids+=("$fitted_pid")
   local fitted=""
-  for _ in $(seq 200); do
+  for _ in $(seq 1200); do
     fitted=$(xdotool search --onlyvisible --pid "$fitted_pid" 2>/dev/null | head -n 1 || true)
     [[ -n "$fitted" ]] && break
     sleep 0.05
