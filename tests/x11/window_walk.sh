@@ -43,12 +43,14 @@ start_display() {
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb-$size.log" 2>&1 &
   pids+=($!)
   exec 3>&-
-  for _ in $(seq 100); do [[ -s "$shown" ]] && break; sleep 0.05; done
+  for _ in $(seq 1200); do [[ -s "$shown" ]] && break; sleep 0.05; done
   [[ -s "$shown" ]] || { echo "window_walk: skipped: Xvfb cannot start: $(cat "$work/xvfb-$size.log")"; exit 77; }
   export DISPLAY=":$(head -n 1 "$shown")"
   openbox >"$work/openbox-$size.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+  # The window manager must be up before a window maps, or it may never frame it.
+  for _ in $(seq 1200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0; sleep 0.05; done
+  fail "openbox did not start on $DISPLAY: $(cat "$work/openbox-$size.log")"
 }
 start_display 1280x1024
 
@@ -345,16 +347,21 @@ frame_on_screen() {
   # its extents, as the window manager states them, left, right, top, bottom,
   # around the window's place on the screen.
   frame=""
+  # Any visible window of the program may be the one the window manager
+  # frames first; the main window is the one it states extents for.
   framed_within() {
-    local l r t b x y w h
-    IFS=', ' read -r l r t b < <(xprop -id "$fitted" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p')
-    [[ -n "$b" ]] || return 1
-    x=$(xwininfo -id "$fitted" | sed -n 's/.*Absolute upper-left X: *//p')
-    y=$(xwininfo -id "$fitted" | sed -n 's/.*Absolute upper-left Y: *//p')
-    w=$(xwininfo -id "$fitted" | sed -n 's/.*Width: *//p')
-    h=$(xwininfo -id "$fitted" | sed -n 's/.*Height: *//p')
-    frame="$((x - l)),$((y - t)) to $((x + w + r)),$((y + h + b))"
-    (( x - l >= 0 && y - t >= 0 && x + w + r <= width && y + h + b <= height ))
+    local id l r t b x y w h
+    for id in $(xdotool search --onlyvisible --pid "$fitted_pid" 2>/dev/null); do
+      IFS=', ' read -r l r t b < <(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p')
+      [[ -n "$b" ]] || continue
+      x=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left X: *//p')
+      y=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left Y: *//p')
+      w=$(xwininfo -id "$id" | sed -n 's/.*Width: *//p')
+      h=$(xwininfo -id "$id" | sed -n 's/.*Height: *//p')
+      frame="$((x - l)),$((y - t)) to $((x + w + r)),$((y + h + b))"
+      (( x - l >= 0 && y - t >= 0 && x + w + r <= width && y + h + b <= height )) && return 0
+    done
+    return 1
   }
   poll framed_within || fail "$* the window's frame spans $frame on a ${width}x$height screen"
   kill "$fitted_pid"
