@@ -103,9 +103,9 @@ class BankTracker {
       Meet(next.index, returns ? kVaries : after);
     }
     // A computed jump carries what it knows into each entry of its table.
-    const auto jumps =
-        std::ranges::equal_range(program_.computedJumps, static_cast<std::uint32_t>(index), {}, &ComputedJump::jump);
-    for (const ComputedJump& computed : jumps) Meet(computed.entry, after);
+    const auto jump = static_cast<std::uint32_t>(index);
+    auto computed = std::ranges::lower_bound(program_.computedJumps, jump, {}, &ComputedJump::jump);
+    for (; computed != program_.computedJumps.end() && computed->jump == jump; ++computed) Meet(computed->entry, after);
   }
 
   // What is known before item `index` once the flow comes in with `in` too.
