@@ -77,20 +77,6 @@ class BaseReader {
   std::vector<WordAddress> setBy_;
 };
 
-}  // namespace
-
-bool VectorTableOn(const Program& program) {
-  if (!program.part.FamilyOfPart().enhancedCore) return false;
-  const std::optional<std::uint8_t> setting = program.configuration.At(kVectorTableSettingByte);
-  return (setting.value_or(0xFF) & kVectorTableSettingBit) != 0;
-}
-
-VectorTable FindVectorBase(const Program& program, const WordSet& targets) {
-  return BaseReader(program, targets).Read();
-}
-
-namespace {
-
 // The item right after the table's last entry, item `last`, where one follows it.
 std::optional<std::size_t> RunOnFromTable(const Program& program, std::size_t last) {
   const std::optional<std::size_t> next = last + 1 < program.items.size() ? std::optional(last + 1) : std::nullopt;
@@ -108,6 +94,16 @@ bool RunsOnFrom(const std::vector<ProgramItem>& items, std::size_t from, std::si
 }
 
 }  // namespace
+
+bool VectorTableOn(const Program& program) {
+  if (!program.part.FamilyOfPart().enhancedCore) return false;
+  const std::optional<std::uint8_t> setting = program.configuration.At(kVectorTableSettingByte);
+  return (setting.value_or(0xFF) & kVectorTableSettingBit) != 0;
+}
+
+VectorTable FindVectorBase(const Program& program, const WordSet& targets) {
+  return BaseReader(program, targets).Read();
+}
 
 std::vector<VectorEntry> ReadVectorTable(Program& program, VectorTable& table) {
   std::vector<ProgramItem>& items = program.items;
