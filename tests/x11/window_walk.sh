@@ -46,10 +46,20 @@ start_display() {
   for _ in $(seq 1200); do [[ -s "$shown" ]] && break; sleep 0.05; done
   [[ -s "$shown" ]] || { echo "window_walk: skipped: Xvfb cannot start: $(cat "$work/xvfb-$size.log")"; exit 77; }
   export DISPLAY=":$(head -n 1 "$shown")"
-  openbox >"$work/openbox-$size.log" 2>&1 &
-  pids+=($!)
-  # The window manager must be up before a window maps, or it may never frame it.
-  for _ in $(seq 1200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0; sleep 0.05; done
+  # The window manager must be up before a window maps, or it may never
+  # frame it; one that could not open the display yet is started again.
+  local attempt wm
+  for attempt in $(seq 20); do
+    openbox >"$work/openbox-$size.log" 2>&1 &
+    wm=$!
+    pids+=("$wm")
+    for _ in $(seq 1200); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+      kill -0 "$wm" 2>/dev/null || break
+      sleep 0.05
+    done
+    sleep 0.2
+  done
   fail "openbox did not start on $DISPLAY: $(cat "$work/openbox-$size.log")"
 }
 start_display 1280x1024
