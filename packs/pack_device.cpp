@@ -282,19 +282,27 @@ class DeviceReader {
                                {}};
     for (const pugi::xml_node& mode : Children(byte.child(Name(kDcrModeList)), "DCRMode")) {
       if (Text(mode, kId) != kDataSheetMode) continue;
-      std::uint32_t position = 0;
-      for (const pugi::xml_node& field : mode.children()) {
-        if (Is(field, "AdjustPoint")) position += Number(field, kOffset);
-        if (!Is(field, "DCRFieldDef")) continue;
-        const std::uint32_t width = Number(field, kNzWidth);
-        const std::uint32_t mask = Number(field, kMask);
+      ForEachField(mode, "DCRFieldDef", [&](const pugi::xml_node& field, std::uint32_t position, std::uint32_t width) {
         if (!Hidden(field) && position + width <= kBitsPerByte && IsIdentifier(Text(field, kCname))) {
-          read.settings.push_back(SettingOf(field, mask, position));
+          read.settings.push_back(SettingOf(field, Number(field, kMask), position));
         }
-        position += width;
-      }
+      });
     }
     return read;
+  }
+
+  // Calls `use(field, position, width)` for each field of kind `kind` in
+  // `mode`, from bit 0 upward, AdjustPoint moving the position past a gap.
+  template <typename Use>
+  void ForEachField(const pugi::xml_node& mode, std::string_view kind, Use use) const {
+    std::uint32_t position = 0;
+    for (const pugi::xml_node& field : mode.children()) {
+      if (Is(field, "AdjustPoint")) position += Number(field, kOffset);
+      if (!Is(field, kind)) continue;
+      const std::uint32_t width = Number(field, kNzWidth);
+      use(field, position, width);
+      position += width;
+    }
   }
 
   PackSetting SettingOf(const pugi::xml_node& field, std::uint32_t mask, std::uint32_t position) const {
@@ -366,18 +374,13 @@ class DeviceReader {
       else modes.push_back(mode);
     }
     for (const pugi::xml_node& mode : modes) {
-      std::uint32_t position = 0;
-      for (const pugi::xml_node& field : mode.children()) {
-        if (Is(field, "AdjustPoint")) position += Number(field, kOffset);
-        if (!Is(field, "SFRFieldDef")) continue;
-        const std::uint32_t width = Number(field, kNzWidth);
+      ForEachField(mode, "SFRFieldDef", [&](const pugi::xml_node& field, std::uint32_t position, std::uint32_t width) {
         const std::string_view name = Text(field, kCname);
         if (width == 1 && position < kBitsPerByte && read.bits[position].empty() && !Hidden(field) &&
             IsIdentifier(name)) {
           read.bits[position] = name;
         }
-        position += width;
-      }
+      });
     }
     return read;
   }
