@@ -11,6 +11,7 @@
 #include "analysis/other_memory.h"
 #include "analysis/probable_code.h"
 #include "analysis/runs.h"
+#include "analysis/runtime_routines.h"
 #include "analysis/sweep.h"
 #include "analysis/symbols.h"
 #include "analysis/viability.h"
@@ -76,6 +77,7 @@ Program Analyse(const MemoryImage& image, const Part& part) {
   Jumps jumps = FindTheJumps(program);
   const ConstantLoads reachedLoads = ReadTheFlow(program, jumps.targets);
   AddTheTablesBlocks(program, jumps);
+  ReadTheStartUp(program);
   // What no flow reaches: what is surely data first, then what reads as
   // code, then the rest as data.
   FindUsbDescriptors(program);
@@ -94,6 +96,7 @@ Program Analyse(const MemoryImage& image, const Part& part) {
   TrackTheBanks(program);
   NameTheSymbols(program);
   MarkRuns(program.items);
+  NameTheRuntime(program);
   NameTheReferrers(program, std::move(jumps.list));
   return program;
 }

@@ -2,10 +2,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "analysis/analyse.h"
+#include "analysis/runtime_routines.h"
 #include "base/line_sink.h"
 #include "bench/hex_images.h"
 #include "decoder/decode_word.h"
@@ -98,6 +100,49 @@ void BM_SourcePhases(benchmark::State& run) {
   run.SetLabel("items = words of the 128 KB image");
 }
 BENCHMARK(BM_SourcePhases)->Unit(benchmark::kMillisecond);
+
+// The runtime routines' matching alone, of --source's phases, on the 128 KB
+// image, or on the image P18DIS_BENCH_IMAGE names (for P18DIS_BENCH_PART),
+// such as a compiler's real build; beside the whole --source of the same.
+std::string BenchImageText() {
+  const char* file = std::getenv("P18DIS_BENCH_IMAGE");
+  if (!file) return Collect(FullImage);
+  std::ifstream input(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(input), {}};
+}
+Part BenchPart() {
+  const char* part = std::getenv("P18DIS_BENCH_PART");
+  return *LookUpPart(part ? part : kDefaultProcessor).part;
+}
+
+void BM_SourceOfTheBenchImage(benchmark::State& run) {
+  const std::string text = BenchImageText();
+  const Part part = BenchPart();
+  for (auto _ : run) {
+    MemoryByteSource input(text);
+    const Program program = Analyse(ReadMemoryImage(input), part);
+    CountingSink sink;
+    WriteSource(program, {"bench.hex", PartReason::Default}, sink);
+    sink.Flush();
+    benchmark::DoNotOptimize(sink.bytes);
+  }
+}
+BENCHMARK(BM_SourceOfTheBenchImage)->Unit(benchmark::kMillisecond);
+
+void BM_NameTheRuntime(benchmark::State& run) {
+  const std::string text = BenchImageText();
+  MemoryByteSource input(text);
+  Program program = Analyse(ReadMemoryImage(input), BenchPart());
+  std::size_t named = 0;
+  for (auto _ : run) {
+    // Every candidate is shaped again, those the start-up named too: the most it may cost.
+    program.runtimeRoutines.clear();
+    NameTheRuntime(program);
+    named = program.runtimeRoutines.size();
+  }
+  run.SetLabel(std::to_string(named) + " routines named");
+}
+BENCHMARK(BM_NameTheRuntime)->Unit(benchmark::kMillisecond);
 
 // A part's facts as --processor loads them, from its name as the user gives it.
 void BM_LoadPart(benchmark::State& run) {

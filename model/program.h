@@ -6,6 +6,7 @@
 // program memory and what the records wrote twice.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "base/address.h"
 #include "decoder/instruction.h"
 #include "hex/memory_image.h"
+#include "model/runtime_routine.h"
 #include "model/used_symbols.h"
 #include "model/word_set.h"
 #include "parts/memory_regions.h"
@@ -59,6 +61,7 @@ enum class DataKind : std::uint8_t {
   Descriptor,   // USB descriptors
   Addresses,    // a table of routines' addresses, a word each
   VectorTable,  // the interrupt controller's table: each word a handler's address shifted right by 2
+  Initialised,  // the start-up's table of initialised data, and the values it copies into RAM
   Constant,     // any other data: tables, fonts, the compiler's constants
 };
 
@@ -253,6 +256,14 @@ struct Program {
   std::vector<std::uint8_t> banks;
   static constexpr std::uint8_t kUnknownBank = 0xFF;
   std::vector<VectorEntry> vectors;  // in the order found
+  // The compiler's runtime routines, by address, and the compiler whose
+  // start-up the image holds, if the analysis knows it.
+  std::vector<RuntimeRoutine> runtimeRoutines;
+  const Toolchain* toolchain = nullptr;
+  const RuntimeFacts* RuntimeAt(WordAddress address) const {
+    const auto at = std::ranges::lower_bound(runtimeRoutines, address, {}, &RuntimeRoutine::address);
+    return at != runtimeRoutines.end() && at->address == address ? at->facts : nullptr;
+  }
   std::optional<VectorTable> vectorTable;
 
   // The configuration turns the extended instruction set on (XINST).

@@ -16,6 +16,15 @@ constexpr std::array<std::string_view, 3> kAddressByteOperators = {"UPPER", "HIG
 
 }  // namespace
 
+const RuntimeFacts* RuntimeCalled(const Program& program, std::size_t item) {
+  const Instruction& instruction = program.items[item].instruction;
+  const Flow flow = instruction.FlowOf();
+  if (flow != Flow::Calls && flow != Flow::Jumps) return nullptr;
+  const std::optional<std::int32_t> target = instruction.Target();
+  if (!target || !program.labelled.ContainsTarget(*target)) return nullptr;
+  return program.RuntimeAt(WordAddress(static_cast<std::uint32_t>(*target)));
+}
+
 CodeLines::CodeLines(const Program& program) : program_(program), spelling_(program) {
   for (const OpcodeRow& row : OpcodeRows()) mnemonics_.push_back(ShortText::Of(row.mnemonic));
 }
@@ -30,6 +39,9 @@ char* CodeLines::WriteInstruction(char* out, std::size_t item) {
     out = WriteOperandsKept(out, instruction);
   }
   const std::optional<std::int32_t> target = instruction.Target();
+  if (const RuntimeFacts* runtime = RuntimeCalled(program_, item)) {
+    return WriteText(WriteText(out, "\t; "), runtime->name);
+  }
   if (!target || program_.labelled.ContainsTarget(*target)) return out;
   if (*target < 0) return WriteText(out, "\t; to below address 0");
   const WordAddress word(static_cast<std::uint32_t>(*target));

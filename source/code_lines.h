@@ -12,6 +12,9 @@
 
 namespace p18dis {
 
+// The runtime routine that item `item` calls or jumps to, whose name its comment repeats.
+const RuntimeFacts* RuntimeCalled(const Program& program, std::size_t item);
+
 class CodeLines {
  public:
   // `program` must outlive the writer.

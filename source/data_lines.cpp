@@ -125,8 +125,9 @@ bool RowBreaksBefore(const Program& program, DataKind kind, const ProgramItem& l
       return lastWord == 0 || ((nextWord & 0xFF) == 0 && (lastWord >> 8) == 0);
     // A row of vectors names one handler.
     case DataKind::VectorTable: return lastWord != nextWord;
-    case DataKind::Descriptor: {
-      // A descriptor starts a row, in the word that holds its first byte.
+    case DataKind::Descriptor:
+    case DataKind::Initialised: {
+      // A descriptor, or the values of a RAM row, starts a row, in the word that holds its first byte.
       const ByteAddress start = ByteAddressOf(next.Address());
       const auto note = std::ranges::lower_bound(program.dataNotes, start, {}, &DataNote::at);
       return note != program.dataNotes.end() && note->at <= start + 1;
@@ -232,8 +233,8 @@ char* WriteVectors(char* out, const Program& program, std::size_t first, std::si
   return inside ? WriteText(out, ", in this table") : out;
 }
 
-// The note of the descriptor that starts in the row's first word.
-char* WriteDescriptorNote(char* out, const Program& program, WordAddress word) {
+// The note of what starts in the row's first word: a descriptor, initialised values.
+char* WriteRowNote(char* out, const Program& program, WordAddress word) {
   const ByteAddress start = ByteAddressOf(word);
   const auto note = std::ranges::lower_bound(program.dataNotes, start, {}, &DataNote::at);
   if (note == program.dataNotes.end() || note->at > start + 1) return out;
@@ -280,7 +281,7 @@ char* WriteRow(char* out, const Program& program, std::size_t first, std::size_t
     case DataKind::Utf16Text: return WriteUtf16(out, bytes);
     case DataKind::Erased: return WriteText(WriteWordsOf(out, bytes), "\t; erased (FFFFh)");
     case DataKind::Descriptor:
-      return WriteDescriptorNote(WriteBytes(out, bytes), program, program.items[first].Address());
+    case DataKind::Initialised: return WriteRowNote(WriteBytes(out, bytes), program, program.items[first].Address());
     case DataKind::Addresses:
       out = WriteText(out, "DW\t");
       for (std::size_t i = 0; i < bytes.size(); i += 2) {

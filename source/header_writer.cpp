@@ -62,6 +62,10 @@ void WriteHeader(const Program& program, const SourceOptions& options, const Lis
     lines.Add("; set's) stand as DW words, the instruction in the comment.");
   }
   lines.Add("; " + WhyThisPart(part.Name(), options.partReason));
+  if (program.toolchain) {
+    lines.Add("; Built with " + std::string(program.toolchain->name) +
+              ", by its start-up code; its runtime routines are named where known.");
+  }
   lines.Add("; Every address here counts bytes, as ORG and the data sheets do: a label is C_");
   lines.Add("; (code) or T_ (data) and the byte address it stands at; offsets count bytes.");
   if (program.extendedInstructions) {

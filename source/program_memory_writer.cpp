@@ -72,7 +72,14 @@ void WriteProgramMemory(const Program& program, SourceLines& lines, std::vector<
         out = lines.Begin(kLineRoom);
       }
     }
-    if (program.Labelled(address)) out = WriteCodeLabel(out, address);
+    if (program.Labelled(address)) {
+      out = WriteCodeLabel(out, address);
+      // A runtime routine's name in the comment stands apart from the label, which it does not name.
+      if (item.Kind() == ItemKind::Instruction && RuntimeCalled(program, i)) {
+        lines.End(out);
+        out = lines.Begin(kLineRoom);
+      }
+    }
     if (addressLines) addressLines->push_back({ByteAddressOf(address), {}, lines.Count()});
     *out++ = '\t';
     const std::span<const AddressLoad> load = loads.At(address);

@@ -86,13 +86,20 @@ char* WriteNumbers(char* out, const std::vector<std::uint32_t>& numbers) {
   return out;
 }
 
-// "; C_3B34: called from C_3B00+4, C_3C50+10 and 11 more".
+// "; C_3B34: called from C_3B00+4, C_3C50+10 and 11 more", after what the
+// routine is where the compiler's runtime names it.
 char* WriteRoutineHeader(char* out, const Program& program, const ProgramItem& item,
                          std::span<const Reference> references) {
   out = WriteText(WriteCodeLabel(WriteText(out, "; "), item.Address()), ":");
   const char* separator = " ";
+  if (const RuntimeFacts* runtime = program.RuntimeAt(item.Address())) {
+    out = WriteText(WriteText(WriteText(out, " "), runtime->name), ", ");
+    out = WriteText(WriteText(WriteText(out, runtime->toolchain->runtime), ": "), runtime->does);
+    separator = "; ";
+  }
   std::vector<std::uint32_t> numbers;  // of the table's vectors that name it
   bool throughTable = false;
+  bool vectorNamed = false;
   for (const VectorEntry& vector : program.vectors) {
     if (item.Address() != vector.address) continue;
     if (vector.vector == Vector::Numbered) {
@@ -102,6 +109,7 @@ char* WriteRoutineHeader(char* out, const Program& program, const ProgramItem& i
     }
     out = WriteText(WriteText(out, separator), kVectorNames[static_cast<std::size_t>(vector.vector)]);
     separator = "; ";
+    vectorNamed = true;
   }
   if (!numbers.empty()) {
     out = WriteText(WriteText(out, separator), "the handler of ");
@@ -110,11 +118,14 @@ char* WriteRoutineHeader(char* out, const Program& program, const ProgramItem& i
     if (numbers.size() == 1 && interrupt) out = WriteText(WriteText(WriteText(out, " ("), interrupt->name), ")");
     if (throughTable) out = WriteText(out, ", whose entries point into the table: its words run on into this");
     separator = "; ";
+    vectorNamed = true;
   }
-  if (!references.empty()) return WriteReferences(WriteText(out, separator), references, "called from ");
-  if (*separator != ' ') return out;
-  if (item.reached) return WriteText(out, " called through a pointer");
-  return WriteText(WriteText(out, " "), kNoFlow);
+  if (!references.empty()) {
+    return WriteReferences(WriteText(out, separator), references, item.entry ? "called from " : "from ");
+  }
+  if (vectorNamed) return out;
+  if (item.reached) return item.entry ? WriteText(WriteText(out, separator), "called through a pointer") : out;
+  return WriteText(WriteText(out, separator), kNoFlow);
 }
 
 // The item at `address` by the label at or before it in its run and the
@@ -142,6 +153,10 @@ bool Loaded(const Program& program, ByteAddress address) {
 // How the program comes to data at `address`, labelled as the code loads
 // its address or a table holds it.
 std::string_view HowReached(const Program& program, ByteAddress address) {
+  const ProgramItem* item = program.ItemHolding(WordAddressOf(address));
+  if (item && item->data == DataKind::Initialised && !Loaded(program, address)) {
+    return "initial values, which the start-up copies into RAM";
+  }
   if (!std::ranges::binary_search(program.heldByTables, address)) return "data whose address the code loads";
   return Loaded(program, address) ? "data whose address the code loads and a table holds"
                                   : "data whose address a table holds";
@@ -177,8 +192,9 @@ void WriteNotesBefore(const Program& program, std::size_t index, std::span<const
   const bool unreached = item.probable && item.startsRun;
   const bool table = program.DataLabelled(item.Address());
   const bool oddTable = program.OddDataLabelled(item.Address());
-  if (item.entry || unreached || table || oddTable) lines.Part();
-  if (item.entry) {
+  const bool header = item.entry || program.RuntimeAt(item.Address());
+  if (header || unreached || table || oddTable) lines.Part();
+  if (header) {
     lines.End(WriteRoutineHeader(lines.Begin(kNotesRoom), program, item, references));
   } else if (!references.empty()) {
     lines.End(WriteReferences(WriteText(lines.Begin(kNotesRoom), "; "), references, "from "));
