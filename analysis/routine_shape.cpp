@@ -61,7 +61,6 @@ std::optional<std::vector<std::size_t>> ReachedItems(const Program& program, std
   return reached;
 }
 
-
 // Writes the operands of routines' instructions, naming RAM in the order it is first used.
 class ShapeWriter {
  public:

@@ -30,7 +30,6 @@ std::string_view ShapeMnemonic(const Instruction& instruction);
 // The shape of `instruction` as the first of a routine's.
 std::string InstructionShape(const Part& part, const Instruction& instruction);
 
-std::optional<std::string> RoutineShape(const Program& program, std::size_t entry,
-                                        std::size_t mostInstructions = 2048);
+std::optional<std::string> RoutineShape(const Program& program, std::size_t entry, std::size_t mostInstructions = 2048);
 
 }  // namespace p18dis

@@ -170,8 +170,7 @@ class StartUpReader {
   // and clears RAM, then calls __init and main for ever.
   void ReadC18(std::size_t vector, std::size_t start, std::size_t hops) {
     const auto setsStack = [&](std::size_t i, std::int32_t fsr) {
-      return i < program_.items.size() && Runs(program_.items[i].Kind()) &&
-             Is(program_.items[i].instruction, "LFSR") &&
+      return i < program_.items.size() && Runs(program_.items[i].Kind()) && Is(program_.items[i].instruction, "LFSR") &&
              program_.items[i].instruction.ValueOf(OperandKind::Fsr) == fsr;
     };
     if (!setsStack(start, 1) || !setsStack(start + 1, 2)) return;
@@ -239,7 +238,8 @@ class StartUpReader {
     for (std::uint32_t record = 0; record < copies.size(); ++record) {
       const Copy& copy = copies[record];
       const bool marked = MarkTheValues(copy);
-      std::string note = "record " + std::to_string(record + 1) + ": " + std::to_string(copy.length) + (copy.length == 1 ? " byte" : " bytes");
+      std::string note = "record " + std::to_string(record + 1) + ": " + std::to_string(copy.length) +
+                         (copy.length == 1 ? " byte" : " bytes");
       if (copy.length != 0) {
         note += " from ";
         note += marked ? "T_" + HexText(static_cast<std::int32_t>(copy.from.Value()), 4)
@@ -269,8 +269,8 @@ class StartUpReader {
     program_.LabelData(copy.from);
     for (std::uint32_t done = 0; done < copy.length; done += kValuesPerRow) {
       const std::uint32_t row = std::min(kValuesPerRow, copy.length - done);
-      Note(copy.from + done, "initial value" + std::string(copy.length > 1 ? "s" : "") + " of " +
-                                 RamText(copy.ram + done, row));
+      Note(copy.from + done,
+           "initial value" + std::string(copy.length > 1 ? "s" : "") + " of " + RamText(copy.ram + done, row));
     }
     return true;
   }
@@ -330,9 +330,8 @@ void NameTheRuntime(Program& program, std::span<const RuntimeSignature> signatur
     if (!Runs(item.Kind()) || !(item.entry || (item.probable && item.startsRun))) continue;
     if (program.RuntimeAt(item.Address())) continue;
     // Routines start where they stand lowest: with the first instruction of their shape, unless it steers.
-    const std::size_t most = longest(OnlySteers(item.instruction)
-                                         ? std::nullopt
-                                         : std::optional(InstructionShape(program.part, item.instruction)));
+    const std::size_t most = longest(
+        OnlySteers(item.instruction) ? std::nullopt : std::optional(InstructionShape(program.part, item.instruction)));
     if (most == 0) continue;
     const std::optional<std::string> shape = RoutineShape(program, i, most);
     if (!shape) continue;

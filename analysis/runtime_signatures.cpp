@@ -9,8 +9,7 @@ namespace {
 // linker map names it; the comment names the build and the address.
 constexpr auto kSignatures = std::to_array<RuntimeSignature>({
     // ___flmul at 08E6h of pic18f25k83-xc8-adc-voltage-meter (XC8 2.36).
-    {{&kXc8, "___flmul",
-      "floating-point multiplication; its operands and product in its parameter RAM"},
+    {{&kXc8, "___flmul", "floating-point multiplication; its operands and product in its parameter RAM"},
      "MOVF v0,W;ANDLW 80;MOVWF v1;MOVF v0,W;ADDWF v0,W;MOVWF v2;BTFSS v3,07;BSF v2,00;MOVF v2,W;"
      "INCF v2,W;MOVLW 00;MOVWF v4;MOVLW 00;MOVWF v5;MOVLW 00;MOVWF v3;MOVLW 00;MOVWF v0;BSF v3,07;"
      "MOVLW 00;MOVWF v4;MOVLW 00;MOVWF v5;MOVLW 00;MOVWF v3;MOVLW 00;MOVWF v0;MOVF v6,W;ANDLW 80;"
@@ -84,7 +83,8 @@ constexpr auto kSignatures = std::to_array<RuntimeSignature>({
      "ADDWFC v1,F;MOVFF v3,v3;MOVFF v4,v4;MOVFF v0,v0;MOVFF v1,v1;RETURN 00"},
     // ___flge at 1A50h of pic18f25k83-xc8-adc-voltage-meter (XC8 2.36).
     {{&kXc8, "___flge",
-      "floating-point comparison, whether the first is at least the second, in STATUS's carry; both in its parameter RAM"},
+      "floating-point comparison, whether the first is at least the second, in STATUS's carry; both in its parameter "
+      "RAM"},
      "MOVLW 00;ANDWF v0,W;MOVWF v1;MOVLW 00;ANDWF v2,W;MOVWF v3;MOVLW 80;ANDWF v4,W;MOVWF v5;"
      "MOVLW 7F;ANDWF v6,W;MOVWF v7;MOVF v1,W;IORWF v3,W;IORWF v5,W;IORWF v7,W;MOVLW 00;MOVWF v0;"
      "MOVLW 00;MOVWF v2;MOVLW 00;MOVWF v4;MOVLW 00;MOVWF v6;MOVLW 00;ANDWF v8,W;MOVWF v1;MOVLW 00;"
@@ -130,15 +130,15 @@ constexpr auto kSignatures = std::to_array<RuntimeSignature>({
      "MOVF v4,W;IORWF v11,W;IORWF v10,W;IORWF v9,W;MOVFF v0,v4;MOVFF v1,v11;MOVFF v2,v10;"
      "MOVFF v3,v9;RETURN 00"},
     // _do_cinit at 240Eh of pic18f2550-c18-usb-base (C18 3.39).
-    {{&kC18, "_do_cinit",
-      "copies the initialised data into RAM, as the .cinit table lists it"},
+    {{&kC18, "_do_cinit", "copies the initialised data into RAM, as the .cinit table lists it"},
      "MOVLW ?;MOVWF sF6;MOVLW ?;MOVWF sF7;MOVLW ?;MOVWF sF8;TBLRD*+;MOVF sF5,W;MOVWF v0;TBLRD*+;"
      "MOVF sF5,W;MOVWF v1;TSTFSZ v0;TBLRD*+;MOVF sF5,W;MOVWF v2;TBLRD*+;MOVF sF5,W;MOVWF v3;TBLRD*+;"
      "MOVF sF5,W;MOVWF v4;TBLRD*+;TBLRD*+;MOVF sF5,W;MOVWF sE9;TBLRD*+;MOVF sF5,W;MOVWF sEA;TBLRD*+;"
      "TBLRD*+;TBLRD*+;MOVF sF5,W;MOVWF v5;TBLRD*+;MOVF sF5,W;MOVWF v6;TBLRD*+;TBLRD*+;MOVFF sF6,v7;"
      "MOVFF sF7,v8;MOVFF sF8,v9;MOVFF v10,sF6;MOVFF v11,sF7;MOVFF v12,sF8;MOVF v5,F;MOVF v6,F;"
      "TBLRD*+;MOVF sF5,W;MOVWF sEE;DECF v5,F;DECF v6,F;MOVFF v7,sF6;MOVFF v8,sF7;MOVFF v9,sF8;"
-     "DECF v0,F;MOVLW 00;SUBWFB v1,F;RETURN 00", true},
+     "DECF v0,F;MOVLW 00;SUBWFB v1,F;RETURN 00",
+     true},
     // memcpy at 24ACh of pic18f2550-c18-usb-base (C18 3.39).
     {{&kC18, "memcpy",
       "the C library's memcpy: copies bytes in data memory; its arguments on the software stack (FSR1)"},
@@ -154,8 +154,7 @@ constexpr auto kSignatures = std::to_array<RuntimeSignature>({
      "MOVF v10,W;SUBWFB v1,W;MOVF v11,W;SUBWFB v0,W;MOVF v8,W;SUBWF v3,F;MOVF v9,W;SUBWFB v2,F;"
      "MOVF v10,W;SUBWFB v1,F;MOVF v11,W;SUBWFB v0,F;INCF v4,F;DECFSZ sE7,F;RETURN 00"},
     // __zero_memory at 254Ah of pic18f2550-c18-usb-base (C18 3.39).
-    {{&kC18, "__zero_memory",
-      "clears RAM from address 0 up, bank by bank"},
+    {{&kC18, "__zero_memory", "clears RAM from address 0 up, bank by bank"},
      "MOVLW 00;MOVWF sF3;LFSR 00,v0;MOVLW ?;RCALL;RETURN 00;CPFSLT sEA;CLRF sEE;MOVF sF3,W;"
      "CPFSLT sE9;RETURN 00;CLRF sEE"},
 });

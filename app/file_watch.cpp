@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -25,6 +26,13 @@ std::optional<FileWatch::Stamp> FileWatch::StampOf(const QString& path) {
                static_cast<long long>(status.st_mtim.tv_nsec)};
 }
 
+std::optional<QByteArray> FileWatch::HashOf(const QString& path) {
+  QFile file(path);
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) return std::nullopt;
+  return hash.result();
+}
+
 void FileWatch::Watch(const QString& fileName) {
   if (!watched_.isEmpty()) {
     watcher_->removePath(watched_);
@@ -34,6 +42,7 @@ void FileWatch::Watch(const QString& fileName) {
   stamp_.reset();
   if (watched_.isEmpty()) return;
   stamp_ = StampOf(watched_);
+  hash_ = HashOf(watched_);
   watcher_->addPath(watched_);
   watcher_->addPath(QFileInfo(watched_).absolutePath());
 }
@@ -47,6 +56,10 @@ void FileWatch::Notice() {
   // A file replaced or made again is a new file, no longer watched.
   if (!watcher_->files().contains(watched_)) watcher_->addPath(watched_);
   // Other files of the folder, and the file's owner, mode and links, are
-  // none of the window's business.
-  if (std::exchange(stamp_, now) != now) emit changed();
+  // none of the window's business; nor is a new stamp on the same content.
+  if (std::exchange(stamp_, now) == now) return;
+  const std::optional<QByteArray> hash = HashOf(watched_);
+  const bool sameContent = hash && hash == hash_;
+  hash_ = hash;
+  if (!sameContent) emit changed();
 }

@@ -1,9 +1,11 @@
 // Watches the listed file for a rebuild: the file changed, deleted, or made
 // again under its name (make clean, then make). Only a change of content
-// counts: a chmod or a new hard link is no rebuild. It only tells; the
-// window decides what to offer.
+// counts: a chmod, a new hard link or a touch is no rebuild, and a new
+// stamp is compared by the content's hash. It only tells; the window
+// decides what to offer.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -34,6 +36,8 @@ class FileWatch : public QObject {
   };
   // The stamp of the file at `path`, or none when it cannot be seen.
   static std::optional<Stamp> StampOf(const QString& path);
+  // The hash of the content of the file at `path`, or none when it cannot be read.
+  static std::optional<QByteArray> HashOf(const QString& path);
 
  signals:
   void changed();
@@ -43,6 +47,7 @@ class FileWatch : public QObject {
   void Notice();
 
   QFileSystemWatcher* watcher_;
-  QString watched_;             // the file's absolute path; its folder is watched too
-  std::optional<Stamp> stamp_;  // the file as last seen
+  QString watched_;                 // the file's absolute path; its folder is watched too
+  std::optional<Stamp> stamp_;      // the file as last seen
+  std::optional<QByteArray> hash_;  // its content then
 };

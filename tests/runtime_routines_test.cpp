@@ -53,21 +53,21 @@ const Words kCallsTheRoutine = {0x0000, {0xEC00, 0xF001, 0xD7FF}};
 // C18's __zero_memory, as the processor's library writes it: FSR0 from 0
 // up to the bank in W, then to PRODL in the last.
 const Words kZeroMemory = {0x0200,
-                           {0x0E00,           // MOVLW 0
-                            0x6EF3,           // MOVWF PRODL,A
-                            0xEE00, 0xF000,   // LFSR FSR0,0
-                            0x0E08,           // MOVLW 8: the banks of this part's RAM
-                            0xD801,           // RCALL 020Eh
-                            0x0012,           // RETURN
-                            0x60EA,           // 020Eh: CPFSLT FSR0H,A
-                            0xD002,           // BRA 0216h
-                            0x6AEE,           // CLRF POSTINC0,A
-                            0xD7FC,           // BRA 020Eh
-                            0x50F3,           // 0216h: MOVF PRODL,W,A
-                            0x60E9,           // 0218h: CPFSLT FSR0L,A
-                            0x0012,           // RETURN
-                            0x6AEE,           // CLRF POSTINC0,A
-                            0xD7FC}};         // BRA 0218h
+                           {0x0E00,          // MOVLW 0
+                            0x6EF3,          // MOVWF PRODL,A
+                            0xEE00, 0xF000,  // LFSR FSR0,0
+                            0x0E08,          // MOVLW 8: the banks of this part's RAM
+                            0xD801,          // RCALL 020Eh
+                            0x0012,          // RETURN
+                            0x60EA,          // 020Eh: CPFSLT FSR0H,A
+                            0xD002,          // BRA 0216h
+                            0x6AEE,          // CLRF POSTINC0,A
+                            0xD7FC,          // BRA 020Eh
+                            0x50F3,          // 0216h: MOVF PRODL,W,A
+                            0x60E9,          // 0218h: CPFSLT FSR0L,A
+                            0x0012,          // RETURN
+                            0x6AEE,          // CLRF POSTINC0,A
+                            0xD7FC}};        // BRA 0218h
 
 Words WithWord(Words words, std::size_t index, std::uint16_t word) {
   words.words[index] = word;
@@ -97,40 +97,41 @@ constexpr const char* kAddsTwoBytes = "MOVF v0,W;ADDWF v1,F;MOVLW 01;ADDWFC v2,F
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, RoutineShapeTest,
-    ::testing::Values(
-        ShapeCase{"BranchesAndRamByFirstUse",
-                  {kCallsTheRoutine,
-                   {0x0200,
-                    {0x5020,  // MOVF 20h,W,A
-                     0x2621,  // ADDWF 21h,F,A
-                     0xE301,  // BNC 0208h
-                     0x0E01,  // MOVLW 1
-                     0x2222,  // 0208h: ADDWFC 22h,F,A
-                     0x0012}}},
-                  "MOVF v0,W;ADDWF v1,F;MOVLW 01;ADDWFC v2,F;RETURN 00"},
-        // The same with other RAM, a test of STATUS and jumps for the
-        // branch, and NOPs as a debug build pads.
-        ShapeCase{"SkipsOfStatusAndJumpsAndNops",
-                  {kCallsTheRoutine,
-                   {0x0200,
-                    {0x5040,          // MOVF 40h,W,A
-                     0x2641,          // ADDWF 41h,F,A
-                     0xB0D8,          // BTFSC STATUS,C,A
-                     0xEF08, 0xF001,  // GOTO 0210h
-                     0xFFFF,          // a NOP as the compiler pads
-                     0x0000,          // NOP
-                     0x0E01,          // MOVLW 1
-                     0x0000,          // NOP
-                     0x2242,          // 0212h: ADDWFC 42h,F,A
-                     0x0012}}},
-                  kAddsTwoBytes},
-        ShapeCase{"TheSpecialFunctionRegistersByOffset",
-                  {kCallsTheRoutine, {0x0200, {0xCFF5, 0xFFEE /* MOVFF TABLAT,POSTINC0 */, 0x0012}}},
-                  "MOVFF sF5,sEE;RETURN 00"},
-        ShapeCase{"ARelativeCallsHelperIsTheRoutinesOwn", {kCallsTheRoutine, kZeroMemory},
-                  "MOVLW 00;MOVWF sF3;LFSR 00,v0;MOVLW 08;RCALL;RETURN 00;CPFSLT sEA;CLRF sEE;MOVF sF3,W;"
-                  "CPFSLT sE9;RETURN 00;CLRF sEE"},
-        ShapeCase{"NoneWhereItRunsOutOfTheImage", {kCallsTheRoutine, {0x0200, {0x0E01, 0x0E02}}}, "(none)"}));
+    ::testing::Values(ShapeCase{"BranchesAndRamByFirstUse",
+                                {kCallsTheRoutine,
+                                 {0x0200,
+                                  {0x5020,  // MOVF 20h,W,A
+                                   0x2621,  // ADDWF 21h,F,A
+                                   0xE301,  // BNC 0208h
+                                   0x0E01,  // MOVLW 1
+                                   0x2222,  // 0208h: ADDWFC 22h,F,A
+                                   0x0012}}},
+                                "MOVF v0,W;ADDWF v1,F;MOVLW 01;ADDWFC v2,F;RETURN 00"},
+                      // The same with other RAM, a test of STATUS and jumps for the
+                      // branch, and NOPs as a debug build pads.
+                      ShapeCase{"SkipsOfStatusAndJumpsAndNops",
+                                {kCallsTheRoutine,
+                                 {0x0200,
+                                  {0x5040,          // MOVF 40h,W,A
+                                   0x2641,          // ADDWF 41h,F,A
+                                   0xB0D8,          // BTFSC STATUS,C,A
+                                   0xEF08, 0xF001,  // GOTO 0210h
+                                   0xFFFF,          // a NOP as the compiler pads
+                                   0x0000,          // NOP
+                                   0x0E01,          // MOVLW 1
+                                   0x0000,          // NOP
+                                   0x2242,          // 0212h: ADDWFC 42h,F,A
+                                   0x0012}}},
+                                kAddsTwoBytes},
+                      ShapeCase{"TheSpecialFunctionRegistersByOffset",
+                                {kCallsTheRoutine, {0x0200, {0xCFF5, 0xFFEE /* MOVFF TABLAT,POSTINC0 */, 0x0012}}},
+                                "MOVFF sF5,sEE;RETURN 00"},
+                      ShapeCase{"ARelativeCallsHelperIsTheRoutinesOwn",
+                                {kCallsTheRoutine, kZeroMemory},
+                                "MOVLW 00;MOVWF sF3;LFSR 00,v0;MOVLW 08;RCALL;RETURN 00;CPFSLT sEA;CLRF sEE;MOVF sF3,W;"
+                                "CPFSLT sE9;RETURN 00;CLRF sEE"},
+                      ShapeCase{
+                          "NoneWhereItRunsOutOfTheImage", {kCallsTheRoutine, {0x0200, {0x0E01, 0x0E02}}}, "(none)"}));
 
 // A signature of the test's own, for a routine that adds two bytes.
 constexpr RuntimeFacts kAdds = {&kXc8, "___adds", "adds"};
@@ -163,17 +164,15 @@ Words Adds(std::uint32_t at, std::uint16_t third = 0x0E01) { return {at, {0x5020
 
 INSTANTIATE_TEST_SUITE_P(
     Signatures, SignatureTest,
-    ::testing::Values(MatchCase{"AWholeMatch", {kCallsTheRoutine, Adds(0x200)}, {0x200}},
-                      MatchCase{"OneInstructionOther", {kCallsTheRoutine, Adds(0x200, 0x0E02 /* MOVLW 2 */)}, {}},
-                      MatchCase{"OneInstructionMore",
-                                {kCallsTheRoutine, {0x0200, {0x5020, 0x2621, 0x0E01, 0x2222, 0x0009, 0x0012}}},
-                                {}},
-                      // Two routines of one shape: which one the map names, none can tell.
-                      MatchCase{"TwoOfOneShape",
-                                {{0x0000, {0xEC00, 0xF001, 0xEC80, 0xF001 /* CALL 0300h */, 0xD7FF}},
-                                 Adds(0x200),
-                                 Adds(0x300)},
-                                {}}));
+    ::testing::Values(
+        MatchCase{"AWholeMatch", {kCallsTheRoutine, Adds(0x200)}, {0x200}},
+        MatchCase{"OneInstructionOther", {kCallsTheRoutine, Adds(0x200, 0x0E02 /* MOVLW 2 */)}, {}},
+        MatchCase{
+            "OneInstructionMore", {kCallsTheRoutine, {0x0200, {0x5020, 0x2621, 0x0E01, 0x2222, 0x0009, 0x0012}}}, {}},
+        // Two routines of one shape: which one the map names, none can tell.
+        MatchCase{"TwoOfOneShape",
+                  {{0x0000, {0xEC00, 0xF001, 0xEC80, 0xF001 /* CALL 0300h */, 0xD7FF}}, Adds(0x200), Adds(0x300)},
+                  {}}));
 
 TEST(RuntimeTable, NamesC18sZeroMemoryButNotARoutineThatDiffersByOneInstruction) {
   const Program program = AnalyseWords({kCallsTheRoutine, kZeroMemory});
@@ -187,19 +186,18 @@ TEST(RuntimeTable, NamesC18sZeroMemoryButNotARoutineThatDiffersByOneInstruction)
 
 // C18's start-up: the reset vector jumps to _startup, which sets the
 // software stack, calls __zero_memory, then __init and main for ever.
-const std::vector<Words> kC18StartUp = {
-    {0x0000, {0xEF80, 0xF000}},  // GOTO 0100h
-    {0x0100,
-     {0xEE13, 0xF000,   // LFSR FSR1,300h
-      0xEE23, 0xF000,   // LFSR FSR2,300h
-      0x6AF8,           // CLRF TBLPTRU,A
-      0xEC00, 0xF001,   // CALL 0200h
-      0xECC0, 0xF000,   // 010Eh: CALL 0180h
-      0xECC8, 0xF000,   // CALL 0190h
-      0xD7FB}},         // BRA 010Eh
-    {0x0180, {0x0012}},  // __init
-    {0x0190, {0x0012}},  // main
-    kZeroMemory};
+const std::vector<Words> kC18StartUp = {{0x0000, {0xEF80, 0xF000}},  // GOTO 0100h
+                                        {0x0100,
+                                         {0xEE13, 0xF000,    // LFSR FSR1,300h
+                                          0xEE23, 0xF000,    // LFSR FSR2,300h
+                                          0x6AF8,            // CLRF TBLPTRU,A
+                                          0xEC00, 0xF001,    // CALL 0200h
+                                          0xECC0, 0xF000,    // 010Eh: CALL 0180h
+                                          0xECC8, 0xF000,    // CALL 0190h
+                                          0xD7FB}},          // BRA 010Eh
+                                        {0x0180, {0x0012}},  // __init
+                                        {0x0190, {0x0012}},  // main
+                                        kZeroMemory};
 
 TEST(StartUp, NamesC18sByTheirPlace) {
   const Program program = AnalyseWords(kC18StartUp);
@@ -215,7 +213,8 @@ TEST(StartUp, NamesC18sByTheirPlace) {
 
 TEST(StartUp, TheSourceNamesTheRoutinesAtTheirLabelsAndAtEveryCall) {
   const std::vector<std::string> lines = SourceOf(AnalyseWords(kC18StartUp));
-  EXPECT_THAT(lines, HasLine("; Built with MPLAB C18, by its start-up code; its runtime routines are named where known."));
+  EXPECT_THAT(lines,
+              HasLine("; Built with MPLAB C18, by its start-up code; its runtime routines are named where known."));
   EXPECT_THAT(lines, HasLine("; C_0200: __zero_memory, C18 runtime: clears RAM from address 0 up, bank by bank; "
                              "called from C_0100+10"));
   EXPECT_THAT(lines, HasLine("\tCALL\tC_0200\t; __zero_memory"));
@@ -229,22 +228,21 @@ TEST(StartUp, TheSourceNamesTheRoutinesAtTheirLabelsAndAtEveryCall) {
 // XC8's start-up: the reset vector jumps to start_initialization, which
 // copies 4 bytes from 0300h to RAM 060h, then selects bank 0 and jumps to main.
 std::vector<Words> Xc8StartUp(std::uint16_t beforeTheJump = 0x0100 /* MOVLB 0 */) {
-  return {{0x0000, {0xEF80, 0xF000}},  // GOTO 0100h
-          {0x0100,
-           {0x0E00, 0x6EF6,         // MOVLW 0, MOVWF TBLPTRL,A
-            0x0E03, 0x6EF7,         // MOVLW 3, MOVWF TBLPTRH,A
-            0x0E00, 0x6EF8,         // MOVLW 0, MOVWF TBLPTRU,A
-            0xEE00, 0xF060,         // LFSR FSR0,60h
-            0xEE10, 0xF004,         // LFSR FSR1,4
-            0x0009,                 // 0114h: TBLRD*+
-            0xCFF5, 0xFFEE,         // MOVFF TABLAT,POSTINC0
-            0x50E5,                 // MOVF POSTDEC1,W,A
-            0x50E1,                 // MOVF FSR1L,W,A
-            0xE1FA,                 // BNZ 0114h
-            0x0E00, 0x6EF8,         // MOVLW 0, MOVWF TBLPTRU,A
-            beforeTheJump,          //
-            0xEF00, 0xF001}},       // GOTO 0200h
-          {0x0200, {0xD7FF}},       // main
+  return {{0x0000, {0xEF80, 0xF000}},         // GOTO 0100h
+          {0x0100, {0x0E00,        0x6EF6,    // MOVLW 0, MOVWF TBLPTRL,A
+                    0x0E03,        0x6EF7,    // MOVLW 3, MOVWF TBLPTRH,A
+                    0x0E00,        0x6EF8,    // MOVLW 0, MOVWF TBLPTRU,A
+                    0xEE00,        0xF060,    // LFSR FSR0,60h
+                    0xEE10,        0xF004,    // LFSR FSR1,4
+                    0x0009,                   // 0114h: TBLRD*+
+                    0xCFF5,        0xFFEE,    // MOVFF TABLAT,POSTINC0
+                    0x50E5,                   // MOVF POSTDEC1,W,A
+                    0x50E1,                   // MOVF FSR1L,W,A
+                    0xE1FA,                   // BNZ 0114h
+                    0x0E00,        0x6EF8,    // MOVLW 0, MOVWF TBLPTRU,A
+                    beforeTheJump,            //
+                    0xEF00,        0xF001}},  // GOTO 0200h
+          {0x0200, {0xD7FF}},                 // main
           {0x0300, {0x2211, 0x4433}}};
 }
 

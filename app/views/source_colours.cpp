@@ -14,13 +14,29 @@ const QSet<QString>& Directives() {
   return directives;
 }
 
-// Where the comment of `line` starts, outside a quoted string, or its length.
-qsizetype CommentStart(const QString& line) {
-  bool quoted = false;
+// A quoted string of a line, from its opening quote to its closing one.
+struct Quoted {
+  qsizetype start;
+  qsizetype length;
+};
+
+// The quoted strings of `line` before its comment, and where the comment
+// starts (or the line's length).
+qsizetype ReadQuotes(const QString& line, QList<Quoted>& strings) {
+  qsizetype opened = -1;
   for (qsizetype at = 0; at < line.size(); ++at) {
-    if (line[at] == QLatin1Char('"')) quoted = !quoted;
-    else if (line[at] == QLatin1Char(';') && !quoted) return at;
+    if (line[at] == QLatin1Char('"')) {
+      if (opened < 0) {
+        opened = at;
+      } else {
+        strings.push_back({opened, at + 1 - opened});
+        opened = -1;
+      }
+    } else if (line[at] == QLatin1Char(';') && opened < 0) {
+      return at;
+    }
   }
+  if (opened >= 0) strings.push_back({opened, line.size() - opened});
   return line.size();
 }
 
@@ -32,6 +48,7 @@ QColor SourceColours::ColourOf(Kind kind) {
     case Kind::Mnemonic: return {0x55, 0xFF, 0xFF};
     case Kind::Directive: return {0xFF, 0x79, 0xFF};
     case Kind::Number: return {0xFF, 0xB8, 0x6C};
+    case Kind::String: return {0xFF, 0xD7, 0xE8};
     case Kind::Comment: return {0x9A, 0xB8, 0x9A};
   }
   return {};
@@ -45,10 +62,17 @@ void SourceColours::Paint(qsizetype from, qsizetype count, Kind kind) {
 
 void SourceColours::highlightBlock(const QString& line) {
   static const QRegularExpression label(QStringLiteral("\\b[CT]_[0-9A-F]{4,8}\\b"));
-  static const QRegularExpression number(QStringLiteral("\\b(?:[HDBAhdba]'[^']*'|\\d+)"));
-  const qsizetype comment = CommentStart(line);
+  // A number is a token of its own: the digits of a name such as 18F46K42 are none.
+  static const QRegularExpression number(QStringLiteral("(?<![\\w'])(?:[HDBAhdba]'[^']*'|\\d+)(?![\\w'])"));
+  QList<Quoted> strings;
+  const qsizetype comment = ReadQuotes(line, strings);
   Paint(comment, line.size() - comment, Kind::Comment);
-  const QString code = line.left(comment);
+  // What a string or a comment holds is text, never a number or a label.
+  QString code = line.left(comment);
+  for (const Quoted& string : strings) {
+    Paint(string.start, string.length, Kind::String);
+    code.replace(string.start, string.length, QString(string.length, QLatin1Char(' ')));
+  }
   // The field after the first tab holds the mnemonic or the directive.
   const qsizetype opStart = code.indexOf(QLatin1Char('\t'));
   if (opStart >= 0) {

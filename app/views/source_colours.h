@@ -1,6 +1,6 @@
 // The colours of the source view, on the listing's black with its lime
-// green as the base: labels, mnemonics, directives, numbers and comments
-// each in a colour of their own.
+// green as the base: labels, mnemonics, directives, numbers, strings and
+// comments each in a colour of their own, read by gpasm's own syntax.
 #pragma once
 
 #include <QColor>
@@ -11,7 +11,7 @@ class SourceColours : public QSyntaxHighlighter {
 
  public:
   // What a piece of a source line is, as it is coloured.
-  enum class Kind { Label, Mnemonic, Directive, Number, Comment };
+  enum class Kind { Label, Mnemonic, Directive, Number, String, Comment };
   static QColor ColourOf(Kind kind);
 
   explicit SourceColours(QTextDocument* document);

@@ -45,11 +45,14 @@ Views::Views(QWidget* parent)
     // The view's notices ("No data records in ...") must read on its black.
     colours.setColor(QPalette::PlaceholderText, QColor(0x00, 0xFF, 0x00));
     view->setPalette(colours);
-    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     stack_->addWidget(view);
   }
+  listing_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  listing_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A wrapped source line would start its operands at the left edge, where labels stand.
+  source_->view()->setLineWrapMode(QPlainTextEdit::NoWrap);
+  source_->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   OpenPacks();
 }
 

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QWheelEvent>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -679,8 +680,9 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(form_->reloadBar()->isVisible(), 5000);
   }
 
-  // The watch tells a rebuild, not a chmod or a new hard link: the system
-  // reports both, and the bar stays away until the content changes.
+  // The watch tells a rebuild, not a chmod, a new hard link, a touch or the
+  // same bytes written again: the system reports each, and the bar stays
+  // away until the content changes.
   void onlyAChangedContentIsOffered() {
     const QString file = QString::fromStdString(directory_->Write("fw.hex", ":020000002A0EC6\n"));
     form_->ListFile(file);
@@ -692,6 +694,11 @@ class MainWindowTest : public QObject {
     QVERIFY(fileReports.wait(5000));
     std::filesystem::create_hard_link(file.toStdString(), InDirectory(*directory_, "link.hex").toStdString());
     QVERIFY(folderReports.wait(5000));
+    std::filesystem::last_write_time(file.toStdString(),
+                                     std::filesystem::last_write_time(file.toStdString()) + std::chrono::seconds(5));
+    QVERIFY(fileReports.wait(5000));
+    directory_->Write("fw.hex", ":020000002A0EC6\n");
+    QVERIFY(fileReports.wait(5000));
     QVERIFY(!form_->reloadBar()->isVisible());
     directory_->Write("fw.hex", ":02000000816E0F\n");
     QTRY_VERIFY_WITH_TIMEOUT(form_->reloadBar()->message().contains(QStringLiteral("changed on disk")), 5000);

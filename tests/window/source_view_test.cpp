@@ -4,6 +4,7 @@
 // a question before a new part would throw its edits away.
 #include "app/views/source_view.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QTest>
 #include <QTextBlock>
@@ -200,6 +202,47 @@ class SourceViewTest : public QObject {
     QCOMPARE(org.layout()->formats().value(0).format.foreground().color(), SourceColours::ColourOf(Kind::Directive));
     // The listing keeps its one colour.
     QVERIFY(form_.Memo1()->document()->firstBlock().layout()->formats().isEmpty());
+  }
+
+  // Tokens as gpasm reads them: a string's digits and a part's name are no numbers.
+  void coloursFollowTheAssemblersSyntax() {
+    using Kind = SourceColours::Kind;
+    QPlainTextEdit edit;
+    QTextDocument& document = *edit.document();
+    new SourceColours(&document);
+    edit.setPlainText(QStringLiteral("T_0100\tDB\t\"v1.2 (c) 2024\", H'00'\t; 7 bytes\n\tLIST\tP=18F46K42"));
+    const auto kindsOf = [&](int line) {
+      QString kinds;
+      const QTextBlock block = document.findBlockByNumber(line);
+      for (int column = 0; column < block.length() - 1; ++column) {
+        QChar kind = QLatin1Char('.');
+        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+          if (range.start <= column && column < range.start + range.length) {
+            for (const Kind each :
+                 {Kind::Label, Kind::Mnemonic, Kind::Directive, Kind::Number, Kind::String, Kind::Comment}) {
+              if (range.format.foreground().color() == SourceColours::ColourOf(each)) {
+                kind = QLatin1Char("LMDNSC"[static_cast<int>(each)]);
+              }
+            }
+          }
+        }
+        kinds += kind;
+      }
+      return kinds;
+    };
+    QCOMPARE(kindsOf(0), QStringLiteral("LLLLLL.DD.SSSSSSSSSSSSSSS..NNNNN.CCCCCCCCC"));
+    QCOMPARE(kindsOf(1), QStringLiteral(".DDDD..........."));
+  }
+
+  // Long lines stay whole, the view scrolling sideways; the listing wraps as it always has.
+  void theSourceDoesNotWrap() {
+    form_.Action("ViewSource1")->trigger();
+    QCOMPARE(Source()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(Source()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(form_.Memo1()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    Source()->resize(300, Source()->height());
+    QApplication::processEvents();
+    QVERIFY(Source()->horizontalScrollBar()->maximum() > 0);
   }
 
   void saveAsWritesTheSourceAsItStands() {
