@@ -12,6 +12,8 @@ namespace {
 using device_table::Devices;
 
 constexpr std::size_t kNearestNamed = 3;
+// A name is near what was typed when so few letters tell them apart: a typo's, or a prefix left out.
+constexpr std::size_t kMostEditsOfANearName = 2;
 
 // Letters and digits of ASCII alone, whatever the locale.
 bool IsAlphanumeric(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
@@ -59,7 +61,12 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 
 std::vector<std::string> Nearest(std::string_view name, const PackLibrary* packs) {
   std::vector<std::pair<std::size_t, std::string>> scored;
-  for (std::string& known : KnownParts(packs)) scored.emplace_back(EditDistance(name, known), std::move(known));
+  // A short name is near nothing that it shares less than half of.
+  const std::size_t most = std::min(kMostEditsOfANearName, name.size() / 2);
+  for (std::string& known : KnownParts(packs)) {
+    const std::size_t edits = EditDistance(name, known);
+    if (edits <= most) scored.emplace_back(edits, std::move(known));
+  }
   const std::size_t named = std::min(kNearestNamed, scored.size());
   std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(named), scored.end());
   std::vector<std::string> nearest;

@@ -26,7 +26,7 @@ struct PartLookup {
   // For Unknown, and for WithoutData where the name is only a guess that
   // reads as a PIC18 (no part gputils lists, no newer family): the known
   // PIC18 names closest to it, as a typo of one would be.
-  std::vector<std::string> nearest;
+  std::vector<std::string> nearest;  // the known parts of names close to it, if any
 };
 
 // What a source for a part without device data lacks, as the warning

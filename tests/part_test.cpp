@@ -167,6 +167,10 @@ TEST(PartLookupTest, TakesTheNamesUsersGive) {
   EXPECT_EQ(noPart.verdict, PartLookup::Verdict::Unknown);
   ASSERT_FALSE(noPart.nearest.empty());
   EXPECT_EQ(noPart.nearest.front(), "18F4550");
+  // Only names close to what was typed are offered: none for what is near no name.
+  EXPECT_TRUE(LookUpPart("bogus").nearest.empty());
+  EXPECT_TRUE(LookUpPart("18F").nearest.empty());
+  for (const std::string& near : typo.nearest) EXPECT_LE(near.size(), std::string("18F2250").size() + 2) << near;
 }
 
 TEST(PartLookupTest, FileNamesNameTheirPartBetweenOtherCharacters) {

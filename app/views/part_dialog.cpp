@@ -42,6 +42,7 @@ Check CheckOf(const QString& name, p18dis::PackLibrary* packs) {
     case p18dis::PartLookup::Verdict::NotPic18: return {PartDialog::tr("%1 is no PIC18 part.").arg(name)};
     case p18dis::PartLookup::Verdict::Unknown: break;
   }
+  if (found.nearest.empty()) return {PartDialog::tr("gputils knows no part %1.").arg(name)};
   return {PartDialog::tr("gputils knows no part %1. Did you mean %2?")
               .arg(name, QString::fromStdString(p18dis::Listed(found.nearest)))};
 }
@@ -87,6 +88,8 @@ PartDialog::PartDialog(const QString& preselected, p18dis::PackLibrary* packs, Q
   layout->addWidget(problem_);
   layout->addWidget(buttons);
   for (QLabel* text : findChildren<QLabel*>()) text->setWordWrap(true);
+  // Wide enough for a warning to wrap into a few lines, not a column of words.
+  setMinimumWidth(fontMetrics().averageCharWidth() * 60);
   partBox_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -101,6 +104,9 @@ void PartDialog::accept() {
   if (check.takenAfterWarning) warned_ = Part();
   problem_->setText(check.problem);
   problem_->show();
+  // The box grows to show the whole of what it says.
+  layout()->activate();
+  resize(width(), std::max(height(), heightForWidth(width())));
   partBox_->setFocus(Qt::OtherFocusReason);
   partBox_->lineEdit()->selectAll();
 }

@@ -495,7 +495,7 @@ class MainWindowTest : public QObject {
     driver.Then<QFileDialog>(ChooseFile(InDirectory(*directory_, "usb.asm")));
     QVERIFY(driver.Run([&] { form_.Action("ExportSource1")->trigger(); }));
     QCOMPARE(offered, QStringLiteral("18F4550"));
-    QVERIFY2(problem.startsWith(QStringLiteral("gputils knows no part bogus. Did you mean ")), qPrintable(problem));
+    QCOMPARE(problem, QStringLiteral("gputils knows no part bogus."));
     const std::string source = ReadBytes(directory_->path() / "usb.asm");
     QVERIFY(source.find("\tLIST\tP=18F2550\r\n") != std::string::npos);
     QVERIFY(source.find("\tMOVWF\tUCON,A\r\n") != std::string::npos);
@@ -523,6 +523,10 @@ class MainWindowTest : public QObject {
       ok->click();
       QVERIFY(dialog->isVisible());
       warning = dialog->problem()->text();
+      // The box is tall enough for the whole warning, its last line included.
+      QLabel* problem = dialog->problem();
+      QVERIFY(problem->height() >= problem->heightForWidth(problem->width()));
+      QVERIFY(problem->mapTo(dialog, QPoint(0, problem->height())).y() <= dialog->height());
       ok->click();
     });
     driver.Then<QFileDialog>(ChooseFile(InDirectory(*directory_, "typo.asm")));
