@@ -24,10 +24,31 @@ namespace {
 constexpr std::size_t kMostSteps = 100;
 const QColor kLandingColour(0x1F, 0x4E, 0x79);
 
-QRegularExpression PatternOf(const QStringList& prefixes) {
+// `prefixes` as a pattern's alternatives.
+QString AlternativesOf(const QStringList& prefixes) {
   QStringList escaped;
   for (const QString& prefix : prefixes) escaped << QRegularExpression::escape(prefix);
-  return QRegularExpression(QStringLiteral("(?:%1)[0-9A-F]{4,8}\\b").arg(escaped.join(QLatin1Char('|'))));
+  return escaped.join(QLatin1Char('|'));
+}
+
+// A label of `prefixes`, and an offset from it as the notes write one.
+QRegularExpression PatternOf(const QStringList& prefixes) {
+  return QRegularExpression(QStringLiteral("(?:%1)[0-9A-F]{4,8}(?:\\+[0-9]+)?\\b").arg(AlternativesOf(prefixes)));
+}
+
+// A place as notes name it, a label and how far on from it: "C_0040+6".
+struct Place {
+  QString label;
+  qulonglong offset = 0;
+  bool valid = true;  // no offset, or one of decimal digits
+};
+
+Place PlaceOf(const QString& text) {
+  const qsizetype plus = text.indexOf(QLatin1Char('+'));
+  if (plus < 0) return {text};
+  bool valid = false;
+  const qulonglong offset = text.mid(plus + 1).toULongLong(&valid, 10);
+  return {text.left(plus), offset, valid};
 }
 
 void Remember(std::vector<QTextCursor>& steps, const QTextCursor& place) {
@@ -122,8 +143,24 @@ QStringList LabelNavigator::Labels() const {
   QStringList labels;
   auto matches = lineStart.globalMatch(text_->Text());
   while (matches.hasNext()) labels << matches.next().captured(1);
+  // And the places the notes name further on from a label.
+  const QRegularExpression further(
+      QStringLiteral("(?:%1)[0-9A-F]{4,8}\\+[0-9]+\\b").arg(AlternativesOf(scheme_.prefixes)));
+  for (auto places = further.globalMatch(text_->Text()); places.hasNext();) labels << places.next().captured();
   labels.removeDuplicates();
   return labels;
+}
+
+QTextBlock LabelNavigator::LineOfPlace(const QString& place) const {
+  const Place parts = PlaceOf(place);
+  if (parts.offset == 0) return LineOf(parts.label);
+  for (const QString& prefix : scheme_.prefixes) {
+    if (!parts.label.startsWith(prefix)) continue;
+    bool isNumber = false;
+    const qulonglong address = parts.label.mid(prefix.size()).toULongLong(&isNumber, 16);
+    if (isNumber) return scheme_.lineOfAddress(*this, address + parts.offset);
+  }
+  return {};
 }
 
 QString LabelNavigator::LabelOf(const QString& prefix, qulonglong address) {
@@ -139,7 +176,7 @@ QTextBlock LabelNavigator::LineOf(const QString& label) const {
 bool LabelNavigator::FollowLabelAt(const QTextCursor& cursor) {
   const QString label = TargetLabelAt(cursor);
   if (label.isEmpty()) return false;
-  const QTextBlock line = LineOf(label);
+  const QTextBlock line = LineOfPlace(label);
   if (!line.isValid()) {
     Notify(tr("%1 is not in this %2").arg(label, scheme_.name));
     return false;
@@ -172,7 +209,8 @@ void LabelNavigator::GoToAsked() {
 
 bool LabelNavigator::GoTo(const QString& place) {
   const QString typed = place.trimmed();
-  QString digits = typed;
+  const Place parts = PlaceOf(typed);
+  QString digits = parts.label;
   QString prefix;
   for (const QString& known : scheme_.prefixes) {
     if (!digits.startsWith(known, Qt::CaseInsensitive)) continue;
@@ -182,16 +220,19 @@ bool LabelNavigator::GoTo(const QString& place) {
   }
   bool isNumber = false;
   const qulonglong address = digits.toULongLong(&isNumber, 16);
-  if (!isNumber || digits.size() > 8) {
+  if (!isNumber || digits.size() > 8 || !parts.valid) {
     Notify(tr("%1 is neither a label nor a %2").arg(typed, scheme_.addressKind));
     return false;
   }
-  // A label typed in names its own line; an address, the line that holds it.
-  QTextBlock line = prefix.isEmpty() ? QTextBlock() : LineOf(LabelOf(prefix, address));
-  if (!line.isValid()) line = scheme_.lineOfAddress(*this, address);
+  // A label typed in names its own line; an address, or a label and an
+  // offset, the line that holds the address.
+  QTextBlock line = prefix.isEmpty() || parts.offset != 0 ? QTextBlock() : LineOf(LabelOf(prefix, address));
+  if (!line.isValid()) line = scheme_.lineOfAddress(*this, address + parts.offset);
   if (!line.isValid()) {
-    Notify(tr("%1 is not in this %2")
-               .arg(prefix.isEmpty() ? scheme_.nameOfAddress(address) : LabelOf(prefix, address), scheme_.name));
+    const QString named = prefix.isEmpty()    ? scheme_.nameOfAddress(address + parts.offset)
+                          : parts.offset == 0 ? LabelOf(prefix, address)
+                                              : LabelOf(prefix, address) + QStringLiteral("+%1").arg(parts.offset);
+    Notify(tr("%1 is not in this %2").arg(named, scheme_.name));
     return false;
   }
   Jump(view_->textCursor(), line);

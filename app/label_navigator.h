@@ -1,7 +1,8 @@
 // Following labels in a view: Ctrl+click, F12 or the context menu on a
 // line such as "L_0000 GOTO L_0110" moves to the line that carries L_0110,
 // and shows it for a moment; Ctrl+G goes to a label or an address typed
-// in; Alt+Left and Alt+Right walk back and forth along the jumps made.
+// in; a place named as a label and an offset ("C_0040+6") is followed
+// too; Alt+Left and Alt+Right walk back and forth along the jumps made.
 // These keys work from the find bar too, in the view shown.
 #pragma once
 
@@ -51,13 +52,17 @@ class LabelNavigator : public QObject {
   QString TargetLabelAt(const QTextCursor& cursor) const;
   // The label that `line` starts with, before its tab; empty when it starts with none.
   QString OwnLabel(const QString& line) const;
-  // Every label that starts a line, once each, for Go To to complete.
+  // Every label that starts a line, and every place further on from a
+  // label that the text names, once each, for Go To to complete.
   QStringList Labels() const;
   // `address` as a label of prefix `prefix`: "L_0025".
   static QString LabelOf(const QString& prefix, qulonglong address);
 
   // The first line that carries `label` (starts with it and a tab), or an invalid block.
   QTextBlock LineOf(const QString& label) const;
+  // The line of `place`: a label's, or that of the address an offset on
+  // from a label ("C_0040+6", as notes name a place); an invalid block when none.
+  QTextBlock LineOfPlace(const QString& place) const;
   // The line that holds `address`, as Go To finds it, or an invalid block.
   QTextBlock LineOfAddress(qulonglong address) const { return scheme_.lineOfAddress(*this, address); }
 

@@ -135,16 +135,20 @@ class SourceViewTest : public QObject {
 
   void labelsOfNotesAndByteAddressesAreFollowed() {
     form_.Action("ViewSource1")->trigger();
-    // F12 on a label of a "called from" note.
+    // F12 on any part of a place a "called from" note names, its offset
+    // too: the place, 4 bytes on from C_0046, not the routine the note is of.
     const QTextBlock note = Source()->document()->find(QStringLiteral("; C_006E: called from C_0046+4")).block();
     QVERIFY(note.isValid());
-    QTextCursor onCaller(note);
-    onCaller.setPosition(note.position() + static_cast<int>(note.text().indexOf(QStringLiteral("C_0046+4"))) + 1);
-    Source()->setTextCursor(onCaller);
-    QTest::keyClick(Source(), Qt::Key_F12);
-    QVERIFY2(CaretLine(Source()).startsWith(QStringLiteral("C_0046\tDECFSZ")), qPrintable(CaretLine(Source())));
-    QTest::keyClick(Source(), Qt::Key_Left, Qt::AltModifier);
-    QCOMPARE(Source()->textCursor().block(), note);
+    const int place = static_cast<int>(note.text().indexOf(QStringLiteral("C_0046+4")));
+    for (const int column : {place + 1, place + 7, place + 8}) {
+      QTextCursor onCaller(note);
+      onCaller.setPosition(note.position() + column);
+      Source()->setTextCursor(onCaller);
+      QTest::keyClick(Source(), Qt::Key_F12);
+      QVERIFY2(CaretLine(Source()).startsWith(QStringLiteral("\tCALL\tC_006E,FAST")), qPrintable(CaretLine(Source())));
+      QTest::keyClick(Source(), Qt::Key_Left, Qt::AltModifier);
+      QCOMPARE(Source()->textCursor().block(), note);
+    }
 
     // Ctrl+G: a label, a byte address, one inside a two-word instruction, one inside a row of data.
     struct Case {
@@ -152,6 +156,7 @@ class SourceViewTest : public QObject {
       QString line;
     };
     for (const Case& c : {Case{QStringLiteral("c_006e"), QStringLiteral("C_006E\tRETURN")},
+                          Case{QStringLiteral("C_0046+4"), QStringLiteral("\tCALL\tC_006E,FAST")},
                           Case{QStringLiteral("2C"), QStringLiteral("\tMOVFF\tH'0D8',WREG")},
                           Case{QStringLiteral("2A"), QStringLiteral("\tLFSR\tFSR1,H'234'")},
                           Case{QStringLiteral("58"), QStringLiteral("\tDB\tH'03'")}}) {
@@ -169,12 +174,16 @@ class SourceViewTest : public QObject {
       QVERIFY(driver.Run([&] { QTest::keyClick(Source(), Qt::Key_G, Qt::ControlModifier); }));
       QVERIFY2(CaretLine(Source()).startsWith(c.line),
                qPrintable(c.typed + QStringLiteral(": ") + CaretLine(Source())));
-      // The field completes the source's labels.
+      // The field completes the source's labels, and the places its notes name.
       QVERIFY(offered.contains(QStringLiteral("C_006E")));
+      QVERIFY(offered.contains(QStringLiteral("C_0046+4")));
     }
     QVERIFY(form_->views()->source()->navigator()->Labels().contains(QStringLiteral("C_0034")));
     QVERIFY(!form_->views()->source()->navigator()->GoTo(QStringLiteral("1000")));
     QCOMPARE(form_->views()->source()->navigator()->notice()->text(), QStringLiteral("1000h is not in this source"));
+    QVERIFY(!form_->views()->source()->navigator()->GoTo(QStringLiteral("C_0046+x")));
+    QCOMPARE(form_->views()->source()->navigator()->notice()->text(),
+             QStringLiteral("C_0046+x is neither a label nor a byte address"));
 
     // Find searches the view shown.
     form_->findBar()->Open();
