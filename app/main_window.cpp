@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -32,8 +33,8 @@
 #include "app/file_watch.h"
 #include "app/find_bar.h"
 #include "app/form_export.h"
+#include "app/form_pump.h"
 #include "app/label_navigator.h"
-#include "app/listing_pump.h"
 #include "app/reload_bar.h"
 #include "app/same_file.h"
 #include "app/save_listing.h"
@@ -71,7 +72,7 @@ TForm1::TForm1(p18dis::DecoderState& state, QWidget* parent)
   setBackgroundRole(QPalette::Button);
   fit_ = std::make_unique<ScreenFit>(this, kPosition, kOuterSize);
   CreateView();
-  pump_ = new ListingPump(this, Memo1, views_->listingText(), state);
+  pump_ = new FormPump(this, Memo1, views_->listingText(), &state);
   watch_ = new FileWatch(this);
   const auto dialog = [this](const char* name, QFileDialog::AcceptMode mode, const QString& folderKey) {
     auto* dialog = new FileDialog(this, mode, folderKey);
@@ -87,9 +88,7 @@ TForm1::TForm1(p18dis::DecoderState& state, QWidget* parent)
   SetCurrentFile({});
 
   auto* drop = new FileDrop(
-      [this](const QString& file) {
-        RunCommand(this, [this, file] { pump_->RunWhenIdle([this, file] { ListFile(file); }); });
-      },
+      [this](const QString& file) { RunCommand(this, [this, file] { WhenIdle([this, file] { ListFile(file); }); }); },
       this);
   setAcceptDrops(true);
   installEventFilter(drop);
@@ -115,11 +114,11 @@ void TForm1::ConnectTheHelpers() {
     else reloadBar_->ShowDeleted(currentFile_);
   });
   // What Save As and the exports would write is not whole while a listing runs.
-  connect(pump_, &ListingPump::started, this, [this] {
+  connect(pump_, &FormPump::started, this, [this] {
     SaveAs->setEnabled(false);
     for (QAction* action : exports_) action->setEnabled(false);
   });
-  connect(pump_, &ListingPump::finished, this, [this](const ListingPump::Outcome& outcome) {
+  connect(pump_, &FormPump::finished, this, [this](const FormPump::Outcome& outcome) {
     SaveAs->setEnabled(true);
     Memo1->document()->setUndoRedoEnabled(true);
     views_->Listed(pump_->TakeAddressLines());
@@ -130,10 +129,29 @@ void TForm1::ConnectTheHelpers() {
     findBar_->SetView(view, text);
     ViewSource1->setChecked(view != Memo1);
     ViewListing1->setChecked(view == Memo1);
+    ShowCaption();
   });
-  connect(pump_, &ListingPump::progressed, this, [this](const QString& name, int percent) {
+  connect(pump_, &FormPump::progressed, this, [this](const QString& name, int percent, int) {
     setWindowTitle(tr("%1: listing, %2% (Escape ends it) - %3").arg(name).arg(percent).arg(BaseCaption()));
   });
+  // While the source is made: its lines so far in the caption, and nothing saved of a source not yet whole.
+  FormPump* source = views_->source()->pump();
+  connect(source, &FormPump::progressed, this, [this](const QString& name, int, int lines) {
+    setWindowTitle(
+        tr("%1: making the source, %2 lines (Escape stops it) - %3").arg(name).arg(lines).arg(BaseCaption()));
+  });
+  connect(source, &FormPump::started, this, [this] {
+    setWindowTitle(
+        tr("%1: making the source (Escape stops it) - %2").arg(QFileInfo(currentFile_).fileName(), BaseCaption()));
+    SaveAs->setEnabled(false);
+    for (QAction* action : exports_) action->setEnabled(false);
+  });
+  connect(source, &FormPump::finished, this, [this] {
+    ShowCaption();
+    SaveAs->setEnabled(true);
+    for (QAction* action : exports_) action->setEnabled(!currentFile_.isEmpty());
+  });
+  connect(views_, &Views::sourceMade, this, &TForm1::ShowCaption);
 }
 
 void TForm1::CreateView() {
@@ -149,6 +167,7 @@ void TForm1::CreateView() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(reloadBar_);
+  layout->addWidget(views_->keptNotice());
   layout->addWidget(views_->stack());
   layout->addWidget(findBar_);
   setCentralWidget(client);
@@ -249,9 +268,8 @@ void TForm1::ShowRecentFiles() {
     QAction* entry = RecentFiles1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
     entry->setToolTip(Native(files[i]));
     const QString file = files[i];
-    connect(entry, &QAction::triggered, this, [this, file] {
-      RunCommand(this, [this, file] { pump_->RunWhenIdle([this, file] { OpenRecent(file); }); });
-    });
+    connect(entry, &QAction::triggered, this,
+            [this, file] { RunCommand(this, [this, file] { WhenIdle([this, file] { OpenRecent(file); }); }); });
   }
   if (files.isEmpty()) RecentFiles1->addAction(tr("No files listed yet"))->setEnabled(false);
 }
@@ -281,6 +299,7 @@ bool TForm1::listing() const { return pump_->Running(); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   pump_->Cancel();
+  views_->source()->pump()->Cancel();
   QMainWindow::closeEvent(event);
 }
 
@@ -335,7 +354,7 @@ void TForm1::ListFile(QString fileName) {
   if (views_->SourceShown() && !currentFile_.isEmpty()) views_->MakeSource(currentFile_);
 }
 
-void TForm1::Listed(const ListingPump::Outcome& outcome) {
+void TForm1::Listed(const FormPump::Outcome& outcome) {
   // A malformed field leaves the lines before it: those of this file; a
   // file that cannot be read through leaves none of its own.
   if (outcome.failed && outcome.failureLine == 0) {
@@ -364,12 +383,8 @@ void TForm1::SetCurrentFile(const QString& fileName) {
   if (fileName.isEmpty()) watch_->Watch({});
   for (QAction* action : {Reload1, ViewSource1, ViewPart1}) action->setEnabled(!fileName.isEmpty());
   for (QAction* action : exports_) action->setEnabled(!fileName.isEmpty());
-  if (fileName.isEmpty()) {
-    setWindowTitle(BaseCaption());
-    return;
-  }
-  setWindowTitle(tr("%1 - %2").arg(QFileInfo(fileName).fileName(), BaseCaption()));
-  recent_.Add(fileName);
+  ShowCaption();
+  if (!fileName.isEmpty()) recent_.Add(fileName);
 }
 
 void TForm1::RefuseTheListedFile(const QString& target) const {
@@ -382,7 +397,7 @@ void TForm1::Open1Click() {
   // The dialog opens over a listing under way, which runs on; a file chosen ends it.
   if (const auto fileName =
           OpenDialog1->Choose(tr("HEX files (*.hex)|*.HEX|Text files (*.txt)|*.TXT|All files (*.*)|*.*"))) {
-    pump_->RunWhenIdle([this, file = *fileName] { ListFile(file); });
+    WhenIdle([this, file = *fileName] { ListFile(file); });
   }
 }
 
@@ -424,7 +439,7 @@ void TForm1::ExportClick(const p18dis::OutputForm& form) {
 }
 
 void TForm1::ReloadClick() {
-  pump_->RunWhenIdle([this] {
+  WhenIdle([this] {
     if (currentFile_.isEmpty()) return;
     // A copy: listing again changes the current file.
     const QString fileName = currentFile_;
@@ -440,17 +455,53 @@ void TForm1::ReloadClick() {
 }
 
 void TForm1::ViewSourceClick() {
-  if (views_->SourceShown()) {
+  // Asked again while the source is made, it stops the making for the listing.
+  if (views_->source()->pump()->Running()) {
     ViewListingClick();
     return;
   }
-  if (!currentFile_.isEmpty()) views_->ShowSource(currentFile_);
+  WhenIdle([this] {
+    if (views_->SourceShown()) {
+      views_->ShowListing();
+      return;
+    }
+    if (!currentFile_.isEmpty()) views_->ShowSource(currentFile_);
+  });
 }
 
-void TForm1::ViewListingClick() { views_->ShowListing(); }
+void TForm1::ViewListingClick() {
+  WhenIdle([this] { views_->ShowListing(); });
+}
 
 void TForm1::ViewPartClick() {
-  if (!currentFile_.isEmpty()) views_->ChoosePart(currentFile_);
+  WhenIdle([this] {
+    if (!currentFile_.isEmpty()) views_->ChoosePart(currentFile_);
+  });
+}
+
+void TForm1::WhenIdle(std::function<void()> command) {
+  // The source being made ends first, then any listing under way.
+  FormPump* source = views_->source()->pump();
+  if (source->Running()) {
+    source->RunWhenIdle([this, command = std::move(command)] { pump_->RunWhenIdle(command); });
+    return;
+  }
+  pump_->RunWhenIdle(std::move(command));
+}
+
+void TForm1::ShowCaption() {
+  if (currentFile_.isEmpty()) {
+    setWindowTitle(BaseCaption());
+    return;
+  }
+  const QString listed = QFileInfo(currentFile_).fileName();
+  // The user kept the edits of another file's source: the caption says whose it is.
+  if (const std::optional<QString> kept = views_->KeptSourceOf()) {
+    setWindowTitle(
+        tr("%1 - the source of %2, with your edits - %3").arg(listed, QFileInfo(*kept).fileName(), BaseCaption()));
+    return;
+  }
+  setWindowTitle(tr("%1 - %2").arg(listed, BaseCaption()));
 }
 
 void TForm1::ViewPacksClick() {
@@ -466,6 +517,7 @@ void TForm1::ViewPacksClick() {
 
 void TForm1::Exit1Click() {
   pump_->Cancel();
+  views_->source()->pump()->Cancel();
   QCoreApplication::quit();
 }
 

@@ -5,11 +5,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "app/file_watch.h"
-#include "app/listing_pump.h"
+#include "app/form_pump.h"
 #include "app/recent_files.h"
 #include "decoder/decoder_state.h"
 
@@ -92,8 +93,12 @@ class TForm1 : public QMainWindow {
   void OpenRecent(const QString& fileName);
   // Makes `fileName` the file the window shows, or no file when it is empty.
   void SetCurrentFile(const QString& fileName);
+  // The caption: the file listed, and whose source the source view shows where it is another's.
+  void ShowCaption();
+  // Runs `command` now, or once the source being made and the listing under way have been stopped.
+  void WhenIdle(std::function<void()> command);
   // What the window shows once a listing has ended, whole or not.
-  void Listed(const ListingPump::Outcome& outcome);
+  void Listed(const FormPump::Outcome& outcome);
   // Refuses to write over the HEX file being listed, with the box that says why.
   void RefuseTheListedFile(const QString& target) const;
   void SetViewFont(int pixels);
@@ -124,7 +129,7 @@ class TForm1 : public QMainWindow {
   Views* views_;
   FindBar* findBar_;
   ReloadBar* reloadBar_;
-  ListingPump* pump_;
+  FormPump* pump_;
   FileWatch* watch_;
   std::unique_ptr<ScreenFit> fit_;
   QList<QAction*> exports_;  // an entry for each form that the window exports

@@ -1,17 +1,26 @@
 #include "app/views/source_view.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <vector>
 
 #include "app/document_text.h"
-#include "app/form_export.h"
+#include "app/error_display.h"
+#include "app/form_pump.h"
 #include "app/label_navigator.h"
 #include "app/views/source_colours.h"
+#include "base/input_error.h"
 #include "base/labels.h"
+#include "forms/output_forms.h"
+#include "hex/file_byte_source.h"
 
 namespace {
+
+// The buffers of source the view takes at a time: coloured as they come
+// in, a few are as much as it takes without holding the window long.
+constexpr std::size_t kBuffersPerTurn = 2;
 
 // The prefixes of the labels that count bytes, as the source writes them.
 QStringList SourceLabelPrefixes() {
@@ -30,6 +39,12 @@ SourceView::SourceView(QWidget* parent)
     : QObject(parent), view_(new QPlainTextEdit(parent)), text_(new DocumentText(view_->document())) {
   view_->setObjectName(QStringLiteral("SourceView1"));
   new SourceColours(view_->document());
+  pump_ = new FormPump(parent->window(), view_, text_, nullptr, kBuffersPerTurn);
+  // The source before stays until the new one comes: a file that fails leaves it.
+  connect(pump_, &FormPump::firstLinesComing, this, [this] {
+    replaced_ = true;
+    view_->clear();
+  });
   navigator_ = new LabelNavigator(
       view_, text_,
       {SourceLabelPrefixes(), tr("Label or byte address, such as C_3B06 or 3B06:"), tr("source"), tr("byte address"),
@@ -39,18 +54,45 @@ SourceView::SourceView(QWidget* parent)
        }});
 }
 
-void SourceView::Make(const QString& hexFile, const std::optional<p18dis::Part>& asked,
+bool SourceView::Make(const QString& hexFile, const std::optional<p18dis::Part>& asked,
                       const std::optional<p18dis::Part>& chosenBefore, p18dis::PackLibrary* packs) {
-  std::vector<p18dis::AddressLine> lines;
+  std::unique_ptr<p18dis::FileByteSource> file;
+  try {
+    file = std::make_unique<p18dis::FileByteSource>(QFile::encodeName(hexFile).toStdString());
+  } catch (const p18dis::InputError& failure) {
+    throw FailureIn(hexFile, failure);
+  }
   p18dis::FormRequest request{QFileInfo(hexFile).fileName().toStdString(), asked, chosenBefore};
   request.packs = packs;
-  request.addressLines = &lines;
-  const std::string source = FormText(p18dis::FormOf(p18dis::FormKind::Source), hexFile, request, "\n");
-  lines_ = AddressMap(std::move(lines));
-  // The view holds no line break after the last line.
-  view_->setPlainText(QString::fromUtf8(source.data(), static_cast<qsizetype>(source.size()) - 1));
+  replaced_ = false;
+  view_->setPlaceholderText(tr("Making the source of %1... (Escape stops it)").arg(QFileInfo(hexFile).fileName()));
+  // The source coming in is no edit to undo, and undo would keep a second copy of it.
+  view_->document()->setUndoRedoEnabled(false);
+  FormPump::Outcome outcome;
+  try {
+    outcome = pump_->Write(p18dis::FormOf(p18dis::FormKind::Source), hexFile, std::move(file), std::move(request));
+  } catch (const p18dis::InputError& failure) {
+    view_->document()->setUndoRedoEnabled(true);
+    view_->setPlaceholderText({});
+    // The source writes nothing of a file it cannot take whole.
+    throw FailureIn(hexFile, failure);
+  }
+  view_->document()->setUndoRedoEnabled(true);
+  view_->setPlaceholderText({});
+  if (outcome.cancelled) {
+    // Part of a source is none: it would not assemble to the image.
+    if (replaced_) {
+      view_->clear();
+      lines_ = AddressMap();
+      madeFrom_.clear();
+      SetSaved();
+    }
+    return false;
+  }
+  lines_ = pump_->TakeAddressLines();
   madeFrom_ = hexFile;
   SetSaved();
+  return true;
 }
 
 bool SourceView::Edited() const { return view_->document()->isModified(); }

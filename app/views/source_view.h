@@ -1,7 +1,8 @@
 // The source view: the listed file's assembler source for a part, as
 // Export Source writes it, in a view of its own beside the listing, in
 // colour, with its labels (C_ and T_, byte addresses) to follow and the
-// line of every byte address of program memory to go to.
+// line of every byte address of program memory to go to. The source is
+// made on a worker thread and comes into the view as it is written.
 #pragma once
 
 #include <QObject>
@@ -14,6 +15,7 @@
 #include "parts/part.h"
 
 class DocumentText;
+class FormPump;
 class LabelNavigator;
 class QPlainTextEdit;
 class QWidget;
@@ -30,10 +32,16 @@ class SourceView : public QObject {
 
   // Makes the source of `hexFile`, read from disk, for the part `asked`
   // (else the one its name names, else `chosenBefore`, else the default),
-  // replacing the view's text; raises CommandFailure naming the file, the
-  // view left as it was.
-  void Make(const QString& hexFile, const std::optional<p18dis::Part>& asked,
+  // replacing the view's text once its first lines are written; returns
+  // once it is whole, the window answering meanwhile. Raises
+  // CommandFailure naming the file, the view left as it was. False when
+  // Escape or a waiting command stopped it: the view then holds the source
+  // before, if none of the new one came in, else none.
+  bool Make(const QString& hexFile, const std::optional<p18dis::Part>& asked,
             const std::optional<p18dis::Part>& chosenBefore, p18dis::PackLibrary* packs);
+  // What makes the source into the view: whether it is at it, and the
+  // signals that tell how far it has come.
+  FormPump* pump() const { return pump_; }
   // The file whose source the view shows, or empty.
   const QString& madeFrom() const { return madeFrom_; }
   // Whether the user has edited the source since it was made or saved.
@@ -49,6 +57,8 @@ class SourceView : public QObject {
   QPlainTextEdit* view_;
   DocumentText* text_;
   LabelNavigator* navigator_;
+  FormPump* pump_;
   AddressMap lines_;
   QString madeFrom_;
+  bool replaced_ = false;  // the source being made has replaced the view's text
 };

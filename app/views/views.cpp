@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -14,6 +16,7 @@
 #include "app/busy_cursor.h"
 #include "app/document_text.h"
 #include "app/label_navigator.h"
+#include "app/same_file.h"
 #include "app/views/part_dialog.h"
 #include "app/views/source_view.h"
 
@@ -53,10 +56,35 @@ Views::Views(QWidget* parent)
   // A wrapped source line would start its operands at the left edge, where labels stand.
   source_->view()->setLineWrapMode(QPlainTextEdit::NoWrap);
   source_->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  keptNotice_ = new QLabel(parent);
+  keptNotice_->setObjectName(QStringLiteral("KeptSourceNotice"));
+  keptNotice_->setWordWrap(true);
+  keptNotice_->setMargin(4);
+  keptNotice_->hide();
+  connect(this, &Views::sourceMade, this, &Views::ShowKeptNotice);
+  connect(this, &Views::shown, this, &Views::ShowKeptNotice);
   OpenPacks();
 }
 
 bool Views::SourceShown() const { return stack_->currentWidget() == source_->view(); }
+
+std::optional<QString> Views::KeptSourceOf() const {
+  const QString& madeFrom = source_->madeFrom();
+  if (!SourceShown() || madeFrom.isEmpty() || listedFile_.isEmpty() || IsSameFile(madeFrom, listedFile_)) {
+    return std::nullopt;
+  }
+  return madeFrom;
+}
+
+void Views::ShowKeptNotice() {
+  const std::optional<QString> kept = KeptSourceOf();
+  if (kept) {
+    keptNotice_->setText(tr("This is the source of %1, kept with your edits; the file listed is %2. F5 makes the "
+                            "source of %2.")
+                             .arg(QFileInfo(*kept).fileName(), QFileInfo(listedFile_).fileName()));
+  }
+  keptNotice_->setVisible(kept.has_value());
+}
 
 QPlainTextEdit* Views::Shown() const { return static_cast<QPlainTextEdit*>(stack_->currentWidget()); }
 
@@ -73,14 +101,23 @@ void Views::StartListing(const QString& file) {
   if (file != listedFile_) partAsked_.clear();
   listedFile_ = file;
   listingLines_ = AddressMap();
+  ShowKeptNotice();
 }
 
 void Views::Listed(AddressMap lines) { listingLines_ = std::move(lines); }
 
 bool Views::ShowSource(const QString& file) {
-  if (source_->madeFrom() != file && !MakeSource(file)) return false;
   const std::optional<p18dis::ByteAddress> address =
       listingLines_.AddressOf(static_cast<std::size_t>(listing_->textCursor().blockNumber()));
+  if (source_->madeFrom() != file) {
+    // The source shows as it comes in.
+    const bool edited = source_->Edited();
+    if (!edited) Show(source_->view());
+    if (!MakeSource(file) || source_->madeFrom() != file) {
+      if (!edited) ShowListing();
+      return false;
+    }
+  }
   Show(source_->view());
   if (address) PlaceCaret(source_->view(), source_->LineOfAddress(*address));
   return true;
@@ -119,12 +156,17 @@ bool Views::MakeSource(const QString& file) {
                           tr("The source view holds your edits. Make the source anew, and lose them?"))) {
     return false;
   }
-  const BusyCursor busy;
   std::optional<p18dis::Part> asked;
   if (!partAsked_.isEmpty()) asked = p18dis::LookUpPart(partAsked_.toStdString(), packs()).part;
-  source_->Make(file, asked, PartChosenBefore(packs()), packs());
+  // The source made anew keeps the place shown by its address.
+  const std::optional<Place> place = SourceShown() ? std::optional(CaretPlace()) : std::nullopt;
+  const bool made = source_->Make(file, asked, PartChosenBefore(packs()), packs());
   ShowPackProblems();
-  return true;
+  if (made && place) Return(*place);
+  // Stopped, the source shown may be gone: the listing shows in its place.
+  if (!made && SourceShown() && source_->madeFrom().isEmpty()) ShowListing();
+  emit sourceMade();
+  return made;
 }
 
 void Views::OpenPacks() {
@@ -156,17 +198,31 @@ void Views::ShowPackProblems() {
   box.exec();
 }
 
+std::optional<p18dis::ByteAddress> Views::AddressShownAt(int line) const {
+  if (SourceShown()) return source_->AddressOfLine(line);
+  return listingLines_.AddressOf(static_cast<std::size_t>(std::max(line, 0)));
+}
+
+QTextBlock Views::LineShownAt(p18dis::ByteAddress address) const {
+  if (SourceShown()) return source_->LineOfAddress(address);
+  const std::optional<std::size_t> line = listingLines_.LineOf(address);
+  return line ? listing_->document()->findBlockByNumber(static_cast<int>(*line)) : QTextBlock();
+}
+
 Views::Place Views::CaretPlace() const {
   const QPlainTextEdit* view = Shown();
   const QTextCursor caret = view->textCursor();
-  return {ShownLabels()->OwnLabel(caret.block().text()), caret.blockNumber(), caret.positionInBlock(),
-          caret.blockNumber() - view->verticalScrollBar()->value()};
+  return {AddressShownAt(caret.blockNumber()), ShownLabels()->OwnLabel(caret.block().text()), caret.blockNumber(),
+          caret.positionInBlock(), caret.blockNumber() - view->verticalScrollBar()->value()};
 }
 
 void Views::Return(const Place& place) {
   QPlainTextEdit* view = Shown();
-  QTextBlock line = place.label.isEmpty() ? QTextBlock() : ShownLabels()->LineOf(place.label);
+  // By the address its line holds, else by its label, else as near as the new text allows.
+  QTextBlock line = place.address ? LineShownAt(*place.address) : QTextBlock();
+  if (!line.isValid() && !place.label.isEmpty()) line = ShownLabels()->LineOf(place.label);
   if (!line.isValid()) line = view->document()->findBlockByNumber(std::min(place.line, view->blockCount() - 1));
+  if (!line.isValid()) return;
   QTextCursor caret(line);
   caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::min(place.column, line.length() - 1));
   view->setTextCursor(caret);

@@ -7,7 +7,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QTextBlock>
 #include <memory>
+#include <optional>
 
 #include "app/views/address_map.h"
 #include "packs/pack_library.h"
@@ -15,6 +17,7 @@
 class DocumentText;
 class LabelNavigator;
 class QFont;
+class QLabel;
 class QPlainTextEdit;
 class QStackedWidget;
 class QWidget;
@@ -35,6 +38,11 @@ class Views : public QObject {
 
   // Whether the source is shown, not the listing.
   bool SourceShown() const;
+  // The file whose source the source view shows, where it is shown and is
+  // not the file listed: the user kept its edits when another was listed.
+  std::optional<QString> KeptSourceOf() const;
+  // The notice over the views that says so, shown while it is so.
+  QLabel* keptNotice() const { return keptNotice_; }
   QPlainTextEdit* Shown() const;
   DocumentText* ShownText() const;
   LabelNavigator* ShownLabels() const;
@@ -61,29 +69,37 @@ class Views : public QObject {
   void ReadPacks(const QString& file);
   p18dis::PackLibrary* packs() const { return packs_.get(); }
   // Makes the source of `file` anew, for the part the one order of choosing
-  // gives; asks first when the source view holds edits. False when the
-  // user keeps them.
+  // gives, the source shown keeping its place by address; asks first when
+  // the source view holds edits. False when the user keeps them, or stops
+  // the making.
   bool MakeSource(const QString& file);
 
   // Where the caret stands in the view shown and how the view shows it, to
   // be found again in a text made anew.
   struct Place {
-    QString label;  // that the caret's line starts with, if any
+    std::optional<p18dis::ByteAddress> address;  // that the caret's line holds, if it holds one
+    QString label;                               // that the caret's line starts with, if any
     int line = 0;
     int column = 0;
     int linesAbove = 0;  // shown above the caret's line: the view scrolls a line at a time
   };
   Place CaretPlace() const;
-  // Puts the caret back at `place`: on the line with the same label, or as
-  // near as the new text allows.
+  // Puts the caret back at `place`: on the line of the same address, else
+  // the one with the same label, or as near as the new text allows.
   void Return(const Place& place);
 
  signals:
+  // The source has been made anew, or its making stopped.
+  void sourceMade();
   // `view`, whose text `text` keeps, is shown now.
   void shown(QPlainTextEdit* view, DocumentText* text);
 
  private:
   void Show(QPlainTextEdit* view);
+  void ShowKeptNotice();
+  // The byte address the line `line` of the view shown holds, and the line of the view shown that holds `address`.
+  std::optional<p18dis::ByteAddress> AddressShownAt(int line) const;
+  QTextBlock LineShownAt(p18dis::ByteAddress address) const;
 
   QWidget* window_;
   QStackedWidget* stack_;
@@ -92,6 +108,7 @@ class Views : public QObject {
   LabelNavigator* listingLabels_;
   AddressMap listingLines_;
   SourceView* source_;
+  QLabel* keptNotice_;
   void OpenPacks();
   // Shows, in a box over the window, what is wrong with the packs that no box has shown yet.
   void ShowPackProblems();

@@ -121,6 +121,9 @@ count_pixels() {
 }
 lime='r < 100 && g > 180 && b < 100'
 notice_colour='r > 220 && g > 220 && b < r - 15'
+# The source view's colour of labels: it is shown, its text come in.
+label_colour='r > 240 && g > 240 && b > 60 && b < 110'
+lit() { (( $(count_pixels "$main" "$1") >= $2 )); }
 
 # 1. Started with a file, it lists it and names it in the caption.
 "$app" "$work/first.hex" >"$work/app.log" 2>&1 &
@@ -234,16 +237,19 @@ wait_active "second.hex - $caption"
 grep -q $'^\tLIST\tP=18F4550\r$' "$work/part.asm" || fail "Export Source did not take the part completed: $(grep LIST "$work/part.asm")"
 
 # 10c. The source view: Ctrl+U shows the source for the part the file name
-# names; F12 on a label of a "called from" note and Ctrl+G with a byte
-# address move in it; Save As writes its text; Ctrl+U comes back to the
-# listing at the same address. Marks typed at each place show where the caret went.
+# names; F12 on a place a "called from" note names (C_0046+4) and Ctrl+G
+# with a byte address move in it; Save As writes its text; Ctrl+U comes
+# back to the listing at the same address. Marks typed at each place show
+# where the caret went.
 cp "$example" "$work/pic18f4550-walk.hex"
 xdotool key ctrl+o
 wait_active "Open"
 xdotool type --delay 15 "$work/pic18f4550-walk.hex"
 xdotool key Return
 wait_active "pic18f4550-walk.hex - $caption"
+source_shown() { lit "$label_colour" 20; }
 xdotool key ctrl+u
+wait_until "Ctrl+U showed no source" source_shown
 xdotool key ctrl+f
 xdotool type 'called from C_0046'
 xdotool key Return Escape F12
@@ -260,7 +266,7 @@ xdotool type --delay 15 "$work/walk-source"
 xdotool key Return
 wait_until "Save As in the source view wrote nothing" test -s "$work/walk-source.asm"
 grep -q $'^\tLIST\tP=18F4550\r$' "$work/walk-source.asm" || fail "the source view is not for the 18F4550 its file name names"
-grep -q $'^#C_0046\tDECFSZ' "$work/walk-source.asm" || fail "F12 on a note's label did not reach C_0046"
+grep -q $'^#\tCALL\tC_006E,FAST' "$work/walk-source.asm" || fail "F12 on a note's place did not reach C_0046+4"
 grep -q $'^@\tLFSR\t' "$work/walk-source.asm" || fail "Ctrl+G 2A did not reach the LFSR that holds byte 2Ah"
 xdotool key ctrl+u
 xdotool type '%'
@@ -270,6 +276,97 @@ xdotool type --delay 15 "$work/walk-listing.asm"
 xdotool key Return
 wait_until "Save As in the listing wrote nothing" test -s "$work/walk-listing.asm"
 grep -q $'^%L_0014\tLFSR\t' "$work/walk-listing.asm" || fail "Ctrl+U did not come back to the listing at word 0014h"
+xdotool key ctrl+o
+wait_active "Open"
+xdotool type --delay 15 "$work/second.hex"
+xdotool key Return
+wait_active "second.hex - $caption"
+
+# 10d. Code above 64 KB: Ctrl+G to word 094D of the listing, then Ctrl+U,
+# lands on C_1129A, where the byte address of the word is; View, Part...
+# makes the source anew for another part at the same place; the box of a
+# part without device data shows its whole warning; Ctrl+U comes back to
+# the listing at the same address; and after edits kept when another file
+# is listed, the caption says whose source the view shows.
+# An Intel HEX record: address, type, then the data bytes, each in hex.
+record() {
+  local address=$1 type=$2 sum count=0 data=""
+  shift 2
+  sum=$(( (address >> 8) + (address & 0xFF) + type ))
+  for byte in "$@"; do data+=$byte; sum=$(( sum + 16#$byte )); count=$(( count + 1 )); done
+  printf ':%02X%04X%02X%s%02X\r\n' "$count" "$address" "$type" "$data" $(( (-(sum + count)) & 0xFF ))
+}
+far="$work/pic18f4550-far.hex"
+{
+  record 0 4 00 00
+  record 0 0 4D EF 89 F0 # GOTO 1129Ah
+  record 0 4 00 01
+  record 0x129A 0 2A 0E 20 6E 12 00 # MOVLW 2Ah, MOVWF 20h, RETURN
+  record 0 1
+} >"$far"
+xdotool key ctrl+o
+wait_active "Open"
+xdotool type --delay 15 "$far"
+xdotool key Return
+wait_active "pic18f4550-far.hex - $caption"
+xdotool key ctrl+g
+wait_active "Go To"
+xdotool type "094D"
+xdotool key Return
+wait_active "pic18f4550-far.hex - $caption"
+xdotool key ctrl+u
+wait_until "Ctrl+U showed no source of the far image" source_shown
+xdotool key Down
+# View, Part...: its third entry.
+xdotool key alt+v Down Down Return
+wait_active "Part"
+xdotool key ctrl+a
+xdotool type --delay 15 "18F2250"
+xdotool key Return
+# The warning of a part without device data: the box grows to show it whole.
+box_fits_warning() {
+  local id height width
+  id=$(xdotool getactivewindow 2>/dev/null) || return 1
+  height=$(xwininfo -id "$id" | sed -n 's/.*Height: *//p')
+  width=$(xwininfo -id "$id" | sed -n 's/.*Width: *//p')
+  (( height >= 200 && width >= 360 ))
+}
+wait_until "the part box did not grow to show its warning" box_fits_warning
+xdotool key ctrl+a
+xdotool type --delay 15 "18F4520"
+# Enter on the name the completion offers takes it.
+xdotool key Down Return
+wait_active "pic18f4550-far.hex - $caption"
+xdotool type '!'
+xdotool key ctrl+shift+s
+wait_active "Save As"
+xdotool type --delay 15 "$work/far-source"
+xdotool key Return
+wait_until "Save As of the far source wrote nothing" test -s "$work/far-source.asm"
+grep -q $'^\tLIST\tP=18F4520\r$' "$work/far-source.asm" || fail "View, Part... did not make the source for the 18F4520"
+grep -q $'^!\tMOVWF\t' "$work/far-source.asm" ||
+  fail "View, Part... lost the place: $(grep -n '!' "$work/far-source.asm" | head -n 3)"
+xdotool key ctrl+u
+xdotool type '%'
+xdotool key ctrl+shift+s
+wait_active "Save As"
+xdotool type --delay 15 "$work/far-listing.asm"
+xdotool key Return
+wait_until "Save As of the far listing wrote nothing" test -s "$work/far-listing.asm"
+grep -q $'^%L_094E\t' "$work/far-listing.asm" || fail "Ctrl+U did not come back to word 094Eh of the listing"
+# Back in the source, edited again after Save As; another file listed, the edits kept.
+xdotool key ctrl+u
+wait_until "Ctrl+U did not show the source again" source_shown
+xdotool type '?'
+xdotool key ctrl+o
+wait_active "Open"
+xdotool type --delay 15 "$work/first.hex"
+xdotool key Return
+wait_active "Source"
+xdotool key Escape
+wait_active "first.hex - the source of pic18f4550-far.hex, with your edits - $caption"
+xdotool key ctrl+u
+wait_active "first.hex - $caption"
 xdotool key ctrl+o
 wait_active "Open"
 xdotool type --delay 15 "$work/second.hex"
@@ -292,7 +389,6 @@ wait_active "Open"
 xdotool type --delay 15 "$work/empty.hex"
 xdotool key Return
 wait_active "empty.hex - $caption"
-lit() { (( $(count_pixels "$main" "$1") >= $2 )); }
 wait_until "the notice of a file without data records cannot be seen" lit "$lime" 20
 xdotool key ctrl+o
 wait_active "Open"

@@ -1,4 +1,4 @@
-#include "app/listing_pump.h"
+#include "app/form_pump.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -59,7 +59,7 @@ struct Buffer {
 }  // namespace
 
 // What the worker thread and the window share, under `mutex`.
-struct ListingPump::Worker {
+struct FormPump::Worker {
   std::unique_ptr<p18dis::FileByteSource> file;
   std::mutex mutex;
   std::condition_variable room;  // the view took buffers, or the listing is cancelled
@@ -79,7 +79,7 @@ namespace {
 // Hands the worker's buffers to the window, waiting while it is far behind.
 class WorkerSink : public p18dis::LineSink {
  public:
-  WorkerSink(ListingPump::Worker& worker, const CountingSource& counted, std::function<void()> post)
+  WorkerSink(FormPump::Worker& worker, const CountingSource& counted, std::function<void()> post)
       : LineSink("\n"), worker_(worker), counted_(counted), post_(std::move(post)) {}
 
  private:
@@ -93,27 +93,37 @@ class WorkerSink : public p18dis::LineSink {
     if (!std::exchange(worker_.posted, true)) post_();
   }
 
-  ListingPump::Worker& worker_;
+  FormPump::Worker& worker_;
   const CountingSource& counted_;
   std::function<void()> post_;
 };
 
 }  // namespace
 
-ListingPump::ListingPump(QWidget* window, QPlainTextEdit* view, DocumentText* text, p18dis::DecoderState& state)
-    : QObject(window), window_(window), view_(view), text_(text), state_(state) {
+FormPump::FormPump(QWidget* window, QPlainTextEdit* view, DocumentText* text, p18dis::DecoderState* state,
+                   std::size_t buffersPerTurn)
+    : QObject(window), window_(window), view_(view), text_(text), state_(state), buffersPerTurn_(buffersPerTurn) {
   connect(&progress_, &QTimer::timeout, this, [this] {
-    if (clock_.elapsed() >= kProgressAfterMs && size_ > 0) emit progressed(name_, PercentShown());
+    if (clock_.elapsed() >= kProgressAfterMs && size_ > 0) {
+      emit progressed(name_, PercentShown(), view_->document()->blockCount());
+    }
   });
 }
 
-ListingPump::~ListingPump() {
+FormPump::~FormPump() {
   if (!worker_) return;
   Cancel();
   if (worker_->thread.joinable()) worker_->thread.join();
 }
 
-ListingPump::Outcome ListingPump::List(const QString& fileName, std::unique_ptr<p18dis::FileByteSource> file) {
+FormPump::Outcome FormPump::List(const QString& fileName, std::unique_ptr<p18dis::FileByteSource> file) {
+  p18dis::FormRequest request{QFileInfo(fileName).fileName().toStdString(), {}, {}};
+  request.decoderState = state_;
+  return Write(p18dis::FormOf(p18dis::FormKind::Listing), fileName, std::move(file), std::move(request));
+}
+
+FormPump::Outcome FormPump::Write(const p18dis::OutputForm& form, const QString& fileName,
+                                  std::unique_ptr<p18dis::FileByteSource> file, p18dis::FormRequest request) {
   running_ = true;
   cancelRequested_ = false;
   outcome_ = {};
@@ -131,20 +141,19 @@ ListingPump::Outcome ListingPump::List(const QString& fileName, std::unique_ptr<
   worker_ = std::make_unique<Worker>();
   worker_->file = std::move(file);
   Worker& worker = *worker_;
-  worker.thread = std::thread([this, &worker, name = name_.toStdString()] {
+  worker.thread = std::thread([this, &worker, &form, request = std::move(request)]() mutable {
     CountingSource counted(*worker.file);
     WorkerSink lines(worker, counted,
-                     [this] { QMetaObject::invokeMethod(this, &ListingPump::TakeLines, Qt::QueuedConnection); });
+                     [this] { QMetaObject::invokeMethod(this, &FormPump::TakeLines, Qt::QueuedConnection); });
     std::size_t records = 0;
     bool cancelled = false;
     std::optional<p18dis::InputError> failure;
     std::vector<p18dis::AddressLine> addressLines;
-    p18dis::FormRequest request{name, {}, {}};
-    request.decoderState = &state_;
     request.addressLines = &addressLines;
     try {
-      // A listing reads data records alone and reports no fault of a record.
-      records = p18dis::FormOf(p18dis::FormKind::Listing).write(counted, request, lines, {});
+      // A listing reads data records alone and reports no fault of a record;
+      // the source stops at the first, which it raises.
+      records = form.write(counted, request, lines, {});
       lines.Flush();
       worker.file->Close();
     } catch (const ListingCancelled&) {
@@ -166,7 +175,7 @@ ListingPump::Outcome ListingPump::List(const QString& fileName, std::unique_ptr<
     worker.failure = std::move(failure);
     worker.done = true;
     if (!std::exchange(worker.posted, true)) {
-      QMetaObject::invokeMethod(this, &ListingPump::TakeLines, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(this, &FormPump::TakeLines, Qt::QueuedConnection);
     }
   });
   emit started();
@@ -184,7 +193,7 @@ ListingPump::Outcome ListingPump::List(const QString& fileName, std::unique_ptr<
   return outcome_;
 }
 
-void ListingPump::TakeLines() {
+void FormPump::TakeLines() {
   if (!worker_) return;
   std::deque<Buffer> taken;
   bool done;
@@ -192,11 +201,15 @@ void ListingPump::TakeLines() {
   const bool firstLines = firstLines_;
   {
     const std::lock_guard lock(worker_->mutex);
-    // The first buffer alone, to be painted at once; the rest once it is.
-    more = firstLines && worker_->buffers.size() > 1;
+    // The first buffer alone, to be painted at once; the rest once it is,
+    // as many at a time as the view takes without holding the window.
+    const std::size_t most = firstLines ? 1 : buffersPerTurn_;
+    more = worker_->buffers.size() > most;
     if (more) {
-      taken.push_back(std::move(worker_->buffers.front()));
-      worker_->buffers.pop_front();
+      for (std::size_t i = 0; i < most; ++i) {
+        taken.push_back(std::move(worker_->buffers.front()));
+        worker_->buffers.pop_front();
+      }
     } else {
       taken.swap(worker_->buffers);
       worker_->posted = false;
@@ -204,11 +217,12 @@ void ListingPump::TakeLines() {
     done = worker_->done && !more;
   }
   worker_->room.notify_all();
-  if (more) QMetaObject::invokeMethod(this, &ListingPump::TakeLines, Qt::QueuedConnection);
+  if (more) QMetaObject::invokeMethod(this, &FormPump::TakeLines, Qt::QueuedConnection);
   // Lines listed after the user ended the listing are not shown.
   if (!cancelRequested_ && !taken.empty()) {
     // One insertion for all the buffers: the document's cost is mostly per insertion.
     // Each buffer's last line break would open an empty line at the end: it goes before the next buffer's text.
+    if (firstLines) emit firstLinesComing();
     QString lines;
     for (const Buffer& buffer : taken) {
       if (!std::exchange(firstLines_, false) || !lines.isEmpty()) lines += QLatin1Char('\n');
@@ -223,12 +237,12 @@ void ListingPump::TakeLines() {
   if (done) End();
 }
 
-AddressMap ListingPump::TakeAddressLines() {
+AddressMap FormPump::TakeAddressLines() {
   if (!worker_ || running_) return {};
   return std::move(worker_->addressLines);
 }
 
-void ListingPump::Cancel() {
+void FormPump::Cancel() {
   cancelRequested_ = true;
   if (!worker_) return;
   {
@@ -238,7 +252,7 @@ void ListingPump::Cancel() {
   worker_->room.notify_all();
 }
 
-void ListingPump::RunWhenIdle(std::function<void()> command) {
+void FormPump::RunWhenIdle(std::function<void()> command) {
   if (!running_) {
     command();
     return;
@@ -247,12 +261,12 @@ void ListingPump::RunWhenIdle(std::function<void()> command) {
   deferred_ = std::move(command);
 }
 
-int ListingPump::PercentShown() const {
+int FormPump::PercentShown() const {
   if (size_ <= 0) return 100;
   return static_cast<int>(std::min<std::uint64_t>(100, 100 * shown_ / static_cast<std::uint64_t>(size_)));
 }
 
-void ListingPump::End() {
+void FormPump::End() {
   if (!running_) return;
   if (worker_->thread.joinable()) worker_->thread.join();
   running_ = false;
@@ -272,7 +286,7 @@ void ListingPump::End() {
   }
 }
 
-bool ListingPump::eventFilter(QObject* watched, QEvent* event) {
+bool FormPump::eventFilter(QObject* watched, QEvent* event) {
   // Escape ends a listing under way when the view or the window itself
   // takes it: never when it closes a menu, a dialog or the find bar.
   if (running_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&

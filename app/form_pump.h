@@ -1,8 +1,9 @@
-// Lists a HEX file into the view: a worker thread lists it a buffer at a
-// time and the view takes each buffer as the window's event loop comes
-// round, so that the first lines show at once and the window, its menus
-// and its dialogs answer all the while; says how far it has come, and ends
-// early when the user or a waiting command asks.
+// Writes a form of a HEX file into a view, the listing or the source: a
+// worker thread writes it a buffer at a time and the view takes each
+// buffer as the window's event loop comes round, so that the first lines
+// show at once and the window, its menus and its dialogs answer all the
+// while; says how far it has come, and ends early when the user or a
+// waiting command asks.
 #pragma once
 
 #include <QElapsedTimer>
@@ -22,17 +23,21 @@ class QPlainTextEdit;
 
 namespace p18dis {
 class FileByteSource;
-}
+struct FormRequest;
+struct OutputForm;
+}  // namespace p18dis
 
-class ListingPump : public QObject {
+class FormPump : public QObject {
   Q_OBJECT
 
  public:
-  // Lists into `view` of `window`, whose text `text` keeps, through the
-  // listing's row of the forms table and the program's one decoder state.
-  ListingPump(QWidget* window, QPlainTextEdit* view, DocumentText* text, p18dis::DecoderState& state);
+  // Writes into `view` of `window`, whose text `text` keeps; a listing
+  // with the program's one decoder state, `state`. The view takes at most
+  // `buffersPerTurn` buffers each time the event loop comes round.
+  FormPump(QWidget* window, QPlainTextEdit* view, DocumentText* text, p18dis::DecoderState* state,
+           std::size_t buffersPerTurn = SIZE_MAX);
   // Ends a listing under way, waiting for its worker.
-  ~ListingPump() override;
+  ~FormPump() override;
 
   bool Running() const { return running_; }
 
@@ -49,6 +54,9 @@ class ListingPump : public QObject {
   // returns once it has ended. The view takes no typing meanwhile. A
   // failure is raised after the lines listed before it are shown.
   Outcome List(const QString& fileName, std::unique_ptr<p18dis::FileByteSource> file);
+  // The same for `form` of the forms table, as `request` asks for it.
+  Outcome Write(const p18dis::OutputForm& form, const QString& fileName, std::unique_ptr<p18dis::FileByteSource> file,
+                p18dis::FormRequest request);
 
   // Where the words of each line listed last lie in memory: whole once
   // the listing has ended (left empty by taking it).
@@ -61,11 +69,14 @@ class ListingPump : public QObject {
 
  signals:
   void started();
-  // The listing of `name` has come `percent` of the way, after a while.
-  void progressed(const QString& name, int percent);
+  // The first lines of the form come into the view now.
+  void firstLinesComing();
+  // The form of `name` has come `percent` of the way through the file,
+  // with `lines` shown, after a while.
+  void progressed(const QString& name, int percent, int lines);
   // The listing has ended, whole or not: before List returns, and before
   // a command waiting for it runs.
-  void finished(const ListingPump::Outcome& outcome);
+  void finished(const FormPump::Outcome& outcome);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,7 +90,8 @@ class ListingPump : public QObject {
   QWidget* window_;
   QPlainTextEdit* view_;
   DocumentText* text_;
-  p18dis::DecoderState& state_;
+  p18dis::DecoderState* state_;
+  std::size_t buffersPerTurn_;
   std::unique_ptr<Worker> worker_;
   bool running_ = false;
   bool cancelRequested_ = false;
