@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -65,6 +66,41 @@ class FirstPaint : public QObject {
   double ms_ = -1;
 };
 
+// The longest time the window's event loop went without coming round,
+// sampled by a timer that fires as often as it can while it runs.
+class LongestStall : public QObject {
+ public:
+  void Start() {
+    longest_ = 0;
+    clock_.start();
+    timer_.start(0, this);
+  }
+  double StopMs() {
+    timer_.stop();
+    return longest_;
+  }
+
+ protected:
+  void timerEvent(QTimerEvent*) override {
+    longest_ = std::max(longest_, static_cast<double>(clock_.nsecsElapsed()) / 1e6);
+    clock_.restart();
+  }
+
+ private:
+  QBasicTimer timer_;
+  QElapsedTimer clock_;
+  double longest_ = 0;
+};
+
+double ResidentMegabytes() {
+  std::FILE* status = std::fopen("/proc/self/statm", "r");
+  if (!status) return 0;
+  long pages = 0, resident = 0;
+  const int read = std::fscanf(status, "%ld %ld", &pages, &resident);
+  std::fclose(status);
+  return read == 2 ? static_cast<double>(resident) * 4096.0 / 1048576.0 : 0;
+}
+
 double PeakResidentMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -100,6 +136,8 @@ int main(int argc, char** argv) {
   std::vector<double> open, taken, firstPaint;
   FirstPaint painted(listing);
   QString text;
+  const double startMb = ResidentMegabytes();
+  double listingMb = 0;
   for (int round = 0; round < kRounds; ++round) {
     // Both views start empty, so that neither pays for clearing the other's text.
     listing->clear();
@@ -108,6 +146,7 @@ int main(int argc, char** argv) {
       painted.Start();
       open.push_back(Milliseconds([&] { form.ListFile(file); }));
       firstPaint.push_back(painted.Ms());
+      if (round == 0) listingMb = ResidentMegabytes() - startMb;
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "p18dis-window-bench: %s\n", failure.what());
       return 1;
@@ -130,10 +169,20 @@ int main(int argc, char** argv) {
   const double findMs = Milliseconds([&] { form.findBar()->Find({}); });
   std::printf("find_ms=%.1f (the only match, on the last line)\n", findMs);
 
-  // View, Source: the source made from the file and shown, then the
-  // switches back and forth between the views.
+  // View, Source: the source made from the file and shown, the longest
+  // the window stops answering meanwhile, and the memory the source view
+  // takes beside the listing's; then the switches back and forth.
   listing->moveCursor(QTextCursor::Start);
+  LongestStall stall;
+  const double beforeSourceMb = ResidentMegabytes();
+  stall.Start();
   const double sourceMs = Milliseconds([&] { viewSource->trigger(); });
+  const double stallMs = stall.StopMs();
+  const double sourceMb = ResidentMegabytes() - beforeSourceMb;
+  std::printf(
+      "source_stall_ms=%.1f source_memory_mb=%.0f listing_memory_mb=%.0f (the longest the window stopped "
+      "answering while the source was made; what the source view took, and the listing)\n",
+      stallMs, sourceMb, listingMb);
   std::vector<double> switches;
   for (int round = 0; round < kRounds; ++round) {
     switches.push_back(Milliseconds([&] { viewSource->trigger(); }));

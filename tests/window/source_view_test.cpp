@@ -21,6 +21,7 @@
 #include <QTextLayout>
 
 #include "app/find_bar.h"
+#include "app/form_pump.h"
 #include "app/label_navigator.h"
 #include "app/main_window.h"
 #include "app/save_listing.h"
@@ -320,6 +321,61 @@ class SourceViewTest : public QObject {
     QVERIFY(form_->views()->SourceShown());
     QVERIFY(CaretLine(Source()).startsWith(QStringLiteral("C_006A\tGOTO")));
     QCOMPARE(Source()->textCursor().positionInBlock(), 3);
+  }
+
+  // Escape while the source is made stops it: part of a source is no
+  // source, so the view goes back to the listing, and Ctrl+U makes it anew.
+  void escapeStopsTheMakingOfTheSource() {
+    std::string image;
+    for (std::uint32_t address = 0; address < 0x20000; address += 16) {
+      std::vector<std::uint8_t> bytes;
+      for (std::uint32_t i = 0; i < 16; i += 2) bytes.insert(bytes.end(), {0x2A, 0x0E});  // MOVLW 2Ah
+      if (address % 0x10000 == 0)
+        image += p18dis::testing::HexRecord(0, 0x04, {0x00, static_cast<std::uint8_t>(address >> 16)});
+      image += p18dis::testing::HexRecord(static_cast<std::uint16_t>(address), 0x00, bytes);
+    }
+    image += p18dis::testing::HexRecord(0, 0x01, {});
+    form_->ListFile(QString::fromStdString(directory_->Write("pic18f4550-long.hex", image)));
+    const QString caption = form_->windowTitle();
+    int stopped = 0;
+    connect(form_->views()->source()->pump(), &FormPump::firstLinesComing, this, [&] {
+      if (stopped++ == 0) QTest::keyClick(Source(), Qt::Key_Escape);
+    });
+    form_.Action("ViewSource1")->trigger();
+    QCOMPARE(stopped, 1);
+    QVERIFY(!form_->views()->SourceShown());
+    QVERIFY(form_->views()->source()->madeFrom().isEmpty());
+    QVERIFY(Source()->toPlainText().isEmpty());
+    QCOMPARE(form_->windowTitle(), caption);
+    QVERIFY(form_.Action("SaveAs")->isEnabled());
+
+    form_.Action("ViewSource1")->trigger();
+    QVERIFY(form_->views()->SourceShown());
+    QVERIFY(Source()->toPlainText().endsWith(QStringLiteral("\tEND")));
+    QVERIFY(!form_->views()->source()->Edited());
+  }
+
+  // Edits kept when another file is listed: the caption and a notice over
+  // the view say whose source it is, until the listing shows again.
+  void editsKeptForAnotherFileAreSaidToBeItsSource() {
+    form_.Action("ViewSource1")->trigger();
+    QTest::keyClicks(Source(), QStringLiteral("; mine"));
+    const QString other = QString::fromStdString(directory_->Write("other.hex", ":020000002A0EC6\n"));
+    ModalDriver driver;
+    driver.Then<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    QVERIFY(driver.Run([&] { form_->ListFile(other); }));
+    QVERIFY(Source()->toPlainText().contains(QStringLiteral("; mine")));
+    QCOMPARE(form_->windowTitle(),
+             QStringLiteral(
+                 "other.hex - the source of pic18f4550-demo.hex, with your edits - Microchip 18FXX2 disassembler"));
+    QLabel* notice = form_->views()->keptNotice();
+    QVERIFY(notice->isVisible());
+    QVERIFY2(
+        notice->text().startsWith(QStringLiteral("This is the source of pic18f4550-demo.hex, kept with your edits")),
+        qPrintable(notice->text()));
+    form_.Action("ViewListing1")->trigger();
+    QVERIFY(!notice->isVisible());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("other.hex - Microchip 18FXX2 disassembler"));
   }
 };
 
