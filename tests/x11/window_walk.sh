@@ -63,6 +63,8 @@ start_display() {
   fail "openbox did not start on $DISPLAY: $(cat "$work/openbox-$size.log")"
 }
 start_display 1280x1024
+# The walk is of the window on this X server, whatever platform the caller's Qt was told to use.
+unset QT_QPA_PLATFORM
 
 # Settings of its own: no recent files or folders of anyone else's.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
