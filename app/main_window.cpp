@@ -525,10 +525,10 @@ void TForm1::KeysClick() {
   const QString rows[][2] = {
       {tr("Ctrl+O, Ctrl+Shift+S, Ctrl+Q"), tr("File, Open / Save As / Exit")},
       {tr("F5"), tr("File, Reload: list the file again")},
-      {tr("Escape"), tr("end a long listing where it stands; close the find bar")},
+      {tr("Escape"), tr("end a long listing where it stands, or stop the making of the source; close the find bar")},
       {tr("F12, Ctrl+click"), tr("go to the label under the caret or the mouse, or to the line's target")},
       {tr("Ctrl+G"), tr("go to a label or an address: a word address in the listing (L_3B06 or 3B06), a byte "
-                        "address in the source (C_3B06 or 3B06)")},
+                        "address in the source (C_3B06, 3B06, or C_3B06+4 as its notes name a place)")},
       {tr("Ctrl+U"), tr("View, Source: the source of the listed file; again, back to the listing")},
       {tr("Alt+Left, Alt+Right"), tr("back to where a jump started, forward again")},
       {tr("Ctrl+F"), tr("open the find bar")},
