@@ -131,7 +131,7 @@ class StartUpReader {
   }
 
   // XC8's start-up runs straight on, through the loops that copy and clear
-  // RAM, to MOVLB 0 and a jump to main.
+  // RAM, to TBLPTRU cleared, MOVLB 0 and a jump to main.
   bool ReadXc8(std::size_t start) {
     StartUpState state;
     std::vector<Copy> copies;
@@ -141,9 +141,15 @@ class StartUpReader {
       const Instruction& instruction = item.instruction;
       switch (instruction.FlowOf()) {
         case Flow::Jumps: {
-          if (!Is(instruction, "GOTO") || i == start) return false;
-          const Instruction& before = program_.items[i - 1].instruction;
-          if (!Is(before, "MOVLB") || before.ValueOf(OperandKind::Literal) != 0) return false;
+          // Its end: the table pointer's upper byte cleared for the program's
+          // reads of constants, bank 0 selected, and main.
+          if (!Is(instruction, "GOTO") || i < start + 2) return false;
+          const Instruction& bank = program_.items[i - 1].instruction;
+          if (!Is(bank, "MOVLB") || bank.ValueOf(OperandKind::Literal) != 0) return false;
+          const Instruction& upper = program_.items[i - 2].instruction;
+          if ((!Is(upper, "MOVWF") && !Is(upper, "CLRF")) || AccessRegister(program_, upper) != kTablePointer[2]) {
+            return false;
+          }
           Name(start, kXc8StartUp);
           for (const Copy& copy : copies) MarkTheValues(copy);
           return true;

@@ -227,7 +227,8 @@ TEST(StartUp, TheSourceNamesTheRoutinesAtTheirLabelsAndAtEveryCall) {
 
 // XC8's start-up: the reset vector jumps to start_initialization, which
 // copies 4 bytes from 0300h to RAM 060h, then selects bank 0 and jumps to main.
-std::vector<Words> Xc8StartUp(std::uint16_t beforeTheJump = 0x0100 /* MOVLB 0 */) {
+std::vector<Words> Xc8StartUp(std::uint16_t clearsTheUpperByte = 0x6EF8 /* MOVWF TBLPTRU,A */,
+                              std::uint16_t beforeTheJump = 0x0100 /* MOVLB 0 */) {
   return {{0x0000, {0xEF80, 0xF000}},         // GOTO 0100h
           {0x0100, {0x0E00,        0x6EF6,    // MOVLW 0, MOVWF TBLPTRL,A
                     0x0E03,        0x6EF7,    // MOVLW 3, MOVWF TBLPTRH,A
@@ -257,9 +258,12 @@ TEST(StartUp, NamesXc8sAndItsInitialisedData) {
 }
 
 TEST(StartUp, NoneWithoutXc8sWayToMain) {
-  const Program program = AnalyseWords(Xc8StartUp(0x0000 /* NOP for the MOVLB 0 */));
-  EXPECT_EQ(program.toolchain, nullptr);
-  EXPECT_TRUE(program.runtimeRoutines.empty());
+  for (const std::vector<Words>& image : {Xc8StartUp(0x6EF8, 0x0000 /* NOP for the MOVLB 0 */),
+                                          Xc8StartUp(0x6E20 /* MOVWF 20h,A: TBLPTRU left as it was */)}) {
+    const Program program = AnalyseWords(image);
+    EXPECT_EQ(program.toolchain, nullptr);
+    EXPECT_TRUE(program.runtimeRoutines.empty());
+  }
 }
 
 }  // namespace
