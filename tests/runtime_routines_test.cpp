@@ -229,21 +229,30 @@ TEST(StartUp, TheSourceNamesTheRoutinesAtTheirLabelsAndAtEveryCall) {
 // copies 4 bytes from 0300h to RAM 060h, then selects bank 0 and jumps to main.
 std::vector<Words> Xc8StartUp(std::uint16_t clearsTheUpperByte = 0x6EF8 /* MOVWF TBLPTRU,A */,
                               std::uint16_t beforeTheJump = 0x0100 /* MOVLB 0 */) {
-  return {{0x0000, {0xEF80, 0xF000}},         // GOTO 0100h
-          {0x0100, {0x0E00,        0x6EF6,    // MOVLW 0, MOVWF TBLPTRL,A
-                    0x0E03,        0x6EF7,    // MOVLW 3, MOVWF TBLPTRH,A
-                    0x0E00,        0x6EF8,    // MOVLW 0, MOVWF TBLPTRU,A
-                    0xEE00,        0xF060,    // LFSR FSR0,60h
-                    0xEE10,        0xF004,    // LFSR FSR1,4
-                    0x0009,                   // 0114h: TBLRD*+
-                    0xCFF5,        0xFFEE,    // MOVFF TABLAT,POSTINC0
-                    0x50E5,                   // MOVF POSTDEC1,W,A
-                    0x50E1,                   // MOVF FSR1L,W,A
-                    0xE1FA,                   // BNZ 0114h
-                    0x0E00,        0x6EF8,    // MOVLW 0, MOVWF TBLPTRU,A
-                    beforeTheJump,            //
-                    0xEF00,        0xF001}},  // GOTO 0200h
-          {0x0200, {0xD7FF}},                 // main
+  return {{0x0000, {0xEF80, 0xF000}},  // GOTO 0100h
+          {0x0100,
+           {0x0E00,
+            0x6EF6,  // MOVLW 0, MOVWF TBLPTRL,A
+            0x0E03,
+            0x6EF7,  // MOVLW 3, MOVWF TBLPTRH,A
+            0x0E00,
+            0x6EF8,  // MOVLW 0, MOVWF TBLPTRU,A
+            0xEE00,
+            0xF060,  // LFSR FSR0,60h
+            0xEE10,
+            0xF004,  // LFSR FSR1,4
+            0x0009,  // 0114h: TBLRD*+
+            0xCFF5,
+            0xFFEE,              // MOVFF TABLAT,POSTINC0
+            0x50E5,              // MOVF POSTDEC1,W,A
+            0x50E1,              // MOVF FSR1L,W,A
+            0xE1FA,              // BNZ 0114h
+            0x0E00,              // MOVLW 0
+            clearsTheUpperByte,  //
+            beforeTheJump,       //
+            0xEF00,
+            0xF001}},          // GOTO 0200h
+          {0x0200, {0xD7FF}},  // main
           {0x0300, {0x2211, 0x4433}}};
 }
 
