@@ -124,7 +124,7 @@ QString LabelNavigator::TargetLabelAt(const QTextCursor& cursor) const {
   auto matches = pattern_.globalMatch(line);
   while (matches.hasNext()) {
     const auto match = matches.next();
-    if (match.capturedStart() == 0 && line.mid(match.capturedEnd(), 1) == QLatin1String("\t")) continue;  // its own
+    if (match.capturedStart() == 0 && OwnLabel(line) == match.captured()) continue;  // its own
     if (match.capturedStart() <= column && column <= match.capturedEnd()) return match.captured();
     if (target.isEmpty()) target = match.captured();
   }
@@ -134,12 +134,16 @@ QString LabelNavigator::TargetLabelAt(const QTextCursor& cursor) const {
 QString LabelNavigator::OwnLabel(const QString& line) const {
   const auto match =
       pattern_.match(line, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-  if (!match.hasMatch() || line.mid(match.capturedEnd(), 1) != QLatin1String("\t")) return {};
+  // A label stands before a tab, or alone on its line.
+  if (!match.hasMatch() ||
+      (match.capturedEnd() != line.size() && line.mid(match.capturedEnd(), 1) != QLatin1String("\t"))) {
+    return {};
+  }
   return match.captured();
 }
 
 QStringList LabelNavigator::Labels() const {
-  const QRegularExpression lineStart(QStringLiteral("(?:^|\\n)(%1)\\t").arg(pattern_.pattern()));
+  const QRegularExpression lineStart(QStringLiteral("(?:^|\\n)(%1)(?:\\t|\\n|$)").arg(pattern_.pattern()));
   QStringList labels;
   auto matches = lineStart.globalMatch(text_->Text());
   while (matches.hasNext()) labels << matches.next().captured(1);
@@ -168,7 +172,9 @@ QString LabelNavigator::LabelOf(const QString& prefix, qulonglong address) {
 }
 
 QTextBlock LabelNavigator::LineOf(const QString& label) const {
-  const qsizetype at = text_->LineStartingWith(label + QLatin1Char('\t'));
+  // A label stands before a tab, or alone on its line (then the line below is its).
+  qsizetype at = text_->LineStartingWith(label + QLatin1Char('\t'));
+  if (at < 0) at = text_->LineStartingWith(label + QLatin1Char('\n'));
   if (at < 0) return {};
   return view_->document()->findBlock(static_cast<int>(at));
 }

@@ -50,7 +50,7 @@ class LabelNavigator : public QObject {
   // the label its line starts with; then the first other label of the
   // line, such as a GOTO's target. Empty when the line has none.
   QString TargetLabelAt(const QTextCursor& cursor) const;
-  // The label that `line` starts with, before its tab; empty when it starts with none.
+  // The label that `line` starts with, before its tab or alone; empty when it starts with none.
   QString OwnLabel(const QString& line) const;
   // Every label that starts a line, and every place further on from a
   // label that the text names, once each, for Go To to complete.
@@ -58,7 +58,7 @@ class LabelNavigator : public QObject {
   // `address` as a label of prefix `prefix`: "L_0025".
   static QString LabelOf(const QString& prefix, qulonglong address);
 
-  // The first line that carries `label` (starts with it and a tab), or an invalid block.
+  // The first line that carries `label` (starts with it and a tab, or holds it alone), or an invalid block.
   QTextBlock LineOf(const QString& label) const;
   // The line of `place`: a label's, or that of the address an offset on
   // from a label ("C_0040+6", as notes name a place); an invalid block when none.

@@ -212,8 +212,11 @@ QTextBlock Views::LineShownAt(p18dis::ByteAddress address) const {
 Views::Place Views::CaretPlace() const {
   const QPlainTextEdit* view = Shown();
   const QTextCursor caret = view->textCursor();
-  return {AddressShownAt(caret.blockNumber()), ShownLabels()->OwnLabel(caret.block().text()), caret.blockNumber(),
-          caret.positionInBlock(), caret.blockNumber() - view->verticalScrollBar()->value()};
+  // A line of notes holds no address of its own: it is found again by its number.
+  std::optional<p18dis::ByteAddress> address = AddressShownAt(caret.blockNumber());
+  if (address && LineShownAt(*address) != caret.block()) address.reset();
+  return {address, ShownLabels()->OwnLabel(caret.block().text()), caret.blockNumber(), caret.positionInBlock(),
+          caret.blockNumber() - view->verticalScrollBar()->value()};
 }
 
 void Views::Return(const Place& place) {

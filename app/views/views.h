@@ -77,7 +77,7 @@ class Views : public QObject {
   // Where the caret stands in the view shown and how the view shows it, to
   // be found again in a text made anew.
   struct Place {
-    std::optional<p18dis::ByteAddress> address;  // that the caret's line holds, if it holds one
+    std::optional<p18dis::ByteAddress> address;  // that the caret's line is the line of, if any
     QString label;                               // that the caret's line starts with, if any
     int line = 0;
     int column = 0;

@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "app/document_text.h"
 #include "app/find_bar.h"
 #include "app/form_pump.h"
 #include "app/label_navigator.h"
@@ -321,6 +322,23 @@ class SourceViewTest : public QObject {
     QVERIFY(form_->views()->SourceShown());
     QVERIFY(CaretLine(Source()).startsWith(QStringLiteral("C_006A\tGOTO")));
     QCOMPARE(Source()->textCursor().positionInBlock(), 3);
+  }
+
+  // A label alone on its line, as a labelled call to a named runtime routine
+  // stands, is a label to follow, to go to and to complete.
+  void aLabelAloneOnItsLineIsALabel() {
+    QPlainTextEdit view;
+    DocumentText text(view.document());
+    view.setPlainText(QStringLiteral("C_0010\n\tCALL\tC_0020\t; __init\n\tBRA\tC_0010\nC_0020\tRETURN"));
+    LabelNavigator labels(&view, &text, {{QStringLiteral("C_")}, {}, QStringLiteral("source"), {}, {}, {}});
+    QCOMPARE(labels.LineOf(QStringLiteral("C_0010")).blockNumber(), 0);
+    QCOMPARE(labels.OwnLabel(QStringLiteral("C_0010")), QStringLiteral("C_0010"));
+    QVERIFY(labels.Labels().contains(QStringLiteral("C_0010")));
+    QTextCursor onBranch(view.document()->findBlockByNumber(2));
+    QVERIFY(labels.FollowLabelAt(onBranch));
+    QCOMPARE(view.textCursor().blockNumber(), 0);
+    // On its own line, F12 follows no label but the line's.
+    QCOMPARE(labels.TargetLabelAt(QTextCursor(view.document()->findBlockByNumber(0))), QString());
   }
 
   // Escape while the source is made stops it: part of a source is no
