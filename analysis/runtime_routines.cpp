@@ -304,8 +304,7 @@ class StartUpReader {
 
   void Name(std::size_t index, const RuntimeFacts& facts) {
     program_.toolchain = facts.toolchain;
-    const RuntimeRoutine routine{program_.items[index].Address(), &facts};
-    program_.runtimeRoutines.insert(std::ranges::upper_bound(program_.runtimeRoutines, routine), routine);
+    program_.NameRuntimeRoutine(program_.items[index].Address(), facts);
   }
 
   Program& program_;
@@ -319,13 +318,19 @@ void NameTheRuntime(Program& program, std::span<const RuntimeSignature> signatur
   // Shaping every routine whole would cost more than the rest of the
   // analysis: a routine is shaped only as far as the longest signature
   // that starts as it does, with room for the instructions that only steer.
+  struct Start {
+    std::string_view first;  // the signature's first instruction
+    std::size_t instructions;
+  };
+  std::vector<Start> starts;
+  for (const RuntimeSignature& signature : signatures) {
+    starts.push_back({signature.shape.substr(0, signature.shape.find(';')),
+                      static_cast<std::size_t>(std::ranges::count(signature.shape, ';')) + 1});
+  }
   const auto longest = [&](const std::optional<std::string>& first) {
     std::size_t most = 0;
-    for (const RuntimeSignature& signature : signatures) {
-      const std::string_view firstOfSignature = signature.shape.substr(0, signature.shape.find(';'));
-      if (!first || ShapeMatches(firstOfSignature, *first)) {
-        most = std::max<std::size_t>(most, std::ranges::count(signature.shape, ';') + 1);
-      }
+    for (const Start& start : starts) {
+      if (!first || ShapeMatches(start.first, *first)) most = std::max(most, start.instructions);
     }
     return 3 * most;
   };
@@ -353,9 +358,7 @@ void NameTheRuntime(Program& program, std::span<const RuntimeSignature> signatur
   }
   for (std::size_t s = 0; s < matches.size(); ++s) {
     if (matches[s].size() != 1) continue;
-    const RuntimeFacts& facts = signatures[s].facts;
-    const RuntimeRoutine routine{program.items[matches[s].front()].Address(), &facts};
-    program.runtimeRoutines.insert(std::ranges::upper_bound(program.runtimeRoutines, routine), routine);
+    program.NameRuntimeRoutine(program.items[matches[s].front()].Address(), signatures[s].facts);
   }
 }
 

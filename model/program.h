@@ -260,6 +260,10 @@ struct Program {
   // start-up the image holds, if the analysis knows it.
   std::vector<RuntimeRoutine> runtimeRoutines;
   const Toolchain* toolchain = nullptr;
+  void NameRuntimeRoutine(WordAddress address, const RuntimeFacts& facts) {
+    const RuntimeRoutine routine{address, &facts};
+    runtimeRoutines.insert(std::ranges::upper_bound(runtimeRoutines, routine), routine);
+  }
   const RuntimeFacts* RuntimeAt(WordAddress address) const {
     const auto at = std::ranges::lower_bound(runtimeRoutines, address, {}, &RuntimeRoutine::address);
     return at != runtimeRoutines.end() && at->address == address ? at->facts : nullptr;

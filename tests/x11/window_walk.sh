@@ -101,6 +101,13 @@ wait_until() {
 is_active() { [[ "$(active_name)" == "$1" ]]; }
 # Waits until the window named exactly $1 takes the keys.
 wait_active() { wait_until "the window '$1' never took the keys (active: '$(active_name)')" is_active "$1"; }
+# File, Open: the path typed into the dialog, then Return.
+open_typed() {
+  xdotool key ctrl+o
+  wait_active "Open"
+  xdotool type --delay 15 "$1"
+  xdotool key Return
+}
 only_shown() { [[ "$(shown_windows | tr '\n' '|')" == "$1|" ]]; }
 # The windows of p18dis that are on screen, by name.
 shown_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | while read -r id; do xdotool getwindowname "$id"; done; }
@@ -306,10 +313,7 @@ far="$work/pic18f4550-far.hex"
   record 0x129A 0 2A 0E 20 6E 12 00 # MOVLW 2Ah, MOVWF 20h, RETURN
   record 0 1
 } >"$far"
-xdotool key ctrl+o
-wait_active "Open"
-xdotool type --delay 15 "$far"
-xdotool key Return
+open_typed "$far"
 wait_active "pic18f4550-far.hex - $caption"
 xdotool key ctrl+g
 wait_active "Go To"
@@ -360,19 +364,13 @@ grep -q $'^%L_094E\t' "$work/far-listing.asm" || fail "Ctrl+U did not come back 
 xdotool key ctrl+u
 wait_until "Ctrl+U did not show the source again" source_shown
 xdotool type '?'
-xdotool key ctrl+o
-wait_active "Open"
-xdotool type --delay 15 "$work/first.hex"
-xdotool key Return
+open_typed "$work/first.hex"
 wait_active "Source"
 xdotool key Escape
 wait_active "first.hex - the source of pic18f4550-far.hex, with your edits - $caption"
 xdotool key ctrl+u
 wait_active "first.hex - $caption"
-xdotool key ctrl+o
-wait_active "Open"
-xdotool type --delay 15 "$work/second.hex"
-xdotool key Return
+open_typed "$work/second.hex"
 wait_active "second.hex - $caption"
 
 # 11. Reload of a file that was deleted keeps the listing and the caption.
