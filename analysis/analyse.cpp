@@ -8,6 +8,7 @@
 #include "analysis/data_reading.h"
 #include "analysis/descriptors.h"
 #include "analysis/flow.h"
+#include "analysis/noted_facts.h"
 #include "analysis/other_memory.h"
 #include "analysis/probable_code.h"
 #include "analysis/runs.h"
@@ -68,11 +69,13 @@ std::vector<WordAddress> CodePointers(const ConstantLoads& loads) {
 
 }  // namespace
 
-Program Analyse(const MemoryImage& image, const Part& part) {
+Program Analyse(const MemoryImage& image, const Part& part, const Notes& notes) {
   Program program(part);
+  program.notes = notes;
   // The configuration tells which instructions the core runs.
   ReadTheOtherMemory(image, program);
   Sweep(image, program);
+  HoldTheMarkedData(program);
 
   Jumps jumps = FindTheJumps(program);
   const ConstantLoads reachedLoads = ReadTheFlow(program, jumps.targets);
@@ -89,6 +92,7 @@ Program Analyse(const MemoryImage& image, const Part& part) {
     const std::vector<WordAddress> tableTargets = FindAddressTables(program, viable);
     FindProbableCode(program, viable, tableTargets, CodePointers(reachedLoads));
   }
+  ReleaseTheMarkedData(program);
   ReadTheData(program);
   // The loads of all the code, now that it is known, label the data.
   LabelTheLoadedData(program, ReadConstantLoads(program.items, jumps.targets));
@@ -97,6 +101,7 @@ Program Analyse(const MemoryImage& image, const Part& part) {
   NameTheSymbols(program);
   MarkRuns(program.items);
   NameTheRuntime(program);
+  TakeTheNames(program);
   NameTheReferrers(program, std::move(jumps.list));
   return program;
 }

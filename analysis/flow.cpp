@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/constant_rows.h"
+#include "analysis/noted_facts.h"
 #include "analysis/vector_table.h"
 
 namespace p18dis {
@@ -21,6 +22,7 @@ class FlowReader {
     const WordAddress base = items_.front().Address();
     program_.vectors.push_back({base, Vector::Reset});
     Reach(program_.IndexAt(base.Value()), true);
+    ReachTheMarkedCode();
     ConstantLoads loads = ReadAll(targets);
     if (VectorTableOn(program_)) {
       VectorTable table = FindVectorBase(program_, targets);
@@ -79,9 +81,23 @@ class FlowReader {
     }
   }
 
+  // The reader marked these as code: each item is followed, the first an entry.
+  void ReachTheMarkedCode() {
+    for (const MarkNote& mark : program_.notes.marks) {
+      if (mark.kind != MarkKind::Code) continue;
+      const std::span<ProgramItem> marked = ItemsWithin(program_, mark.begin, mark.end);
+      for (ProgramItem& item : marked) Reach(static_cast<std::size_t>(&item - items_.data()), &item == marked.data());
+    }
+  }
+
   void Reach(std::optional<std::size_t> index, bool entry = false) {
     if (!index) return;
     ProgramItem& item = items_[*index];
+    // The reader marked it as data: the flow stops there.
+    if (item.data) {
+      const MarkNote* mark = program_.notes.MarkAt(ByteAddressOf(item.Address()));
+      if (mark && mark->kind == MarkKind::Data) return;
+    }
     item.entry = item.entry || entry;
     if (item.reached) return;
     item.reached = true;

@@ -27,6 +27,7 @@
 #include "forms/output_forms.h"
 #include "hex/file_byte_source.h"
 #include "hex/record_check.h"
+#include "notes/notes_file.h"
 #include "packs/pack_library.h"
 #include "parts/part.h"
 #include "parts/part_lookup.h"
@@ -46,6 +47,7 @@ std::string Usage() {
     usage += std::string(usage.empty() ? "Usage: " : "       ") + kProgram;
     if (!form.option.empty()) usage += " " + std::string(form.option);
     if (form.namesPart) usage += " [--processor NAME] [--pack PATH]...";
+    if (form.ReadsNotes()) usage += " [--notes NOTES]";
     if (form.WritesLines()) usage += " [-o OUT]";
     usage += " FILE.hex\n";
   }
@@ -93,6 +95,11 @@ std::string Help() {
                 "(~/.mchp_packs, /opt/microchip/mplabx/*/packs); where\n"
                 "versions of a pack differ, the newest names the part");
   help += entry("    --no-pack-search", "read no pack but those named");
+  help += entry("    --notes=NOTES",
+                "the reader's notes to write the source with: names,\n"
+                "comments, ranges marked as code or data. Without it,\n"
+                "FILE.hex" +
+                    std::string(kNotesFileSuffix) + " beside the image is read when there is one");
   help += entry("-h, --help", "show this help and exit");
   help += entry("    --version", "show the version and exit");
   help += "\n";
@@ -106,6 +113,7 @@ struct Options {
   std::optional<std::string> output;
   const OutputForm* form = &OutputForms().front();
   std::optional<std::string> processor;
+  std::optional<std::string> notes;          // named by --notes
   std::optional<Part> part;                  // the one --processor names
   std::vector<std::filesystem::path> packs;  // named by --pack
   bool packSearch = true;
@@ -195,11 +203,12 @@ std::optional<int> ChoosePart(const std::string& name, Options& options) {
 
 // Returns the exit status when the command line asks for no output.
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
-  enum { kVersion = 256, kProcessor, kPack, kNoPackSearch, kFirstForm };
+  enum { kVersion = 256, kProcessor, kPack, kNoPackSearch, kNotes, kFirstForm };
   std::vector<option> longOptions = {
-      {"output", required_argument, nullptr, 'o'}, {"processor", required_argument, nullptr, kProcessor},
-      {"pack", required_argument, nullptr, kPack}, {"no-pack-search", no_argument, nullptr, kNoPackSearch},
-      {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, kVersion},
+      {"output", required_argument, nullptr, 'o'},   {"processor", required_argument, nullptr, kProcessor},
+      {"pack", required_argument, nullptr, kPack},   {"no-pack-search", no_argument, nullptr, kNoPackSearch},
+      {"help", no_argument, nullptr, 'h'},           {"version", no_argument, nullptr, kVersion},
+      {"notes", required_argument, nullptr, kNotes},
   };
   const std::span<const OutputForm> forms = OutputForms();
   for (std::size_t i = 0; i < forms.size(); ++i) {
@@ -218,6 +227,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
       case kProcessor: options.processor = optarg; break;
       case kPack: options.packs.emplace_back(optarg); break;
       case kNoPackSearch: options.packSearch = false; break;
+      case kNotes: options.notes = optarg; break;
       case 'h': std::fputs(Help().c_str(), stdout); return Printed();
       case kVersion: std::printf("%s %s\n", kProgram, P18DIS_VERSION); return Printed();
       case ':': Report("option '" + std::string(argv[optind - 1]) + "' requires an argument"); return UsageError();
@@ -244,6 +254,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   }
   if (!options.packs.empty() && !options.form->namesPart) {
     Report("--pack names the parts of the output, so it goes with " + FormsNamingAPart());
+    return UsageError();
+  }
+  if (options.notes && !options.form->ReadsNotes()) {
+    Report("--notes gives the source the reader's names, comments and marks, so it goes with --source");
     return UsageError();
   }
   if (options.form->namesPart) OpenThePacks(options);
@@ -291,6 +305,29 @@ void ReadInput(const std::string& input, const std::function<void(ByteSource&)>&
   file.Close();
 }
 
+// The notes file --notes names, else the one beside the image, if any.
+std::string NotesPath(const Options& options) {
+  if (options.notes) return *options.notes;
+  if (options.input == "-") return {};
+  return options.input + std::string(kNotesFileSuffix);
+}
+
+// Reads the notes the source is written with into `notes`, reporting what
+// is wrong with their lines; returns the failure when a file that is there
+// cannot be read.
+std::optional<std::string> ReadTheNotes(const Options& options, std::optional<NotesRead>& notes) {
+  const std::string path = NotesPath(options);
+  std::error_code error;
+  if (path.empty() || (!options.notes && !std::filesystem::exists(path, error))) return std::nullopt;
+  try {
+    notes = ReadNotesFile(path);
+  } catch (const InputError& failure) {
+    return Diagnostic(path, failure);
+  }
+  for (const NoteProblem& problem : notes->problems) Report(ProblemText(path, problem));
+  return std::nullopt;
+}
+
 // What became of a run that wrote into a sink.
 struct Written {
   std::optional<std::string> failure;  // named as the user reads it
@@ -309,6 +346,18 @@ Written WriteInto(Options& options, LineWriter& writer) {
   Written written;
   FormRequest request{InputName(options.input), options.part, {}};
   request.packs = options.library ? &*options.library : nullptr;
+  std::optional<NotesRead> notes;
+  if (options.form->ReadsNotes()) {
+    if (const auto failure = ReadTheNotes(options, notes)) {
+      written.failure = *failure;
+      return written;
+    }
+  }
+  if (notes) {
+    request.notes = &notes->notes;
+    request.notesName = NotesPath(options);
+    request.noteProblem = [](const std::string& problem) { Report(problem); };
+  }
   const FaultReport report = [&](const RecordFault& fault) {
     Report(Diagnostic(options.input, fault.line, fault.message));
     written.faultsReported = true;

@@ -8,6 +8,7 @@
 #include "hex/memory_image.h"
 #include "listing/list_hex_file.h"
 #include "listing/part_spelling.h"
+#include "notes/held_notes.h"
 #include "source/write_source.h"
 
 namespace p18dis {
@@ -27,8 +28,27 @@ std::size_t WriteListing(ByteSource& input, const FormRequest& request, LineSink
 std::size_t WriteSourceForm(ByteSource& input, const FormRequest& request, LineSink& output, const FaultReport&) {
   std::size_t records = 0;
   const MemoryImage image = ReadMemoryImage(input, &records);
-  const PartChoice choice = ChoosePart({request.part, request.inputName, request.partChosenBefore}, request.packs);
-  WriteSource(Analyse(image, choice.part), {request.inputName, choice.reason, request.addressLines}, output);
+  const Notes none;
+  const Notes& notes = request.notes ? *request.notes : none;
+  const PartChoice choice = ChoosePart(
+      {request.part, request.inputName, request.partChosenBefore, notes.part.value_or(std::string())}, request.packs);
+  SourceOptions options{request.inputName, choice.reason, request.addressLines};
+  HeldNotes held;
+  if (request.notes) {
+    held = NotesHeld(notes, image, choice.part);
+    const auto tell = [&](const NoteProblem& problem) {
+      if (request.noteProblem) request.noteProblem(ProblemText(request.notesName, problem));
+    };
+    for (const NoteProblem& problem : held.problems) tell(problem);
+    if (held.imageChanged) {
+      tell({0, "the image is not the one these notes were written for: " + std::to_string(held.changed) +
+                   " notes whose bytes changed are left out, the rest hold"});
+    }
+    options.notes = NotesHeard{request.notesName, held.imageChanged, held.changed};
+  }
+  auto program = std::make_shared<const Program>(Analyse(image, choice.part, held.notes));
+  WriteSource(*program, options, output);
+  if (request.program) *request.program = std::move(program);
   return records;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,8 @@
 #include "decoder/decoder_state.h"
 #include "hex/byte_source.h"
 #include "hex/record_check.h"
+#include "model/notes.h"
+#include "model/program.h"
 #include "packs/pack_library.h"
 #include "parts/part.h"
 #include "source/write_source.h"
@@ -38,6 +41,14 @@ struct FormRequest {
   // Where a form that writes lines notes the line of each address, for a
   // view: in the order of the lines; none when null.
   std::vector<AddressLine>* addressLines = nullptr;
+  // The reader's notes, for a form written from the program model: their
+  // part counts after the one asked for; none when null.
+  const Notes* notes = nullptr;
+  std::string notesName;  // the notes file, as the header and messages name it
+  // Told what is wrong with a note or why it no longer holds, as "FILE:LINE: message".
+  std::function<void(const std::string&)> noteProblem;
+  // Where a form written from the program model leaves it, for a view; nowhere when null.
+  std::shared_ptr<const Program>* program = nullptr;
 };
 
 using FaultReport = std::function<void(const RecordFault&)>;
@@ -70,6 +81,8 @@ struct OutputForm {
 
   // False for a form that only reports: it takes no output file.
   bool WritesLines() const { return kind != FormKind::Report; }
+  // The form written from the program model takes the reader's notes.
+  bool ReadsNotes() const { return kind == FormKind::Source; }
 };
 
 // Every form, the default one (the listing) first.

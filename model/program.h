@@ -17,6 +17,7 @@
 #include "base/address.h"
 #include "decoder/instruction.h"
 #include "hex/memory_image.h"
+#include "model/notes.h"
 #include "model/runtime_routine.h"
 #include "model/used_symbols.h"
 #include "model/word_set.h"
@@ -230,6 +231,13 @@ struct Program {
   explicit Program(Part part) : part(std::move(part)) {}
 
   Part part;  // the part it is analysed for
+  // The reader's notes that hold for the image: its names replace the
+  // labels at their addresses, its comments stand on their lines.
+  Notes notes;
+  const std::string* NameAt(ByteAddress address) const {
+    const NameNote* name = notes.NameAt(address);
+    return name ? &name->name : nullptr;
+  }
 
   std::vector<ProgramItem> items;  // in address order
   // By 256 words from the first item's address on: the index of the first

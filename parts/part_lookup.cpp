@@ -154,6 +154,11 @@ std::optional<Part> PartNamedByFileName(std::string_view fileName, PackLibrary* 
 
 PartChoice ChoosePart(const PartSources& sources, PackLibrary* packs) {
   if (sources.asked) return {*sources.asked, PartReason::Asked};
+  if (!sources.noted.empty() && IsProcessorName(std::string(sources.noted))) {
+    if (PartLookup noted = LookUpPart(sources.noted, packs); noted.part) {
+      return {std::move(*noted.part), PartReason::Noted};
+    }
+  }
   if (auto named = PartNamedByFileName(sources.fileName, packs)) return {std::move(*named), PartReason::FileName};
   if (sources.chosenBefore) return {*sources.chosenBefore, PartReason::ChosenBefore};
   auto fallback = Part::WithDeviceData(kDefaultProcessor);

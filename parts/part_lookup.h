@@ -54,7 +54,7 @@ PartLookup LookUpPart(std::string_view asked, PackLibrary* packs = nullptr);
 std::optional<Part> PartNamedByFileName(std::string_view fileName, PackLibrary* packs = nullptr);
 
 // Why a source is written for the part it is written for.
-enum class PartReason { Asked, FileName, ChosenBefore, Default };
+enum class PartReason { Asked, Noted, FileName, ChosenBefore, Default };
 
 struct PartChoice {
   Part part;
@@ -66,6 +66,7 @@ struct PartSources {
   std::optional<Part> asked;         // --processor, or View, Part... for this file
   std::string_view fileName;         // which may name a part
   std::optional<Part> chosenBefore;  // the part the window's user chose last, for any file
+  std::string_view noted;            // the part the reader's notes name, counted after the one asked for
 };
 
 // The part an image is for: the first that `sources` gives, else the

@@ -12,7 +12,7 @@ floors=(
   "packs"
   "parts"
   "listing model tools"
-  "analysis source"
+  "analysis notes source"
   "forms"
   "cli app"
 )

@@ -7,6 +7,7 @@
 #include "base/labels.h"
 #include "base/text_format.h"
 #include "decoder/instruction_text.h"
+#include "source/named_labels.h"
 
 namespace p18dis {
 namespace {
@@ -54,7 +55,7 @@ char* CodeLines::WriteAddressLoad(char* out, const Instruction& instruction, con
   out = WriteMnemonic(out, instruction.Row());
   out = WriteText(out, kAddressByteOperators[static_cast<std::size_t>(load.byte)]);
   *out++ = '(';
-  out = WriteDataLabel(out, load.target);
+  out = WriteDataLabel(out, program_, load.target);
   *out++ = ')';
   return out;
 }

@@ -23,7 +23,7 @@ class CodeLines {
   // The instruction of item `item`, and where a target no label names lies.
   char* WriteInstruction(char* out, std::size_t item);
   // MOVLW HIGH(T_0122+1): a byte of the address of data.
-  static char* WriteAddressLoad(char* out, const Instruction& instruction, const AddressLoad& load);
+  char* WriteAddressLoad(char* out, const Instruction& instruction, const AddressLoad& load);
 
  private:
   // What WriteOperandsText writes, from what was kept of the same operands

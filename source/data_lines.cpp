@@ -12,6 +12,7 @@
 #include "base/text_format.h"
 #include "decoder/instruction_text.h"
 #include "model/text_bytes.h"
+#include "source/named_labels.h"
 #include "source/source_spelling.h"
 
 namespace p18dis {
@@ -212,7 +213,7 @@ char* WriteVectors(char* out, const Program& program, std::size_t first, std::si
   out = WriteText(out, "DW\t");
   for (std::size_t i = first; i < end; ++i) {
     if (i != first) *out++ = ',';
-    out = labelled ? WriteText(WriteCodeLabel(out, handler), ">>2") : WriteQuotedHex(out, entry, 4);
+    out = labelled ? WriteText(WriteCodeLabel(out, program, handler), ">>2") : WriteQuotedHex(out, entry, 4);
   }
   const VectorTable& table = *program.vectorTable;
   const std::uint32_t number = items[first].Address() - WordAddressOf(table.base);
@@ -246,8 +247,8 @@ char* WriteRowNote(char* out, const Program& program, WordAddress word) {
 // The label of what a table's word holds the address of: a routine, or data.
 char* WriteAddressHeld(char* out, const Program& program, ByteAddress address) {
   const WordAddress word = WordAddressOf(address);
-  if (!StartsWord(address)) return WriteDataLabel(out, address);  // only data starts at a second byte
-  return program.Labelled(word) ? WriteCodeLabel(out, word) : WriteDataLabel(out, word);
+  if (!StartsWord(address)) return WriteDataLabel(out, program, address);  // only data starts at a second byte
+  return program.Labelled(word) ? WriteCodeLabel(out, program, word) : WriteDataLabel(out, program, word);
 }
 
 }  // namespace
@@ -265,6 +266,7 @@ std::size_t RowEnd(const Program& program, std::size_t first) {
   while (end < items.size() && items[end].data == kind && items[end - 1].FollowedBy(items[end]) &&
          !atProgramEnd(items[end]) && !program.Labelled(items[end].Address()) &&
          !program.DataLabelled(items[end].Address()) && !program.OddDataLabelled(items[end].Address()) &&
+         !program.notes.CommentAt(ByteAddressOf(items[end].Address())) &&
          bytes + BytesOfWords(items[end].size) <= MostBytes(kind) &&
          !RowBreaksBefore(program, kind, items[end - 1], items[end])) {
     bytes += BytesOfWords(items[end].size);

@@ -21,6 +21,7 @@ std::string Printable(std::string_view text) {
 std::string WhyThisPart(const std::string& name, PartReason reason) {
   switch (reason) {
     case PartReason::Asked: return "Written for the " + name + ", as asked.";
+    case PartReason::Noted: return "Written for the " + name + ", which the notes name.";
     case PartReason::FileName: return "Written for the " + name + ", which the file name names.";
     case PartReason::ChosenBefore:
       return "Written for the " + name + ", the part chosen last: the file name names none.";
@@ -35,6 +36,23 @@ constexpr std::uint32_t kClassicDataEnd = 0xFFF;
 
 void Define(SourceLines& lines, std::string_view name, const std::string& value) {
   lines.Add(std::string(name) + "\tEQU\t" + value);
+}
+
+// "2 names": `count` things, each `one`.
+std::string Counted(std::size_t count, const std::string& one) {
+  return std::to_string(count) + " " + one + (count == 1 ? "" : "s");
+}
+
+void WriteNotesHeard(const Notes& notes, const NotesHeard& heard, SourceLines& lines) {
+  const auto marked = [&](MarkKind kind) { return std::ranges::count(notes.marks, kind, &MarkNote::kind); };
+  AddComment(lines, "With the notes of " + Printable(heard.file) + ": " + Counted(notes.names.size(), "name") + ", " +
+                        Counted(notes.comments.size(), "comment") + ", " +
+                        Counted(static_cast<std::size_t>(marked(MarkKind::Code)), "code range") + ", " +
+                        Counted(static_cast<std::size_t>(marked(MarkKind::Data)), "data range") + ".");
+  if (heard.imageChanged) {
+    AddComment(lines, "The image has changed since the notes were written: " + Counted(heard.changed, "note") +
+                          " whose bytes changed " + (heard.changed == 1 ? "is" : "are") + " left out.");
+  }
 }
 
 }  // namespace
@@ -62,6 +80,7 @@ void WriteHeader(const Program& program, const SourceOptions& options, const Lis
     lines.Add("; set's) stand as DW words, the instruction in the comment.");
   }
   lines.Add("; " + WhyThisPart(part.Name(), options.partReason));
+  if (options.notes) WriteNotesHeard(program.notes, *options.notes, lines);
   if (program.toolchain) {
     lines.Add("; Built with " + std::string(program.toolchain->name) +
               ", by its start-up code; its runtime routines are named where known.");

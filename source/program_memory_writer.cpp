@@ -8,6 +8,7 @@
 #include "base/text_format.h"
 #include "source/code_lines.h"
 #include "source/data_lines.h"
+#include "source/named_labels.h"
 #include "source/routine_notes.h"
 
 namespace p18dis {
@@ -15,8 +16,8 @@ namespace {
 
 // Room enough for any line of program memory: a label, an instruction of
 // two words or the directive of a data item, and the note or comment after
-// it; or a line of data, each byte in its longest form.
-constexpr std::size_t kLineRoom = std::max<std::size_t>(4 * kLongestText, kRowRoom);
+// it; or a line of data, each byte in its longest form; and a label of the reader's name.
+constexpr std::size_t kLineRoom = std::max<std::size_t>(4 * kLongestText, kRowRoom) + kMostNameLength;
 
 // Walks a list in address order beside the items: what stands at each
 // item's address, `key` telling an entry's address.
@@ -36,6 +37,31 @@ class Beside {
   std::span<const Entry> rest_;
 };
 
+// The reader's comments, taken in address order as the lines that hold their addresses come.
+class ReaderComments {
+ public:
+  explicit ReaderComments(std::span<const CommentNote> comments) : rest_(comments) {}
+
+  // Those of the bytes from `begin` up to `end`: a line's. Those before it stand on no line.
+  std::span<const CommentNote> Within(ByteAddress begin, ByteAddress end) {
+    while (!rest_.empty() && rest_.front().at < begin) rest_ = rest_.subspan(1);
+    std::size_t count = 0;
+    while (count < rest_.size() && rest_[count].at < end) ++count;
+    const std::span<const CommentNote> taken = rest_.first(count);
+    rest_ = rest_.subspan(count);
+    return taken;
+  }
+
+ private:
+  std::span<const CommentNote> rest_;
+};
+
+std::size_t CommentsRoom(std::span<const CommentNote> comments) {
+  std::size_t room = 0;
+  for (const CommentNote& note : comments) room += note.text.size() + 3;
+  return room;
+}
+
 }  // namespace
 
 void WriteProgramMemory(const Program& program, SourceLines& lines, std::vector<AddressLine>* addressLines) {
@@ -43,6 +69,7 @@ void WriteProgramMemory(const Program& program, SourceLines& lines, std::vector<
   CodeLines code(program);
   Beside<Reference, &Reference::target> references(program.references);
   Beside<AddressLoad, &AddressLoad::item> loads(program.addressLoads);
+  ReaderComments comment(program.notes.comments);
   std::optional<WordAddress> next;  // the word that follows the last item
   const std::optional<ByteAddress> programEnd = program.part.ProgramEnd();
   bool beyond = false;  // the items so far lie past the part's program memory
@@ -63,21 +90,26 @@ void WriteProgramMemory(const Program& program, SourceLines& lines, std::vector<
     if (next != address) lines.Add(Org(ByteAddressOf(address)));
     WriteNotesBefore(program, i, references.At(address), lines);
 
-    std::size_t end = i + 1;
-    char* out = lines.Begin(kLineRoom);
-    if (program.DataLabelled(address)) {
-      out = WriteDataLabel(out, address);
+    const std::size_t end = item.Kind() == ItemKind::Data ? RowEnd(program, i) : i + 1;
+    const std::span<const CommentNote> comments =
+        comment.Within(ByteAddressOf(address), ByteAddressOf(items[end - 1].End()));
+    const std::size_t room = kLineRoom + CommentsRoom(comments);
+    char* out = lines.Begin(room);
+    // A name the reader gives stands once, where the code and its data share an address.
+    const bool named = program.NameAt(ByteAddressOf(address));
+    if (program.DataLabelled(address) && !(named && program.Labelled(address))) {
+      out = WriteDataLabel(out, program, address);
       if (program.Labelled(address)) {
         lines.End(out);
-        out = lines.Begin(kLineRoom);
+        out = lines.Begin(room);
       }
     }
     if (program.Labelled(address)) {
-      out = WriteCodeLabel(out, address);
+      out = WriteCodeLabel(out, program, address);
       // A runtime routine's name in the comment stands apart from the label, which it does not name.
       if (item.Kind() == ItemKind::Instruction && RuntimeCalled(program, i)) {
         lines.End(out);
-        out = lines.Begin(kLineRoom);
+        out = lines.Begin(room);
       }
     }
     if (addressLines) addressLines->push_back({ByteAddressOf(address), {}, lines.Count()});
@@ -85,16 +117,13 @@ void WriteProgramMemory(const Program& program, SourceLines& lines, std::vector<
     const std::span<const AddressLoad> load = loads.At(address);
     switch (item.Kind()) {
       case ItemKind::Instruction:
-        out = load.empty() ? code.WriteInstruction(out, i)
-                           : CodeLines::WriteAddressLoad(out, item.instruction, load.front());
+        out = load.empty() ? code.WriteInstruction(out, i) : code.WriteAddressLoad(out, item.instruction, load.front());
         break;
-      case ItemKind::Data:
-        end = RowEnd(program, i);
-        out = WriteRow(out, program, i, end);
-        break;
+      case ItemKind::Data: out = WriteRow(out, program, i, end); break;
       case ItemKind::RunWords:
       case ItemKind::LoneWords: out = WriteWords(out, program, i); break;
     }
+    for (const CommentNote& note : comments) out = WriteText(WriteText(out, "\t; "), note.text);
     lines.End(out);
     next = items[end - 1].End();
     if (addressLines) addressLines->back().end = ByteAddressOf(*next);

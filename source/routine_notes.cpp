@@ -9,6 +9,7 @@
 
 #include "base/labels.h"
 #include "base/text_format.h"
+#include "source/named_labels.h"
 
 namespace p18dis {
 namespace {
@@ -34,11 +35,12 @@ bool PadsAVector(const Program& program, std::size_t index) {
 
 // "C_0012, C_0040+6 and 3 more": those that refer to an item, each by the
 // label at or before it and how many bytes further on.
-char* WriteReferrers(char* out, std::span<const Reference* const> references) {
+char* WriteReferrers(char* out, const Program& program, std::span<const Reference* const> references) {
   for (std::size_t i = 0; i < references.size() && i < kMostReferrersNamed; ++i) {
     const Reference& reference = *references[i];
     if (i != 0) out = WriteText(out, ", ");
-    out = reference.throughTable ? WriteDataLabel(out, reference.namedBy) : WriteCodeLabel(out, reference.namedBy);
+    out = reference.throughTable ? WriteDataLabel(out, program, reference.namedBy)
+                                 : WriteCodeLabel(out, program, reference.namedBy);
     if (reference.referrer != reference.namedBy) {
       *out++ = '+';
       out = std::to_chars(out, out + 8, ByteAddressOf(reference.referrer) - ByteAddressOf(reference.namedBy)).ptr;
@@ -55,20 +57,20 @@ char* WriteReferrers(char* out, std::span<const Reference* const> references) {
 // "called from C_0012, C_0040+6; its address in T_0200+4": the instructions
 // that branch, call or jump to an item, after `from`, and apart the tables
 // that hold its address, which tell nothing of the flow.
-char* WriteReferences(char* out, std::span<const Reference> references, std::string_view from) {
+char* WriteReferences(char* out, const Program& program, std::span<const Reference> references, std::string_view from) {
   std::vector<const Reference*> instructions, tables;
   for (const Reference& reference : references) {
     (reference.throughTable ? tables : instructions).push_back(&reference);
   }
   if (!instructions.empty()) {
-    out = WriteReferrers(WriteText(out, from), instructions);
+    out = WriteReferrers(WriteText(out, from), program, instructions);
     if (std::ranges::none_of(instructions, [](const Reference* r) { return r->reached; })) {
       out = WriteText(out, ", which no flow reaches");
     }
   }
   if (!tables.empty()) {
     if (!instructions.empty()) out = WriteText(out, "; ");
-    out = WriteReferrers(WriteText(out, "its address in "), tables);
+    out = WriteReferrers(WriteText(out, "its address in "), program, tables);
   }
   return out;
 }
@@ -90,7 +92,7 @@ char* WriteNumbers(char* out, const std::vector<std::uint32_t>& numbers) {
 // routine is where the compiler's runtime names it.
 char* WriteRoutineHeader(char* out, const Program& program, const ProgramItem& item,
                          std::span<const Reference> references) {
-  out = WriteText(WriteCodeLabel(WriteText(out, "; "), item.Address()), ":");
+  out = WriteText(WriteCodeLabel(WriteText(out, "; "), program, item.Address()), ":");
   const char* separator = " ";
   if (const RuntimeFacts* runtime = program.RuntimeAt(item.Address())) {
     out = WriteText(WriteText(WriteText(out, " "), runtime->name), ", ");
@@ -121,10 +123,15 @@ char* WriteRoutineHeader(char* out, const Program& program, const ProgramItem& i
     vectorNamed = true;
   }
   if (!references.empty()) {
-    return WriteReferences(WriteText(out, separator), references, item.entry ? "called from " : "from ");
+    return WriteReferences(WriteText(out, separator), program, references, item.entry ? "called from " : "from ");
   }
   if (vectorNamed) return out;
-  if (item.reached) return item.entry ? WriteText(WriteText(out, separator), "called through a pointer") : out;
+  if (item.reached && item.entry) {
+    const MarkNote* mark = program.notes.MarkAt(ByteAddressOf(item.Address()));
+    const bool marked = mark && mark->kind == MarkKind::Code && mark->begin == ByteAddressOf(item.Address());
+    return WriteText(WriteText(out, separator), marked ? "marked as code in the notes" : "called through a pointer");
+  }
+  if (item.reached) return out;
   return WriteText(WriteText(out, separator), kNoFlow);
 }
 
@@ -135,7 +142,7 @@ char* WriteNamedBy(char* out, const Program& program, WordAddress address) {
   for (std::size_t i = at.value_or(0); at; --i) {
     const ProgramItem& item = program.items[i];
     if (program.Labelled(item.Address())) {
-      out = WriteCodeLabel(out, item.Address());
+      out = WriteCodeLabel(out, program, item.Address());
       if (item.Address() == address) return out;
       *out++ = '+';
       return std::to_chars(out, out + 8, ByteAddressOf(address) - ByteAddressOf(item.Address())).ptr;
@@ -197,22 +204,22 @@ void WriteNotesBefore(const Program& program, std::size_t index, std::span<const
   if (header) {
     lines.End(WriteRoutineHeader(lines.Begin(kNotesRoom), program, item, references));
   } else if (!references.empty()) {
-    lines.End(WriteReferences(WriteText(lines.Begin(kNotesRoom), "; "), references, "from "));
+    lines.End(WriteReferences(WriteText(lines.Begin(kNotesRoom), "; "), program, references, "from "));
   } else if (unreached) {
     lines.Add(PadsAVector(program, index) ? kPaddingNote : kNoFlowNote);
   }
   if (table) {
-    char* out = WriteDataLabel(WriteText(lines.Begin(kNotesRoom), "; "), item.Address());
+    char* out = WriteDataLabel(WriteText(lines.Begin(kNotesRoom), "; "), program, item.Address());
     lines.End(WriteTableNote(out, program, item));
   }
   if (oddTable) {
     // Rows hold whole words: the label of data that starts at a word's
     // second byte stands for that byte, before the row.
     const ByteAddress second = ByteAddressOf(item.Address()) + 1;
-    char* out = WriteDataLabel(WriteText(lines.Begin(kNotesRoom), "; "), second);
+    char* out = WriteDataLabel(WriteText(lines.Begin(kNotesRoom), "; "), program, second);
     out = WriteText(WriteText(out, ": "), HowReached(program, second));
     lines.End(WriteText(out, ", from the second byte of the row below"));
-    lines.End(WriteText(WriteDataLabel(lines.Begin(kNotesRoom), second), "\tEQU\t$+1"));
+    lines.End(WriteText(WriteDataLabel(lines.Begin(kNotesRoom), program, second), "\tEQU\t$+1"));
   }
 }
 

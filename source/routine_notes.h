@@ -14,7 +14,7 @@ namespace p18dis {
 // Room for any line of notes: a routine's header, its label and vector,
 // "called from ", the callers and the tables named with their offsets and commas, each with " and N more",
 // and why no flow reaches them.
-inline constexpr std::size_t kNotesRoom = 200 + 2 * kMostReferrersNamed * (2 + 2 + 8 + 9) + 64;
+inline constexpr std::size_t kNotesRoom = 200 + 2 * kMostReferrersNamed * (2 + 2 + kMostNameLength + 9) + 64;
 
 // The notes before item `index` of `program`, which `references` (by target) refer to.
 void WriteNotesBefore(const Program& program, std::size_t index, std::span<const Reference> references,

@@ -6,6 +6,7 @@
 #include "base/labels.h"
 #include "base/text_format.h"
 #include "model/text_bytes.h"
+#include "source/named_labels.h"
 
 namespace p18dis {
 
@@ -36,7 +37,7 @@ char* SourceSpelling::DataAddress(char* out, std::uint32_t address) const {
 
 char* SourceSpelling::Target(char* out, const Instruction& instruction, std::int32_t target) const {
   if (program_.labelled.ContainsTarget(target))
-    return WriteCodeLabel(out, WordAddress(static_cast<std::uint32_t>(target)));
+    return WriteCodeLabel(out, program_, WordAddress(static_cast<std::uint32_t>(target)));
   if (instruction.Facts().ReadsAddress()) {
     // Where the branch lands, in bytes from the instruction itself ($).
     const std::int64_t bytes = BytesOfWords(std::int64_t{target} - instruction.Address().Value());

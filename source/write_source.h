@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,22 @@
 
 namespace p18dis {
 
+// The reader's notes the source is written with.
+struct NotesHeard {
+  std::string file;  // as the header names it
+  // The image is not the one the notes were written for; `changed` notes
+  // stand on bytes that changed since, and are left out.
+  bool imageChanged = false;
+  std::size_t changed = 0;
+};
+
 struct SourceOptions {
   std::string inputName;  // named in the header
   PartReason partReason;  // why the program's part, said in the header
   // Where to note the line of each item of program memory (a row of data
   // holds several), in address order; none when null.
   std::vector<AddressLine>* addressLines = nullptr;
+  std::optional<NotesHeard> notes;  // none when there are none
 };
 
 // Writes the source of `program` to `sink` in address order: the header,

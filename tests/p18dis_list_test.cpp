@@ -557,5 +557,27 @@ TEST(ListerPackTest, SaysWhatIsWrongWithAPackAndGoesOn) {
       << verify.err;
 }
 
+// The reader's notes: a bad line is named and passed over, a notes file
+// that cannot be read fails the source, and only the source takes notes.
+TEST_F(ListerTest, NotesTellWhatIsWrongWithThem) {
+  const std::string hex = directory_.Write("fw.hex", testing::ReadBytes(kDemo));
+  directory_.Write("fw.hex.p18dis", "name 0000 start\nbogus 12\nname 0002 PORTB\n");
+  const auto source = RunLister({"--source", "--processor", "18F452", hex});
+  EXPECT_EQ(source.status, 0);
+  EXPECT_NE(source.err.find("p18dis-list: " + hex + ".p18dis:2: 'bogus' is no kind of note"), std::string::npos)
+      << source.err;
+  EXPECT_NE(source.err.find(hex + ".p18dis:3: 'PORTB' is a register of the 18F452"), std::string::npos) << source.err;
+  EXPECT_NE(source.out.find("\nstart\t"), std::string::npos);
+
+  const auto missing = RunLister({"--source", "--notes", Path("none.p18dis"), hex});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find(Path("none.p18dis") + ": "), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.out, "");
+
+  const auto listing = RunLister({"--notes", Path("fw.hex.p18dis"), hex});
+  EXPECT_EQ(listing.status, 2);
+  EXPECT_NE(listing.err.find("--notes gives the source"), std::string::npos) << listing.err;
+}
+
 }  // namespace
 }  // namespace p18dis

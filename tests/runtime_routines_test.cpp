@@ -25,7 +25,7 @@ struct Words {
   std::vector<std::uint16_t> words;
 };
 
-Program AnalyseWords(const std::vector<Words>& image) {
+Program AnalyseWords(const std::vector<Words>& image, const Notes& notes = {}) {
   MemoryImage memory;
   for (const Words& stretch : image) {
     std::uint32_t address = stretch.byteAddress;
@@ -34,7 +34,7 @@ Program AnalyseWords(const std::vector<Words>& image) {
       memory.Put(address++, static_cast<std::uint8_t>(word >> 8));
     }
   }
-  return Analyse(memory, *Part::WithDeviceData("18F452"));
+  return Analyse(memory, *Part::WithDeviceData("18F452"), notes);
 }
 
 std::vector<std::string> SourceOf(const Program& program) {
@@ -182,6 +182,16 @@ TEST(RuntimeTable, NamesC18sZeroMemoryButNotARoutineThatDiffersByOneInstruction)
   EXPECT_EQ(named->toolchain, &kC18);
   // SETF in place of a CLRF: it no longer clears RAM.
   EXPECT_EQ(NamedAt(AnalyseWords({kCallsTheRoutine, WithWord(kZeroMemory, 9, 0x68EE)}), 0x200), nullptr);
+}
+
+TEST(RuntimeNames, TheReadersNameWins) {
+  Notes notes;
+  notes.SetName(ByteAddress(0x200), "clear_ram");
+  const Program program = AnalyseWords({kCallsTheRoutine, kZeroMemory}, notes);
+  EXPECT_EQ(NamedAt(program, 0x200), nullptr);
+  const std::vector<std::string> source = SourceOf(program);
+  EXPECT_THAT(source, HasLine("C_0000\tCALL\tclear_ram"));
+  EXPECT_THAT(source, HasLine("; clear_ram: called from C_0000"));
 }
 
 // C18's start-up: the reset vector jumps to _startup, which sets the

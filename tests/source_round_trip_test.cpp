@@ -213,6 +213,39 @@ TEST_F(SourceRoundTrip, CodeAndData) {
   EXPECT_NE(source.find("\tMOVLW\tHIGH(T_0040)\n"), std::string::npos);
 }
 
+// The reader's notes beside the image: a routine's name, a comment, text
+// marked as code and code marked as data. The listing takes none of them.
+TEST_F(SourceRoundTrip, WithTheReadersNotes) {
+  // GOTO 0020h; CALL 0040h twice, BRA $; "ABCDEFGH"; MOVLW 1, 2, 3, RETURN;
+  // at 0040h MOVLW 12h, MOVWF 20h, RETURN.
+  const std::string hex = directory_.Write(
+      "fw.hex", RecordsAt(0, {0x10, 0xEF, 0x00, 0xF0}) +
+                    RecordsAt(0x20, {0x20, 0xEC, 0x00, 0xF0, 0x20, 0xEC, 0x00, 0xF0, 0xFF, 0xD7, 0xFF, 0xFF}) +
+                    RecordsAt(0x30, {'A',  'B',  'C',  'D',  'E',  'F',  'G',  'H',  0x01, 0x0E, 0x02,
+                                     0x0E, 0x03, 0x0E, 0x12, 0x00, 0x12, 0x0E, 0x20, 0x6E, 0x12, 0x00}) +
+                    ":00000001FF\n");
+  const auto listing = RunProgram({P18DIS_LIST_PROGRAM, hex});
+  directory_.Write("fw.hex.p18dis",
+                   "# by hand\nname 0040 blink\ncomment 0042 keeps the count\ncode 0030 0038\ndata 0038 0040\n");
+  const std::vector<std::string> lines = LinesOf(RoundTrip(hex, {"--processor", "18F452"}));
+  EXPECT_EQ(RunProgram({P18DIS_LIST_PROGRAM, hex}).out, listing.out);
+
+  const auto count = [&](const std::string& line) { return std::ranges::count(lines, line); };
+  EXPECT_TRUE(
+      std::ranges::any_of(lines, [](const std::string& line) { return line.starts_with("; With the notes of "); }));
+  EXPECT_EQ(count("blink\tMOVLW\tH'12'\t\t; d'18'"), 1);
+  EXPECT_EQ(count("C_0020\tCALL\tblink") + count("\tCALL\tblink"), 2);
+  EXPECT_EQ(count("\tMOVWF\tH'20',A\t; keeps the count"), 1);
+  EXPECT_EQ(count("C_0030\tRRNCF\tH'41',F,A"), 1);
+  EXPECT_EQ(count("\tDB\tH'01',H'0E',H'02',H'0E',H'03',H'0E',H'12',H'00'"), 1);
+
+  // The same notes elsewhere, named on the command line.
+  const std::string elsewhere = directory_.Write("elsewhere.notes", "name 0040 flash_led\n");
+  const std::string other = RoundTrip(hex, {"--processor", "18F452", "--notes", elsewhere});
+  EXPECT_NE(other.find("\nflash_led\tMOVLW"), std::string::npos);
+  EXPECT_EQ(other.find("blink"), std::string::npos);
+}
+
 // Parts gpasm 1.4 does not know are assembled as the classic part that
 // stands in for them on the LIST line: what gpasm cannot write for them is
 // written as words, and the image comes back whole and without a message,

@@ -1,0 +1,93 @@
+#include "notes/held_notes.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "base/text_format.h"
+#include "notes/image_digest.h"
+#include "notes/name_rules.h"
+
+namespace p18dis {
+namespace {
+
+class Holding {
+ public:
+  Holding(const Notes& notes, const MemoryImage& image, const Part& part, HeldNotes& held)
+      : notes_(notes), image_(image), rules_(part), held_(held) {
+    held_.imageChanged = notes.image && *notes.image != ImageDigest(image);
+  }
+
+  // Whether the bytes `now` stands on are as the notes saw them.
+  bool Unchanged(const Fingerprint& now) {
+    if (!held_.imageChanged) return true;
+    const auto then = std::ranges::find_if(notes_.fingerprints, [&](const Fingerprint& print) {
+      return print.begin == now.begin && print.end == now.end;
+    });
+    // A note written by hand, with no digest of its own, holds.
+    if (then == notes_.fingerprints.end() || *then == now) return true;
+    ++held_.changed;
+    return false;
+  }
+
+  // Whether the image defines a byte of those from `begin` up to `end`, which a note at `at` stands on.
+  bool Defines(ByteAddress at, ByteAddress begin, ByteAddress end, NoteLine line) {
+    const std::optional<std::uint32_t> next = image_.NextDefined(begin.Value());
+    if (next && *next < end.Value()) return true;
+    Refuse(line, AddressText(at) + ": the image holds no byte there");
+    return false;
+  }
+  bool DefinesWordOf(ByteAddress at, NoteLine line) {
+    return Defines(at, WordStart(at), WordStart(at) + kBytesPerWord, line);
+  }
+
+  void Name(const NameNote& note) {
+    if (!DefinesWordOf(note.at, note.line)) return;
+    if (const std::optional<std::string> refusal = rules_.Refusal(note.name)) return Refuse(note.line, *refusal);
+    const auto [before, fresh] = namedAt_.emplace(note.name, note);
+    if (!fresh) {
+      return Refuse(note.line, "'" + note.name + "' names " + AddressText(before->second.at) + " already" +
+                                   (before->second.line ? " (line " + std::to_string(before->second.line) + ")" : ""));
+    }
+    if (Unchanged(WordFingerprint(image_, note.at))) held_.notes.names.push_back(note);
+  }
+
+  void Comment(const CommentNote& note) {
+    if (!DefinesWordOf(note.at, note.line)) return;
+    if (Unchanged(WordFingerprint(image_, note.at))) held_.notes.comments.push_back(note);
+  }
+
+  void Mark(const MarkNote& note) {
+    if (!Defines(note.begin, note.begin, note.end, note.line)) return;
+    if (Unchanged(RangeFingerprint(image_, note.begin, note.end))) held_.notes.marks.push_back(note);
+  }
+
+ private:
+  static std::string AddressText(ByteAddress address) {
+    return HexText(static_cast<std::int32_t>(address.Value()), 4) + "h";
+  }
+  void Refuse(NoteLine line, std::string message) { held_.problems.push_back({line, std::move(message)}); }
+
+  const Notes& notes_;
+  const MemoryImage& image_;
+  NameRules rules_;
+  HeldNotes& held_;
+  std::map<std::string, NameNote> namedAt_;
+};
+
+}  // namespace
+
+HeldNotes NotesHeld(const Notes& notes, const MemoryImage& image, const Part& part) {
+  HeldNotes held;
+  held.notes.part = notes.part;
+  held.notes.image = notes.image;
+  Holding holding(notes, image, part, held);
+  for (const NameNote& name : notes.names) holding.Name(name);
+  for (const CommentNote& comment : notes.comments) holding.Comment(comment);
+  for (const MarkNote& mark : notes.marks) holding.Mark(mark);
+  std::ranges::sort(held.problems, {}, &NoteProblem::line);
+  return held;
+}
+
+}  // namespace p18dis
