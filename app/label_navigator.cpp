@@ -31,9 +31,12 @@ QString AlternativesOf(const QStringList& prefixes) {
   return escaped.join(QLatin1Char('|'));
 }
 
-// A label of `prefixes`, and an offset from it as the notes write one.
-QRegularExpression PatternOf(const QStringList& prefixes) {
-  return QRegularExpression(QStringLiteral("(?:%1)[0-9A-F]{4,8}(?:\\+[0-9]+)?\\b").arg(AlternativesOf(prefixes)));
+// A label of `prefixes` or one of `names`, and an offset from it as the notes write one.
+QRegularExpression PatternOf(const QStringList& prefixes, const QStringList& names = {}) {
+  const QString named =
+      names.isEmpty() ? QString() : QStringLiteral("|(?<!\\w)(?:%1)(?!\\w)").arg(AlternativesOf(names));
+  return QRegularExpression(
+      QStringLiteral("(?:(?:%1)[0-9A-F]{4,8}%2)(?:\\+[0-9]+)?\\b").arg(AlternativesOf(prefixes), named));
 }
 
 // A place as notes name it, a label and how far on from it: "C_0040+6".
@@ -129,6 +132,16 @@ QString LabelNavigator::TargetLabelAt(const QTextCursor& cursor) const {
     if (target.isEmpty()) target = match.captured();
   }
   return target;
+}
+
+QString LabelNavigator::LabelAt(const QTextCursor& cursor) const {
+  const int column = cursor.positionInBlock();
+  auto matches = pattern_.globalMatch(cursor.block().text());
+  while (matches.hasNext()) {
+    const auto match = matches.next();
+    if (match.capturedStart() <= column && column <= match.capturedEnd()) return PlaceOf(match.captured()).label;
+  }
+  return {};
 }
 
 QString LabelNavigator::OwnLabel(const QString& line) const {
@@ -292,6 +305,8 @@ void LabelNavigator::Notify(const QString& notice) {
 }
 
 // The menu speaks of the line that was clicked, wherever the caret stands.
+void LabelNavigator::SetNames(const QStringList& names) { pattern_ = PatternOf(scheme_.prefixes, names); }
+
 void LabelNavigator::ShowContextMenu(const QPoint& position) {
   QMenu* menu = view_->createStandardContextMenu(position);
   menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -306,6 +321,10 @@ void LabelNavigator::ShowContextMenu(const QPoint& position) {
     connect(follow, &QAction::triggered, this, [this, clicked] { FollowLabelAt(clicked); });
     menu->insertAction(menu->actions().value(0), follow);
     menu->insertSeparator(menu->actions().value(1));
+  }
+  if (!menuActions_.isEmpty()) {
+    menu->addSeparator();
+    menu->addActions(menuActions_);
   }
   menu->popup(view_->viewport()->mapToGlobal(position));
 }

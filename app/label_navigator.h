@@ -6,6 +6,7 @@
 // These keys work from the find bar too, in the view shown.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QRegularExpression>
 #include <QString>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class DocumentText;
+class QAction;
 class QLabel;
 class QPlainTextEdit;
 class QPoint;
@@ -50,11 +52,17 @@ class LabelNavigator : public QObject {
   // the label its line starts with; then the first other label of the
   // line, such as a GOTO's target. Empty when the line has none.
   QString TargetLabelAt(const QTextCursor& cursor) const;
+  // The label `cursor` stands on, without the offset of a place; empty when it stands on none.
+  QString LabelAt(const QTextCursor& cursor) const;
   // The label that `line` starts with, before its tab or alone; empty when it starts with none.
   QString OwnLabel(const QString& line) const;
   // Every label that starts a line, and every place further on from a
   // label that the text names, once each, for Go To to complete.
   QStringList Labels() const;
+  // Commands the context menu offers after its own, the window's.
+  void AddMenuActions(const QList<QAction*>& actions) { menuActions_ = actions; }
+  // The reader's names, labels as much as those of the scheme's prefixes.
+  void SetNames(const QStringList& names);
   // `address` as a label of prefix `prefix`: "L_0025".
   static QString LabelOf(const QString& prefix, qulonglong address);
 
@@ -113,4 +121,5 @@ class LabelNavigator : public QObject {
   // Cursors follow the user's edits, so a place stays the same text.
   std::vector<QTextCursor> back_;
   std::vector<QTextCursor> forward_;
+  QList<QAction*> menuActions_;
 };

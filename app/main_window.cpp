@@ -35,11 +35,14 @@
 #include "app/form_export.h"
 #include "app/form_pump.h"
 #include "app/label_navigator.h"
+#include "app/notes_book.h"
+#include "app/notes_commands.h"
 #include "app/reload_bar.h"
 #include "app/same_file.h"
 #include "app/save_listing.h"
 #include "app/screen_fit.h"
 #include "app/views/part_dialog.h"
+#include "app/views/routines_dock.h"
 #include "app/views/source_view.h"
 #include "app/views/views.h"
 #include "base/input_error.h"
@@ -168,6 +171,7 @@ void TForm1::CreateView() {
   layout->setSpacing(0);
   layout->addWidget(reloadBar_);
   layout->addWidget(views_->keptNotice());
+  layout->addWidget(views_->notesNotice());
   layout->addWidget(views_->stack());
   layout->addWidget(findBar_);
   setCentralWidget(client);
@@ -202,11 +206,72 @@ void TForm1::CreateShortcuts() {
 
 QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& caption, void (TForm1::*handler)(),
                             const QKeySequence& keys) {
+  return AddCommand(
+      menu, name, caption, [this, handler] { (this->*handler)(); }, keys);
+}
+
+QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& caption, const std::function<void()>& handler,
+                            const QKeySequence& keys) {
   QAction* action = menu->addAction(caption);
   action->setObjectName(QLatin1String(name));
   action->setShortcut(keys);
-  ConnectCommand(action, this, [this, handler] { (this->*handler)(); });
+  ConnectCommand(action, this, handler);
   return action;
+}
+
+void TForm1::CreateNotesMenu() {
+  notesCommands_ = new NotesCommands(this, views_);
+  NotesCommands* notes = notesCommands_;
+  Notes1 = MainMenu1->insertMenu(Help1->menuAction(), new QMenu(tr("Notes"), this))->menu();
+  Notes1->setObjectName(QStringLiteral("Notes1"));
+  RenameLabel1 = AddCommand(
+      Notes1, "RenameLabel1", tr("Rename Label..."), [notes] { notes->Rename(); }, QKeySequence(Qt::Key_F2));
+  Comment1 = AddCommand(
+      Notes1, "Comment1", tr("Comment..."), [notes] { notes->Comment(); },
+      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
+  MarkCode1 = AddCommand(
+      Notes1, "MarkCode1", tr("Mark as Code"), [notes] { notes->Mark(p18dis::MarkKind::Code); },
+      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
+  MarkData1 = AddCommand(
+      Notes1, "MarkData1", tr("Mark as Data"), [notes] { notes->Mark(p18dis::MarkKind::Data); },
+      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D));
+  Unmark1 = AddCommand(
+      Notes1, "Unmark1", tr("Remove Mark"), [notes] { notes->Unmark(); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_U));
+  Notes1->addSeparator();
+  UndoNote1 = AddCommand(
+      Notes1, "UndoNote1", tr("Undo Note"), [notes] { notes->Undo(); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+  RedoNote1 = AddCommand(
+      Notes1, "RedoNote1", tr("Redo Note"), [notes] { notes->Redo(); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y));
+  Notes1->addSeparator();
+  CrossReferences1 = AddCommand(
+      Notes1, "CrossReferences1", tr("Cross-references..."), [notes] { notes->CrossReferences(); },
+      QKeySequence(Qt::SHIFT | Qt::Key_F12));
+  const auto steps = [this] {
+    UndoNote1->setEnabled(views_->notes()->CanUndo());
+    RedoNote1->setEnabled(views_->notes()->CanRedo());
+  };
+  connect(views_->notes(), &NotesBook::changed, this, steps);
+  steps();
+  views_->source()->navigator()->AddMenuActions(
+      {RenameLabel1, Comment1, MarkCode1, MarkData1, Unmark1, CrossReferences1});
+
+  routines_ = new RoutinesDock(this);
+  addDockWidget(Qt::RightDockWidgetArea, routines_);
+  routines_->hide();
+  ViewRoutines1 = routines_->toggleViewAction();
+  ViewRoutines1->setObjectName(QStringLiteral("ViewRoutines1"));
+  ViewRoutines1->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
+  View1->addAction(ViewRoutines1);
+  connect(views_, &Views::sourceMade, this, [this] { routines_->Show(views_->source()->made().program.get()); });
+  connect(routines_, &RoutinesDock::goTo, this,
+          [this](p18dis::ByteAddress address) { RunCommand(this, [this, address] { GoToInTheSource(address); }); });
+}
+
+void TForm1::GoToInTheSource(p18dis::ByteAddress address) {
+  if (!views_->SourceShown()) ViewSourceClick();
+  if (!views_->SourceShown()) return;
+  views_->source()->navigator()->GoTo(QStringLiteral("%1").arg(address.Value(), 4, 16, QLatin1Char('0')).toUpper());
+  views_->source()->view()->setFocus();
 }
 
 void TForm1::CreateMenus() {
@@ -248,10 +313,12 @@ void TForm1::CreateMenus() {
   Help1->setObjectName(QStringLiteral("Help1"));
   Keys1 = AddCommand(Help1, "Keys1", tr("Keys"), &TForm1::KeysClick);
   About1 = AddCommand(Help1, "About1", tr("About"), &TForm1::About1Click);
+  CreateNotesMenu();
 
   AssignAccessLetters(MainMenu1->actions());
   AssignAccessLetters(File1->actions());
   AssignAccessLetters(View1->actions());
+  AssignAccessLetters(Notes1->actions());
   AssignAccessLetters(Help1->actions());
 }
 
@@ -530,6 +597,12 @@ void TForm1::KeysClick() {
       {tr("Ctrl+G"), tr("go to a label or an address: a word address in the listing (L_3B06 or 3B06), a byte "
                         "address in the source (C_3B06, 3B06, or C_3B06+4 as its notes name a place)")},
       {tr("Ctrl+U"), tr("View, Source: the source of the listed file; again, back to the listing")},
+      {tr("F2"), tr("Notes, Rename Label: name the label under the caret, or the caret's line")},
+      {tr("Ctrl+Alt+N"), tr("Notes, Comment: a comment on the caret's line")},
+      {tr("Ctrl+Alt+C, Ctrl+Alt+D, Ctrl+Alt+U"), tr("mark the selected lines as code / as data / take the mark away")},
+      {tr("Ctrl+Alt+Z, Ctrl+Alt+Y"), tr("undo / redo a note")},
+      {tr("Shift+F12"), tr("cross-references: every place that uses the label, register or RAM under the caret")},
+      {tr("Ctrl+Alt+R"), tr("View, Routines: the list of routines beside the view")},
       {tr("Alt+Left, Alt+Right"), tr("back to where a jump started, forward again")},
       {tr("Ctrl+F"), tr("open the find bar")},
       {tr("Enter, F3 / Shift+F3"), tr("next / previous match")},

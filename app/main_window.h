@@ -24,7 +24,9 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
+class NotesCommands;
 class ReloadBar;
+class RoutinesDock;
 class ScreenFit;
 class Views;
 
@@ -86,6 +88,11 @@ class TForm1 : public QMainWindow {
   void CreateView();
   void CreateMenus();
   void CreateShortcuts();
+  QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, const std::function<void()>& handler,
+                      const QKeySequence& keys = {});
+  void CreateNotesMenu();
+  // Goes to `address` in the source, shown first where the listing is.
+  void GoToInTheSource(p18dis::ByteAddress address);
   QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, void (TForm1::*handler)(),
                       const QKeySequence& keys = {});
   void ConnectTheHelpers();
@@ -122,11 +129,23 @@ class TForm1 : public QMainWindow {
   QAction* ViewListing1;
   QAction* ViewPart1;
   QAction* ViewPacks1;
+  QMenu* Notes1;
+  QAction* RenameLabel1;
+  QAction* Comment1;
+  QAction* MarkCode1;
+  QAction* MarkData1;
+  QAction* Unmark1;
+  QAction* UndoNote1;
+  QAction* RedoNote1;
+  QAction* CrossReferences1;
+  QAction* ViewRoutines1;  // shows or hides the routines beside the view
   QMenu* Help1;
   QAction* Keys1;
   QAction* About1;
 
   Views* views_;
+  RoutinesDock* routines_;
+  NotesCommands* notesCommands_;
   FindBar* findBar_;
   ReloadBar* reloadBar_;
   FormPump* pump_;

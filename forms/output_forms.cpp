@@ -27,7 +27,7 @@ std::size_t WriteListing(ByteSource& input, const FormRequest& request, LineSink
 
 std::size_t WriteSourceForm(ByteSource& input, const FormRequest& request, LineSink& output, const FaultReport&) {
   std::size_t records = 0;
-  const MemoryImage image = ReadMemoryImage(input, &records);
+  auto image = std::make_shared<const MemoryImage>(ReadMemoryImage(input, &records));
   const Notes none;
   const Notes& notes = request.notes ? *request.notes : none;
   const PartChoice choice = ChoosePart(
@@ -35,7 +35,7 @@ std::size_t WriteSourceForm(ByteSource& input, const FormRequest& request, LineS
   SourceOptions options{request.inputName, choice.reason, request.addressLines};
   HeldNotes held;
   if (request.notes) {
-    held = NotesHeld(notes, image, choice.part);
+    held = NotesHeld(notes, *image, choice.part);
     const auto tell = [&](const NoteProblem& problem) {
       if (request.noteProblem) request.noteProblem(ProblemText(request.notesName, problem));
     };
@@ -46,9 +46,9 @@ std::size_t WriteSourceForm(ByteSource& input, const FormRequest& request, LineS
     }
     options.notes = NotesHeard{request.notesName, held.imageChanged, held.changed};
   }
-  auto program = std::make_shared<const Program>(Analyse(image, choice.part, held.notes));
+  auto program = std::make_shared<const Program>(Analyse(*image, choice.part, held.notes));
   WriteSource(*program, options, output);
-  if (request.program) *request.program = std::move(program);
+  if (request.made) *request.made = {std::move(image), std::move(program)};
   return records;
 }
 

@@ -17,6 +17,7 @@
 #include "base/line_sink.h"
 #include "decoder/decoder_state.h"
 #include "hex/byte_source.h"
+#include "hex/memory_image.h"
 #include "hex/record_check.h"
 #include "model/notes.h"
 #include "model/program.h"
@@ -25,6 +26,13 @@
 #include "source/write_source.h"
 
 namespace p18dis {
+
+// What a form written from the program model leaves for a view: the image
+// it read and the program it analysed.
+struct ModelMade {
+  std::shared_ptr<const MemoryImage> image;
+  std::shared_ptr<const Program> program;
+};
 
 // What a form is asked to write about.
 struct FormRequest {
@@ -48,7 +56,7 @@ struct FormRequest {
   // Told what is wrong with a note or why it no longer holds, as "FILE:LINE: message".
   std::function<void(const std::string&)> noteProblem;
   // Where a form written from the program model leaves it, for a view; nowhere when null.
-  std::shared_ptr<const Program>* program = nullptr;
+  ModelMade* made = nullptr;
 };
 
 using FaultReport = std::function<void(const RecordFault&)>;

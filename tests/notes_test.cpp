@@ -18,10 +18,10 @@
 namespace p18dis {
 namespace {
 
+using testing::HasLine;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
-using testing::HasLine;
 using testing::TakeLines;
 
 MemoryImage ImageOfWords(std::uint32_t byteAddress, const std::vector<std::uint16_t>& words) {
@@ -78,8 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NoteCase{"name 0040 second", "named on line 1 already"}, NoteCase{"name 0050", "name is missing"},
                       NoteCase{"name G00 x", "no byte address"}, NoteCase{"name 1000000 x", "no byte address"},
                       NoteCase{"name 0050 two words", "more than"}, NoteCase{"comment 0050", "text is missing"},
-                      NoteCase{"code 0934 0912", "ends after it begins"}, NoteCase{"data 0100", "address in hex is missing"},
-                      NoteCase{"image xyz", "sixteen hex digits"}, NoteCase{"part", "name is missing"}));
+                      NoteCase{"code 0934 0912", "ends after it begins"},
+                      NoteCase{"data 0100", "address in hex is missing"}, NoteCase{"image xyz", "sixteen hex digits"},
+                      NoteCase{"part", "name is missing"}));
 
 TEST(NotesFile, OverlappingRangesAreRefused) {
   const NotesRead read = ReadNotes("code 0100 0200\ndata 0180 0300\ndata 0200 0300\n");
@@ -99,7 +100,8 @@ TEST(NotesFile, WrittenNotesReadBackAsThey_Were) {
   notes.SetComment(ByteAddress(0x42), "keeps the count; and more");
   notes.Mark(MarkKind::Code, ByteAddress(0x30), ByteAddress(0x38));
   notes.Mark(MarkKind::Data, ByteAddress(0x38), ByteAddress(0x40));
-  const std::string text = NotesText(notes, "fw.hex", image);
+  Stamp(notes, image);
+  const std::string text = NotesText(notes, "fw.hex");
   EXPECT_THAT(text, HasSubstr("# p18dis notes for fw.hex\n"));
   EXPECT_THAT(text, HasSubstr("\nname 0040 blink\n"));
   EXPECT_THAT(text, HasSubstr("\ncode 0030 0038\n"));
@@ -114,6 +116,7 @@ TEST(NotesFile, WrittenNotesReadBackAsThey_Were) {
   ASSERT_EQ(read.notes.marks.size(), 2u);
   EXPECT_EQ(read.notes.marks[0].end, ByteAddress(0x38));
   EXPECT_EQ(read.notes.fingerprints, FingerprintsOf(notes, image));
+  EXPECT_THAT(NotesText(Notes(), "fw.hex"), Not(HasSubstr("image")));
 }
 
 TEST(Notes, AMarkOverOthersCutsThem) {
@@ -157,9 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{std::string(33, 'a'), "longer than 32"}, NameCase{"PORTB", "a register of the 18F452"},
                       NameCase{"Portb", "a register of the 18F452"}, NameCase{"RB0", "a bit of the 18F452"},
                       NameCase{"movf", "an instruction"}, NameCase{"RCALL", "an instruction"},
-                      NameCase{"org", "a directive"}, NameCase{"CBLOCK", "a directive"},
-                      NameCase{"BANKED", "operand"}, NameCase{"W", "operand"}, NameCase{"FAST", "operand"},
-                      NameCase{"C_0040", "a label p18dis makes"}, NameCase{"t_12ab", "a label p18dis makes"}));
+                      NameCase{"org", "a directive"}, NameCase{"CBLOCK", "a directive"}, NameCase{"BANKED", "operand"},
+                      NameCase{"W", "operand"}, NameCase{"FAST", "operand"}, NameCase{"C_0040", "a label p18dis makes"},
+                      NameCase{"t_12ab", "a label p18dis makes"}));
 
 TEST(HeldNotes, RefusesWhatCannotHold) {
   const MemoryImage image = ImageOfWords(0, kProgram);
@@ -189,7 +192,8 @@ TEST(HeldNotes, WhenTheImageChangesTheNotesOnUnchangedBytesHold) {
   notes.SetName(ByteAddress(0x40), "blink");
   notes.SetName(ByteAddress(0x20), "main");
   notes.Mark(MarkKind::Data, ByteAddress(0x38), ByteAddress(0x40));
-  NotesRead read = ReadNotes(NotesText(notes, "fw.hex", before));
+  Stamp(notes, before);
+  NotesRead read = ReadNotes(NotesText(notes, "fw.hex"));
   // Written by hand after: no digest of its bytes.
   read.notes.SetComment(ByteAddress(0x42), "by hand");
 
@@ -209,6 +213,16 @@ TEST(HeldNotes, WhenTheImageChangesTheNotesOnUnchangedBytesHold) {
   EXPECT_FALSE(same.imageChanged);
   EXPECT_EQ(same.notes.names.size(), 2u);
   EXPECT_EQ(same.notes.marks.size(), 1u);
+
+  // Written again for the changed image, a note that did not hold still does not; the others hold.
+  Notes again = read.notes;
+  again.SetName(ByteAddress(0x28), "wait");
+  Stamp(again, after);
+  const HeldNotes rewritten =
+      NotesHeld(ReadNotes(NotesText(again, "fw.hex")).notes, after, *Part::WithDeviceData("18F452"));
+  EXPECT_EQ(rewritten.changed, 2u);
+  EXPECT_EQ(rewritten.notes.names.size(), 2u);
+  EXPECT_EQ(rewritten.notes.comments.size(), 1u);
 }
 
 std::vector<std::string> SourceWith(const std::string& notesText) {

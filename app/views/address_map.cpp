@@ -21,7 +21,19 @@ std::optional<std::size_t> AddressMap::LineOf(p18dis::ByteAddress address) const
 }
 
 std::optional<p18dis::ByteAddress> AddressMap::AddressOf(std::size_t line) const {
+  const std::optional<p18dis::AddressLine> at = LineAt(line);
+  if (!at) return std::nullopt;
+  return at->start;
+}
+
+std::optional<p18dis::AddressLine> AddressMap::LineAt(std::size_t line) const {
   const auto after = std::ranges::upper_bound(byLine_, line, {}, &p18dis::AddressLine::line);
   if (after == byLine_.begin()) return std::nullopt;
-  return std::prev(after)->start;
+  return *std::prev(after);
+}
+
+std::optional<p18dis::AddressLine> AddressMap::LineFrom(std::size_t line) const {
+  const auto from = std::ranges::lower_bound(byLine_, line, {}, &p18dis::AddressLine::line);
+  if (from == byLine_.end()) return std::nullopt;
+  return *from;
 }

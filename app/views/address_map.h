@@ -21,6 +21,10 @@ class AddressMap {
   std::optional<std::size_t> LineOf(p18dis::ByteAddress address) const;
   // The address where `line` starts, or the last line before it that writes any.
   std::optional<p18dis::ByteAddress> AddressOf(std::size_t line) const;
+  // What `line` writes, or the last line before it that writes any.
+  std::optional<p18dis::AddressLine> LineAt(std::size_t line) const;
+  // What `line` writes, or the first line after it that writes any.
+  std::optional<p18dis::AddressLine> LineFrom(std::size_t line) const;
 
  private:
   std::vector<p18dis::AddressLine> byLine_;

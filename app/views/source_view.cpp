@@ -55,7 +55,8 @@ SourceView::SourceView(QWidget* parent)
 }
 
 bool SourceView::Make(const QString& hexFile, const std::optional<p18dis::Part>& asked,
-                      const std::optional<p18dis::Part>& chosenBefore, p18dis::PackLibrary* packs) {
+                      const std::optional<p18dis::Part>& chosenBefore, p18dis::PackLibrary* packs,
+                      const p18dis::Notes* notes, const QString& notesFile) {
   std::unique_ptr<p18dis::FileByteSource> file;
   try {
     file = std::make_unique<p18dis::FileByteSource>(QFile::encodeName(hexFile).toStdString());
@@ -64,6 +65,16 @@ bool SourceView::Make(const QString& hexFile, const std::optional<p18dis::Part>&
   }
   p18dis::FormRequest request{QFileInfo(hexFile).fileName().toStdString(), asked, chosenBefore};
   request.packs = packs;
+  // The worker tells of the notes as it goes; the window reads what it told once it is done.
+  auto problems = std::make_shared<std::vector<std::string>>();
+  auto made = std::make_shared<p18dis::ModelMade>();
+  const p18dis::Notes notesCopy = notes ? *notes : p18dis::Notes();
+  if (notes) {
+    request.notes = &notesCopy;
+    request.notesName = QFileInfo(notesFile).fileName().toStdString();
+    request.noteProblem = [problems](const std::string& problem) { problems->push_back(problem); };
+  }
+  request.made = made.get();
   replaced_ = false;
   view_->setPlaceholderText(tr("Making the source of %1... (Escape stops it)").arg(QFileInfo(hexFile).fileName()));
   // The source coming in is no edit to undo, and undo would keep a second copy of it.
@@ -91,8 +102,29 @@ bool SourceView::Make(const QString& hexFile, const std::optional<p18dis::Part>&
   }
   lines_ = pump_->TakeAddressLines();
   madeFrom_ = hexFile;
+  made_ = std::move(*made);
+  noteProblems_.clear();
+  for (const std::string& problem : *problems) noteProblems_ << QString::fromStdString(problem);
+  QStringList names;
+  if (made_.program) {
+    for (const p18dis::NameNote& name : made_.program->notes.names) names << QString::fromStdString(name.name);
+  }
+  navigator_->SetNames(names);
   SetSaved();
   return true;
+}
+
+std::optional<std::pair<p18dis::ByteAddress, p18dis::ByteAddress>> SourceView::BytesOfLines(int first, int last) const {
+  const std::optional<p18dis::AddressLine> from = lines_.LineFrom(static_cast<std::size_t>(std::max(first, 0)));
+  const std::optional<p18dis::AddressLine> to = lines_.LineAt(static_cast<std::size_t>(std::max(last, 0)));
+  if (!from || !to || to->end <= from->start) return std::nullopt;
+  return std::pair(from->start, to->end);
+}
+
+std::optional<p18dis::ByteAddress> SourceView::AddressOfLabel(const QString& label) const {
+  const QTextBlock line = navigator_->LineOf(label);
+  if (!line.isValid()) return std::nullopt;
+  return AddressOfLine(line.blockNumber());
 }
 
 bool SourceView::Edited() const { return view_->document()->isModified(); }

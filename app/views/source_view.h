@@ -7,10 +7,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTextBlock>
 #include <optional>
 
 #include "app/views/address_map.h"
+#include "forms/output_forms.h"
 #include "packs/pack_library.h"
 #include "parts/part.h"
 
@@ -37,8 +39,17 @@ class SourceView : public QObject {
   // CommandFailure naming the file, the view left as it was. False when
   // Escape or a waiting command stopped it: the view then holds the source
   // before, if none of the new one came in, else none.
+  // With `notes`, read from `notesFile`, where given; what does not hold of
+  // them is in NoteProblems() after.
   bool Make(const QString& hexFile, const std::optional<p18dis::Part>& asked,
-            const std::optional<p18dis::Part>& chosenBefore, p18dis::PackLibrary* packs);
+            const std::optional<p18dis::Part>& chosenBefore, p18dis::PackLibrary* packs,
+            const p18dis::Notes* notes = nullptr, const QString& notesFile = {});
+  // What the source shown was made from: the image and the program.
+  const p18dis::ModelMade& made() const { return made_; }
+  // Why notes it was made with do not hold, "FILE:LINE: message".
+  const QStringList& NoteProblems() const { return noteProblems_; }
+  // The address of `label`, a label of the source or the reader's name, if the source has it.
+  std::optional<p18dis::ByteAddress> AddressOfLabel(const QString& label) const;
   // What makes the source into the view: whether it is at it, and the
   // signals that tell how far it has come.
   FormPump* pump() const { return pump_; }
@@ -52,6 +63,9 @@ class SourceView : public QObject {
   QTextBlock LineOfAddress(p18dis::ByteAddress address) const;
   // The byte address of the item on `line`, or of the last one before it.
   std::optional<p18dis::ByteAddress> AddressOfLine(int line) const;
+  // The bytes that lines `first` to `last` write, from the first item on
+  // them (or after) to the end of the last (or the last before).
+  std::optional<std::pair<p18dis::ByteAddress, p18dis::ByteAddress>> BytesOfLines(int first, int last) const;
 
  private:
   QPlainTextEdit* view_;
@@ -60,5 +74,7 @@ class SourceView : public QObject {
   FormPump* pump_;
   AddressMap lines_;
   QString madeFrom_;
+  p18dis::ModelMade made_;
+  QStringList noteProblems_;
   bool replaced_ = false;  // the source being made has replaced the view's text
 };

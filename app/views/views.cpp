@@ -16,6 +16,7 @@
 #include "app/busy_cursor.h"
 #include "app/document_text.h"
 #include "app/label_navigator.h"
+#include "app/notes_book.h"
 #include "app/same_file.h"
 #include "app/views/part_dialog.h"
 #include "app/views/source_view.h"
@@ -63,6 +64,15 @@ Views::Views(QWidget* parent)
   keptNotice_->hide();
   connect(this, &Views::sourceMade, this, &Views::ShowKeptNotice);
   connect(this, &Views::shown, this, &Views::ShowKeptNotice);
+  notes_ = new NotesBook(this);
+  notesNotice_ = new QLabel(parent);
+  notesNotice_->setObjectName(QStringLiteral("NotesNotice"));
+  notesNotice_->setWordWrap(true);
+  notesNotice_->setMargin(4);
+  notesNotice_->setTextFormat(Qt::PlainText);
+  notesNotice_->hide();
+  connect(this, &Views::sourceMade, this, &Views::ShowNotesNotice);
+  connect(this, &Views::shown, this, &Views::ShowNotesNotice);
   OpenPacks();
 }
 
@@ -97,8 +107,14 @@ void Views::SetFont(const QFont& font) {
   source_->view()->setFont(font);
 }
 
+void Views::ShowNotesNotice() {
+  notesNotice_->setText(tr("Notes that do not hold:") + QLatin1Char('\n') + notesProblems_.join(QLatin1Char('\n')));
+  notesNotice_->setVisible(SourceShown() && !notesProblems_.isEmpty());
+}
+
 void Views::StartListing(const QString& file) {
   if (file != listedFile_) partAsked_.clear();
+  notes_->Open(file);
   listedFile_ = file;
   listingLines_ = AddressMap();
   ShowKeptNotice();
@@ -150,17 +166,26 @@ void Views::ChoosePart(const QString& file) {
   if (!source_->madeFrom().isEmpty() && !MakeSource(file)) partAsked_ = before;
 }
 
-bool Views::MakeSource(const QString& file) {
-  if (source_->Edited() &&
-      !AskBeforeReplacing(window_, tr("Source"),
-                          tr("The source view holds your edits. Make the source anew, and lose them?"))) {
-    return false;
-  }
+bool Views::EditsMayGo() {
+  return !source_->Edited() ||
+         AskBeforeReplacing(window_, tr("Source"),
+                            tr("The source view holds your edits. Make the source anew, and lose them?"));
+}
+
+bool Views::MakeSource(const QString& file, bool askFirst) {
+  if (askFirst && !EditsMayGo()) return false;
   std::optional<p18dis::Part> asked;
   if (!partAsked_.isEmpty()) asked = p18dis::LookUpPart(partAsked_.toStdString(), packs()).part;
   // The source made anew keeps the place shown by its address.
   const std::optional<Place> place = SourceShown() ? std::optional(CaretPlace()) : std::nullopt;
-  const bool made = source_->Make(file, asked, PartChosenBefore(packs()), packs());
+  // The notes are the listed file's; kept edits of another file's source are made with none.
+  const bool noted = notes_->Present() && IsSameFile(file, listedFile_);
+  const bool made = source_->Make(file, asked, PartChosenBefore(packs()), packs(), noted ? &notes_->notes() : nullptr,
+                                  notes_->path());
+  if (made && IsSameFile(file, listedFile_)) {
+    notes_->SetImage(source_->made().image);
+    notesProblems_ = notes_->problems() + source_->NoteProblems();
+  }
   ShowPackProblems();
   if (made && place) Return(*place);
   // Stopped, the source shown may be gone: the listing shows in its place.

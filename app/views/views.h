@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTextBlock>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 
 class DocumentText;
 class LabelNavigator;
+class NotesBook;
 class QFont;
 class QLabel;
 class QPlainTextEdit;
@@ -43,6 +45,10 @@ class Views : public QObject {
   std::optional<QString> KeptSourceOf() const;
   // The notice over the views that says so, shown while it is so.
   QLabel* keptNotice() const { return keptNotice_; }
+  // The reader's notes of the listed file, which the source is made with.
+  NotesBook* notes() const { return notes_; }
+  // The notice over the source that says what is wrong with the notes, while something is.
+  QLabel* notesNotice() const { return notesNotice_; }
   QPlainTextEdit* Shown() const;
   DocumentText* ShownText() const;
   LabelNavigator* ShownLabels() const;
@@ -72,7 +78,10 @@ class Views : public QObject {
   // gives, the source shown keeping its place by address; asks first when
   // the source view holds edits. False when the user keeps them, or stops
   // the making.
-  bool MakeSource(const QString& file);
+  bool MakeSource(const QString& file, bool askFirst = true);
+  // Whether the user lets the source view's edits go, where it holds any.
+  bool EditsMayGo();
+  const QString& listedFile() const { return listedFile_; }
 
   // Where the caret stands in the view shown and how the view shows it, to
   // be found again in a text made anew.
@@ -109,6 +118,10 @@ class Views : public QObject {
   AddressMap listingLines_;
   SourceView* source_;
   QLabel* keptNotice_;
+  NotesBook* notes_;
+  QLabel* notesNotice_;
+  QStringList notesProblems_;  // of the source made last
+  void ShowNotesNotice();
   void OpenPacks();
   // Shows, in a box over the window, what is wrong with the packs that no box has shown yet.
   void ShowPackProblems();

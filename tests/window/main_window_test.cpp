@@ -131,9 +131,14 @@ class MainWindowTest : public QObject {
       }
       return texts;
     };
-    QCOMPARE(captions(form_.Named<QMenuBar>("MainMenu1")->actions()), (QStringList{"File", "View", "Help"}));
+    QCOMPARE(captions(form_.Named<QMenuBar>("MainMenu1")->actions()), (QStringList{"File", "View", "Notes", "Help"}));
     QCOMPARE(captions(form_.Menu("View1")->actions()),
-             (QStringList{"Source [Ctrl+U]", "Listing", "Part...", "Packs Folder..."}));
+             (QStringList{"Source [Ctrl+U]", "Listing", "Part...", "Packs Folder...", "Routines [Ctrl+Alt+R]"}));
+    // The notes' commands take no plain letter from typing in the source view.
+    QCOMPARE(captions(form_.Menu("Notes1")->actions()),
+             (QStringList{"Rename Label... [F2]", "Comment... [Ctrl+Alt+N]", "Mark as Code [Ctrl+Alt+C]",
+                          "Mark as Data [Ctrl+Alt+D]", "Remove Mark [Ctrl+Alt+U]", "-", "Undo Note [Ctrl+Alt+Z]",
+                          "Redo Note [Ctrl+Alt+Y]", "-", "Cross-references... [Shift+F12]"}));
     // The items of the design keep their order; the new ones stand before the separator and Exit.
     QCOMPARE(captions(form_.Menu("File1")->actions()),
              (QStringList{"Open [Ctrl+O]", "Save As [Ctrl+Shift+S]", "Export Source...", "Reload [F5]", "Recent Files",
@@ -143,8 +148,9 @@ class MainWindowTest : public QObject {
   }
 
   void accessLettersAreDistinctWithinEachMenu() {
-    for (const QList<QAction*>& items : {form_.Named<QMenuBar>("MainMenu1")->actions(), form_.Menu("File1")->actions(),
-                                         form_.Menu("View1")->actions(), form_.Menu("Help1")->actions()}) {
+    for (const QList<QAction*>& items :
+         {form_.Named<QMenuBar>("MainMenu1")->actions(), form_.Menu("File1")->actions(), form_.Menu("View1")->actions(),
+          form_.Menu("Notes1")->actions(), form_.Menu("Help1")->actions()}) {
       QSet<QChar> letters;
       for (const QAction* item : items) {
         if (item->isSeparator()) continue;
