@@ -30,7 +30,7 @@ UseKind KindOfDataOperand(const Instruction& instruction, std::size_t index) {
     case FileWrite::Always:
       // MOVFF and its kin read the first address and write the last.
       return kind == OperandKind::DataAddress && index + 1 != instruction.OperandCount() ? UseKind::Reads
-                                                                                          : UseKind::Writes;
+                                                                                         : UseKind::Writes;
     case FileWrite::ByDestination:
       return instruction.ValueOf(OperandKind::Destination) == 1 ? UseKind::Writes : UseKind::Reads;
     case FileWrite::Never:
@@ -84,8 +84,8 @@ std::vector<Use> UsesOfDataAddress(const Program& program, std::uint32_t address
     if (!Runs(program.items[i].Kind())) continue;
     ForEachDataAddress(program, i, [&](std::uint32_t named, std::size_t operand) {
       if (named == address) {
-        uses.push_back({ByteAddressOf(program.items[i].Address()),
-                        KindOfDataOperand(program.items[i].instruction, operand)});
+        uses.push_back(
+            {ByteAddressOf(program.items[i].Address()), KindOfDataOperand(program.items[i].instruction, operand)});
       }
     });
   }

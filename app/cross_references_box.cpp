@@ -25,17 +25,20 @@ CrossReferencesBox::CrossReferencesBox(QWidget* parent, const QString& what, con
   list_->setFont(source.view()->font());
   for (const p18dis::Use& use : uses) {
     const QTextBlock line = source.LineOfAddress(use.at);
-    const QString kind = QString::fromLatin1(p18dis::UseText(use.kind).data(),
-                                             static_cast<qsizetype>(p18dis::UseText(use.kind).size()));
-    auto* row = new QListWidgetItem(QStringLiteral("%1h  %2  %3")
-                                        .arg(QStringLiteral("%1").arg(use.at.Value(), 4, 16, QLatin1Char('0')).toUpper(),
-                                             kind.leftJustified(18), line.text().replace(QLatin1Char('\t'), u' ')),
-                                    list_);
+    const QString kind =
+        QString::fromLatin1(p18dis::UseText(use.kind).data(), static_cast<qsizetype>(p18dis::UseText(use.kind).size()));
+    auto* row =
+        new QListWidgetItem(QStringLiteral("%1h  %2  %3")
+                                .arg(QStringLiteral("%1").arg(use.at.Value(), 4, 16, QLatin1Char('0')).toUpper(),
+                                     kind.leftJustified(18), line.text().replace(QLatin1Char('\t'), u' ')),
+                            list_);
     row->setData(kAddressRole, use.at.Value());
   }
-  auto* count = new QLabel(uses.empty() ? tr("Nothing in the program uses %1.").arg(what)
-                                        : tr("%n place(s) use %1; Enter goes to the one chosen.", "", static_cast<int>(uses.size())).arg(what),
-                           this);
+  auto* count = new QLabel(
+      uses.empty()
+          ? tr("Nothing in the program uses %1.").arg(what)
+          : tr("%n place(s) use %1; Enter goes to the one chosen.", "", static_cast<int>(uses.size())).arg(what),
+      this);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(count);

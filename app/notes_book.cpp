@@ -16,8 +16,8 @@ void NotesBook::Open(const QString& hexFile) {
     redo_.clear();
   }
   hexFile_ = hexFile;
-  path_ = hexFile + QString::fromLatin1(p18dis::kNotesFileSuffix.data(),
-                                        static_cast<qsizetype>(p18dis::kNotesFileSuffix.size()));
+  path_ = hexFile +
+          QString::fromLatin1(p18dis::kNotesFileSuffix.data(), static_cast<qsizetype>(p18dis::kNotesFileSuffix.size()));
   notes_ = {};
   problems_.clear();
   image_.reset();

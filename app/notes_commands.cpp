@@ -26,8 +26,8 @@ NotesCommands::NotesCommands(QWidget* window, Views* views) : QObject(window), w
 
 void NotesCommands::RequireTheSource() const {
   const SourceView* source = views_->source();
-  if (!views_->SourceShown() || source->madeFrom().isEmpty() || !source->made().program ||
-      views_->KeptSourceOf() || source->pump()->Running()) {
+  if (!views_->SourceShown() || source->madeFrom().isEmpty() || !source->made().program || views_->KeptSourceOf() ||
+      source->pump()->Running()) {
     throw CommandFailure(tr("Notes are taken in the source of the listed file."),
                          tr("View, Source (Ctrl+U) shows it."));
   }
@@ -68,7 +68,8 @@ std::pair<p18dis::ByteAddress, p18dis::ByteAddress> NotesCommands::SelectedBytes
   const int first = document->findBlock(caret.selectionStart()).blockNumber();
   int last = document->findBlock(caret.selectionEnd()).blockNumber();
   // A selection that ends at the start of a line holds none of it.
-  if (caret.hasSelection() && last > first && document->findBlock(caret.selectionEnd()).position() == caret.selectionEnd()) {
+  if (caret.hasSelection() && last > first &&
+      document->findBlock(caret.selectionEnd()).position() == caret.selectionEnd()) {
     --last;
   }
   const auto bytes = views_->source()->BytesOfLines(first, last);
@@ -131,9 +132,8 @@ void NotesCommands::Unmark() {
   RequireTheSource();
   const auto [begin, end] = SelectedBytes();
   const p18dis::Notes& notes = views_->notes()->notes();
-  const bool marked = std::ranges::any_of(notes.marks, [&](const p18dis::MarkNote& mark) {
-    return mark.begin < end && begin < mark.end;
-  });
+  const bool marked = std::ranges::any_of(
+      notes.marks, [&](const p18dis::MarkNote& mark) { return mark.begin < end && begin < mark.end; });
   if (!marked) throw CommandFailure(tr("No mark of code or data lies on these lines."));
   Apply([&](p18dis::Notes& changed) { changed.Unmark(begin, end); });
 }
@@ -160,7 +160,8 @@ void NotesCommands::CrossReferences() {
   } else {
     const p18dis::ByteAddress line = CaretLineAddress();
     const std::optional<std::size_t> item = program.IndexAt(p18dis::WordAddressOf(line).Value());
-    const std::vector<std::uint32_t> data = item ? p18dis::DataAddressesOf(program, *item) : std::vector<std::uint32_t>();
+    const std::vector<std::uint32_t> data =
+        item ? p18dis::DataAddressesOf(program, *item) : std::vector<std::uint32_t>();
     if (data.empty()) {
       uses = p18dis::UsesOfProgramAddress(program, line);
       what = HexOf(line.Value());
@@ -171,8 +172,8 @@ void NotesCommands::CrossReferences() {
       const std::uint32_t address = data[second ? 1 : 0];
       uses = p18dis::UsesOfDataAddress(program, address);
       const std::optional<std::string_view> name = program.part.RegisterName(address);
-      what = name ? QStringLiteral("%1 (%2)").arg(QString::fromLatin1(name->data(), static_cast<qsizetype>(name->size())),
-                                                  HexOf(address))
+      what = name ? QStringLiteral("%1 (%2)").arg(
+                        QString::fromLatin1(name->data(), static_cast<qsizetype>(name->size())), HexOf(address))
                   : tr("RAM %1").arg(HexOf(address));
     }
   }

@@ -2,13 +2,14 @@
 // beside a bare QPlainTextEdit of the same size and font taking the same text,
 // how soon its first lines are painted, how long a find and a label
 // look-up take in it, and how long the source view takes to be made and
-// shown, and to switch. Runs offscreen; the last line printed holds the figures.
+// shown, and to switch, and to show a note's change. Runs offscreen; the last line printed holds the figures.
 #include <sys/resource.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QBasicTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -20,6 +21,8 @@
 #include "app/find_bar.h"
 #include "app/label_navigator.h"
 #include "app/main_window.h"
+#include "app/notes_book.h"
+#include "app/views/source_view.h"
 #include "app/views/views.h"
 
 namespace {
@@ -117,6 +120,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString file = QString::fromLocal8Bit(argv[1]);
+  // Notes a run before left would change what is made.
+  QFile::remove(file + QStringLiteral(".p18dis"));
 
   p18dis::DecoderState state;
   TForm1 form(state);
@@ -189,6 +194,38 @@ int main(int argc, char** argv) {
   }
   std::printf("source_view_ms=%.1f switch_ms=%.1f (View, Source made, then the median switch)\n", sourceMs,
               Median(switches));
+
+  // A rename and a mark of data on the caret's line, as the notes commands
+  // make them: the notes written beside the file, the source made anew at
+  // the same place; from the change until the view shows it, and the
+  // longest the window stops answering meanwhile.
+  if (!form.views()->SourceShown()) viewSource->trigger();
+  NotesBook* notes = form.views()->notes();
+  SourceView* source = form.views()->source();
+  source->view()->moveCursor(QTextCursor::Start);
+  for (int line = 0; line < source->view()->document()->blockCount() / 2; ++line) {
+    source->view()->moveCursor(QTextCursor::Down);
+  }
+  const p18dis::ByteAddress address = *source->AddressOfLine(source->view()->textCursor().blockNumber());
+  std::vector<double> renames, marks;
+  double noteStallMs = 0;
+  for (int round = 0; round < 3; ++round) {
+    stall.Start();
+    renames.push_back(Milliseconds([&] {
+      notes->Change([&](p18dis::Notes& changed) { changed.SetName(address, "renamed" + std::to_string(round)); });
+      form.views()->MakeSource(file, false);
+    }));
+    noteStallMs = std::max(noteStallMs, stall.StopMs());
+    stall.Start();
+    marks.push_back(Milliseconds([&] { form.findChild<QAction*>(QStringLiteral("MarkData1"))->trigger(); }));
+    noteStallMs = std::max(noteStallMs, stall.StopMs());
+    form.findChild<QAction*>(QStringLiteral("UndoNote1"))->trigger();
+  }
+  QFile::remove(notes->path());
+  std::printf(
+      "note_rename_ms=%.1f note_mark_ms=%.1f note_stall_ms=%.1f (a rename and a mark of data shown, "
+      "the median; the longest the window stopped answering)\n",
+      Median(renames), Median(marks), noteStallMs);
 
   const double openMs = Median(open), bareMs = Median(taken);
   std::printf("lines=%d first_paint_ms=%.1f open_ms=%.1f bare_ms=%.1f ratio=%.2f peak_rss_mb=%.0f\n",

@@ -64,4 +64,21 @@ std::vector<Fingerprint> FingerprintsOf(const Notes& notes, const MemoryImage& i
   return prints;
 }
 
+void Stamp(Notes& notes, const MemoryImage& image) {
+  const std::uint64_t digest = ImageDigest(image);
+  const bool changed = notes.image && *notes.image != digest;
+  std::vector<Fingerprint> prints = FingerprintsOf(notes, image);
+  bool stale = false;
+  for (Fingerprint& print : prints) {
+    const auto then = std::ranges::find_if(
+        notes.fingerprints, [&](const Fingerprint& old) { return old.begin == print.begin && old.end == print.end; });
+    if (changed && then != notes.fingerprints.end() && *then != print) {
+      print = *then;
+      stale = true;
+    }
+  }
+  notes.fingerprints = std::move(prints);
+  if (!stale) notes.image = digest;
+}
+
 }  // namespace p18dis

@@ -22,4 +22,10 @@ Fingerprint RangeFingerprint(const MemoryImage& image, ByteAddress begin, ByteAd
 // One for each note of `notes`, in address order, once each.
 std::vector<Fingerprint> FingerprintsOf(const Notes& notes, const MemoryImage& image);
 
+// Gives `notes` the digests of `image` and of the bytes each note stands
+// on, to be written with them. A note that no longer held for the image
+// keeps the digest of the bytes it was written for, and the notes the
+// digest of the image they were, so that it still does not.
+void Stamp(Notes& notes, const MemoryImage& image);
+
 }  // namespace p18dis

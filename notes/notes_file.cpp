@@ -7,7 +7,6 @@
 
 #include "base/text_format.h"
 #include "hex/file_byte_source.h"
-#include "notes/image_digest.h"
 
 namespace p18dis {
 namespace {
@@ -210,12 +209,13 @@ NotesRead ReadNotesFile(const std::string& path) {
   return ReadNotes(text);
 }
 
-std::string NotesText(const Notes& notes, std::string_view firmware, const MemoryImage& image) {
+std::string NotesText(const Notes& notes, std::string_view firmware) {
   std::string text = "# p18dis notes for " + std::string(firmware) + "\n";
   if (notes.part) text += "part " + *notes.part + "\n";
-  const std::uint64_t digest = ImageDigest(image);
-  text += "image " + HexText(static_cast<std::int32_t>(digest >> 32), 8) +
-          HexText(static_cast<std::int32_t>(digest & UINT32_MAX), 8) + "\n";
+  if (notes.image) {
+    text += "image " + HexText(static_cast<std::int32_t>(*notes.image >> 32), 8) +
+            HexText(static_cast<std::int32_t>(*notes.image & UINT32_MAX), 8) + "\n";
+  }
   for (const MarkNote& mark : notes.marks) {
     text += std::string(mark.kind == MarkKind::Code ? "code " : "data ") + AddressWord(mark.begin) + " " +
             AddressWord(mark.end) + "\n";
@@ -224,7 +224,7 @@ std::string NotesText(const Notes& notes, std::string_view firmware, const Memor
   for (const CommentNote& comment : notes.comments) {
     text += "comment " + AddressWord(comment.at) + " " + comment.text + "\n";
   }
-  const std::vector<Fingerprint> prints = FingerprintsOf(notes, image);
+  const std::vector<Fingerprint>& prints = notes.fingerprints;
   if (!prints.empty()) text += "# the bytes the notes stand on, to tell which still hold when the image changes\n";
   for (const Fingerprint& print : prints) {
     text += "bytes " + AddressWord(print.begin) + " " + AddressWord(print.end) + " " +

@@ -19,7 +19,6 @@
 #include <string_view>
 #include <vector>
 
-#include "hex/memory_image.h"
 #include "model/notes.h"
 
 namespace p18dis {
@@ -46,7 +45,7 @@ NotesRead ReadNotes(std::string_view text);
 // Reads the notes file `path`; raises InputError when it cannot be read.
 NotesRead ReadNotesFile(const std::string& path);
 
-// The text of the notes file of `firmware` for `notes`, the digests those of `image`.
-std::string NotesText(const Notes& notes, std::string_view firmware, const MemoryImage& image);
+// The text of the notes file of `firmware` for `notes`, with the digests they hold (see Stamp).
+std::string NotesText(const Notes& notes, std::string_view firmware);
 
 }  // namespace p18dis

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "analysis/analyse.h"
+#include "analysis/cross_references.h"
+#include "analysis/routine_list.h"
 #include "notes/held_notes.h"
 #include "notes/image_digest.h"
 #include "notes/name_rules.h"
@@ -263,6 +265,36 @@ TEST(SourceWithNotes, NamesCommentsAndMarksAreFacts) {
 TEST(SourceWithNotes, ARoutinesHeaderGoesByTheReadersName) {
   const std::vector<std::string> noted = SourceWith("name 0040 blink\n");
   EXPECT_THAT(noted, HasLine("; blink: called from C_0020, C_0020+4"));
+}
+
+TEST(CrossReferences, TheCallsOfARoutineAndTheUsesOfRam) {
+  const Program program = Analyse(ImageOfWords(0, kProgram), *Part::WithDeviceData("18F452"));
+  EXPECT_EQ(UsesOfProgramAddress(program, ByteAddress(0x40)),
+            (std::vector<Use>{{ByteAddress(0x20), UseKind::Calls}, {ByteAddress(0x24), UseKind::Calls}}));
+  EXPECT_EQ(UsesOfProgramAddress(program, ByteAddress(0x20)),
+            (std::vector<Use>{{ByteAddress(0x00), UseKind::JumpsTo}}));
+  EXPECT_EQ(UsesOfDataAddress(program, 0x20), (std::vector<Use>{{ByteAddress(0x42), UseKind::Writes}}));
+  EXPECT_THAT(UsesOfDataAddress(program, 0x21), IsEmpty());
+  EXPECT_EQ(DataAddressesOf(program, *program.IndexAt(0x42 / 2)), (std::vector<std::uint32_t>{0x20}));
+}
+
+TEST(CrossReferences, MovffReadsOneAndWritesTheOther) {
+  // GOTO 0004h; MOVFF 025h,PORTB (F81h); BRA $.
+  const Program program =
+      Analyse(ImageOfWords(0, {0xEF02, 0xF000, 0xC025, 0xFF81, 0xD7FF}), *Part::WithDeviceData("18F452"));
+  EXPECT_EQ(UsesOfDataAddress(program, 0x025), (std::vector<Use>{{ByteAddress(0x04), UseKind::Reads}}));
+  EXPECT_EQ(UsesOfDataAddress(program, 0xF81), (std::vector<Use>{{ByteAddress(0x04), UseKind::Writes}}));
+}
+
+TEST(RoutineList, EachEntryWithItsSizeAndCallers) {
+  const Program program = Analyse(ImageOfWords(0, kProgram), *Part::WithDeviceData("18F452"));
+  const std::vector<RoutineEntry> routines = RoutinesOf(program);
+  ASSERT_EQ(routines.size(), 2u);
+  EXPECT_EQ(routines[0].start, WordAddress(0));
+  EXPECT_EQ(routines[0].bytes, 4u);  // the GOTO, before the erased words
+  EXPECT_EQ(routines[1].start, WordAddress(0x20));
+  EXPECT_EQ(routines[1].bytes, 6u);
+  EXPECT_EQ(routines[1].callers, 2u);
 }
 
 }  // namespace

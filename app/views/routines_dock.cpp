@@ -1,5 +1,6 @@
 #include "app/views/routines_dock.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -20,8 +21,8 @@ class RoutineRow : public QTreeWidgetItem {
   using QTreeWidgetItem::QTreeWidgetItem;
   bool operator<(const QTreeWidgetItem& other) const override {
     const int column = treeWidget() ? treeWidget()->sortColumn() : kName;
-    if (column == kBytes || column == kCallers) return data(column, Qt::DisplayRole).toLongLong() <
-                                                        other.data(column, Qt::DisplayRole).toLongLong();
+    if (column == kBytes || column == kCallers)
+      return data(column, Qt::DisplayRole).toLongLong() < other.data(column, Qt::DisplayRole).toLongLong();
     if (column == kAddress) return data(kName, kAddressRole).toUInt() < other.data(kName, kAddressRole).toUInt();
     return QTreeWidgetItem::operator<(other);
   }
@@ -60,8 +61,17 @@ RoutinesDock::RoutinesDock(QWidget* parent)
   layout->addWidget(list_);
   setWidget(body);
   connect(filter_, &QLineEdit::textChanged, this, &RoutinesDock::Filter);
-  connect(list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-    emit goTo(p18dis::ByteAddress(item->data(kName, kAddressRole).toUInt()));
+  connect(list_, &QTreeWidget::itemActivated, this,
+          [this](QTreeWidgetItem* item) { emit goTo(p18dis::ByteAddress(item->data(kName, kAddressRole).toUInt())); });
+  // Enter in the filter goes to the first routine it leaves.
+  connect(filter_, &QLineEdit::returnPressed, this, [this] {
+    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+      if (!list_->topLevelItem(i)->isHidden()) return emit list_->itemActivated(list_->topLevelItem(i), kName);
+    }
+  });
+  // Shown, it takes the keys in its filter.
+  connect(toggleViewAction(), &QAction::triggered, this, [this](bool shown) {
+    if (shown) filter_->setFocus();
   });
 }
 
@@ -72,9 +82,9 @@ void RoutinesDock::Show(const p18dis::Program* program) {
     QList<QTreeWidgetItem*> rows;
     for (const p18dis::RoutineEntry& routine : p18dis::RoutinesOf(*program)) {
       const std::uint32_t address = p18dis::ByteAddressOf(routine.start).Value();
-      auto* row = new RoutineRow(QStringList{NameOf(*program, routine.start),
-                                             QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper() + u'h',
-                                             QString::number(routine.bytes), QString::number(routine.callers)});
+      auto* row = new RoutineRow(QStringList{
+          NameOf(*program, routine.start), QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper() + u'h',
+          QString::number(routine.bytes), QString::number(routine.callers)});
       row->setData(kName, kAddressRole, address);
       for (const int column : {kAddress, kBytes, kCallers}) row->setTextAlignment(column, Qt::AlignRight);
       rows << row;

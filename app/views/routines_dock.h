@@ -1,7 +1,8 @@
 // The routines of the program the source shows, beside the view: each by
 // its name (the reader's, the runtime's, or its label), its address, its
 // size and how many instructions call or jump to it, filtered by name as
-// the user types; a double-click or Enter goes to the routine.
+// the user types; a double-click or Enter goes to the routine, Enter in the
+// filter to the first one it leaves.
 #pragma once
 
 #include <QDockWidget>

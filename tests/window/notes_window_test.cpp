@@ -204,6 +204,9 @@ class NotesWindowTest : public QObject {
     QCOMPARE(shown, 1);
     emit list->itemActivated(called.front(), 0);
     QCOMPARE(CaretLine(), QStringLiteral("C_006E\tRETURN"));
+    Source()->moveCursor(QTextCursor::Start);
+    QTest::keyClick(dock->filter(), Qt::Key_Return);
+    QCOMPARE(CaretLine(), QStringLiteral("C_006E\tRETURN"));
   }
 };
 

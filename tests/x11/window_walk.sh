@@ -13,7 +13,9 @@
 # with a byte address, Save As, back), Reload of a deleted file, the notices of a file
 # without data and of Ctrl+G in sight, a long listing that a menu's Escape
 # leaves running and the view's Escape ends, with the caption saying so, the
-# window's frame on screen at scale 2 and at 640x480, Exit. Exit status 77
+# window's frame on screen at scale 2 and at 640x480, Exit; then notes taken
+# (rename, comment, a data mark, cross-references, the routine list), Exit,
+# and all of them there on the next run. Exit status 77
 # (skipped) only when no X server can start.
 set -euo pipefail
 app="$1" list="$2" example="$3"
@@ -484,4 +486,86 @@ xdotool key ctrl+q
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
 if kill -0 "$app_pid" 2>/dev/null; then fail "Exit left p18dis running"; fi
 wait "$app_pid" || fail "p18dis ended with status $?"
+# 16. Notes, taken as a user takes them: a label renamed (F2), a comment
+# (Ctrl+Alt+N), a line marked as data (Ctrl+Alt+D), the cross-references of
+# a register (Shift+F12, Enter goes to the one chosen), the routine list
+# (Ctrl+Alt+R, a name typed, Enter); each written beside the firmware at
+# once; then Exit, and the next run finds them all.
+cp "$example" "$work/noted.hex"
+notes="$work/noted.hex.p18dis"
+start_noted() {
+  "$app" "$work/noted.hex" >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  pids+=("$app_pid")
+  main=$(wait_for_window "noted.hex - $caption")
+  xdotool windowactivate --sync "$main"
+  wait_active "noted.hex - $caption"
+  xdotool key ctrl+u
+  wait_until "Ctrl+U showed no source of noted.hex" source_shown
+}
+go_to() {
+  xdotool key ctrl+g
+  wait_active "Go To"
+  xdotool type --delay 15 "$1"
+  xdotool key Return
+  wait_active "noted.hex - $caption"
+}
+noted() { grep -qxF "$1" "$notes" 2>/dev/null; }
+# Saves the source view's text as $1.
+save_source() {
+  xdotool key ctrl+shift+s
+  wait_active "Save As"
+  xdotool type --delay 15 "$1"
+  xdotool key Return
+  wait_until "Save As wrote no $1" test -s "$1"
+  wait_active "noted.hex - $caption"
+}
+has_line() { grep -qxF "$(printf '%b' "$2")" <(tr -d '\r' <"$1"); }
+start_noted
+go_to 006E
+xdotool key F2
+wait_active "Rename Label"
+xdotool type --delay 15 delay
+xdotool key Return
+wait_until "F2 wrote no name into the notes" noted "name 006E delay"
+wait_active "noted.hex - $caption"
+go_to 0024
+xdotool key ctrl+alt+n
+wait_active "Comment"
+xdotool type --delay 15 "all pins low"
+xdotool key Return
+wait_until "Ctrl+Alt+N wrote no comment into the notes" noted "comment 0024 all pins low"
+wait_active "noted.hex - $caption"
+go_to 0066
+xdotool key ctrl+alt+d
+wait_until "Ctrl+Alt+D marked no data in the notes" noted "data 0066 0068"
+go_to 0024
+xdotool key shift+F12
+wait_active "Cross-references to PORTB (0F81h)"
+# The third use of PORTB is the BTG at 0034h; a mark typed there shows where Enter went.
+xdotool key Down Down Return
+wait_active "noted.hex - $caption"
+xdotool type '%'
+xdotool key ctrl+alt+r
+xdotool type --delay 15 dela
+xdotool key Return
+xdotool type '&'
+save_source "$work/noted.asm"
+has_line "$work/noted.asm" '&delay\tRETURN' || fail "the routine list did not go to delay: $(grep -n 'delay' "$work/noted.asm" | head -3)"
+has_line "$work/noted.asm" '%C_0034\tBTG\tPORTB,RB0,A' || fail "Enter in the cross-references did not go to the BTG"
+has_line "$work/noted.asm" '\tCLRF\tPORTB,A\t; all pins low' || fail "the comment is not on its line"
+has_line "$work/noted.asm" '\tCALL\tdelay,FAST' || fail "the calls do not use the name"
+grep -q $'\tBNN\t' "$work/noted.asm" && fail "the line marked as data is still code"
+xdotool key ctrl+q
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$app_pid" 2>/dev/null; then fail "Exit with notes taken left p18dis running"; fi
+start_noted
+save_source "$work/reopened.asm"
+for line in 'delay\tRETURN' '\tCLRF\tPORTB,A\t; all pins low' '\tCALL\tdelay,FAST'; do
+  has_line "$work/reopened.asm" "$line" || fail "the next run lost the note of: $line"
+done
+grep -q $'\tBNN\t' "$work/reopened.asm" && fail "the next run lost the mark of data"
+xdotool key ctrl+q
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+
 echo "window_walk: the walk went as a user expects"
