@@ -32,7 +32,7 @@ struct SourceOptions {
   // Where to note the line of each item of program memory (a row of data
   // holds several), in address order; none when null.
   std::vector<AddressLine>* addressLines = nullptr;
-  std::optional<NotesHeard> notes;  // none when there are none
+  std::optional<NotesHeard> notes = std::nullopt;  // none when there are none
 };
 
 // Writes the source of `program` to `sink` in address order: the header,
