@@ -126,12 +126,24 @@ class Sweeper {
         return;
       }
       // The first word stands alone; the next word is an item of its own.
-      if ((next.value & kSecondWordMark) != kSecondWordMark) {
+      // So it does where the reader marked data, or a mark starts.
+      if ((next.value & kSecondWordMark) != kSecondWordMark || MarkedData(address) || PartedByAMark(address + later)) {
         item(1, Decoding::NoSecondWord);
         return;
       }
     }
     item(size, WhyNotReassembled(Instruction(row, words, address)));
+  }
+
+  // Whether the reader marked the word at `address` as data.
+  bool MarkedData(WordAddress address) const {
+    const MarkNote* mark = program_.notes.MarkAt(ByteAddressOf(address));
+    return mark && mark->kind == MarkKind::Data;
+  }
+  // Whether a mark of the reader's starts at the word at `address`, or holds it as data.
+  bool PartedByAMark(WordAddress address) const {
+    const MarkNote* mark = program_.notes.MarkAt(ByteAddressOf(address));
+    return mark && (mark->kind == MarkKind::Data || mark->begin == ByteAddressOf(address));
   }
 
   // Whether `byte` holds the part's configuration rather than program words.

@@ -38,7 +38,13 @@ class Holding {
     Refuse(line, AddressText(at) + ": the image holds no byte there");
     return false;
   }
+  // Names and comments stand on the lines of program memory.
   bool DefinesWordOf(ByteAddress at, NoteLine line) {
+    if (at >= kProgramMemoryEnd) {
+      Refuse(line, AddressText(at) + ": names and comments are of program memory, which ends at " +
+                       AddressText(kProgramMemoryEnd - 1));
+      return false;
+    }
     return Defines(at, WordStart(at), WordStart(at) + kBytesPerWord, line);
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <optional>
 
@@ -167,7 +168,12 @@ constexpr auto kNoteKinds = std::to_array<NoteKind>({
 void ReadLine(NotesRead& read, NoteLine number, std::string_view line) {
   LineReader reader(read, number);
   const std::string_view kind = TakeWord(line);
-  const auto row = std::ranges::find(kNoteKinds, kind, &NoteKind::word);
+  // Written by hand, a kind may come in capitals.
+  const auto row = std::ranges::find_if(kNoteKinds, [&](const NoteKind& known) {
+    return kind.size() == known.word.size() &&
+           std::equal(kind.begin(), kind.end(), known.word.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+  });
   if (row == kNoteKinds.end()) {
     return reader.Refuse("'" + std::string(kind) +
                          "' is no kind of note: part, image, name, comment, code, data or bytes, then what it says");

@@ -164,7 +164,9 @@ std::string_view HowReached(const Program& program, ByteAddress address) {
   if (item && item->data == DataKind::Initialised && !Loaded(program, address)) {
     return "initial values, which the start-up copies into RAM";
   }
-  if (!std::ranges::binary_search(program.heldByTables, address)) return "data whose address the code loads";
+  const bool held = std::ranges::binary_search(program.heldByTables, address);
+  if (!held && program.NameAt(address) && !Loaded(program, address)) return "named in the notes";
+  if (!held) return "data whose address the code loads";
   return Loaded(program, address) ? "data whose address the code loads and a table holds"
                                   : "data whose address a table holds";
 }

@@ -74,9 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoteCase{"# a comment", ""}, NoteCase{"", ""}, NoteCase{"   \t", ""},
                       NoteCase{"part 18F57Q43", ""}, NoteCase{"image 0123456789ABCDEF", ""},
                       NoteCase{"name 10DDE divide16", ""}, NoteCase{"name 0x10DDE divide16", ""},
-                      NoteCase{"name 10DDEh divide16", ""}, NoteCase{"comment 0044 the divisor's low byte", ""},
-                      NoteCase{"code 0912 0934", ""}, NoteCase{"data 0DF4 0E00", ""},
-                      NoteCase{"bytes 0DF4 0E00 1A2B3C4D", ""}, NoteCase{"label 0040 x", "no kind of note"},
+                      NoteCase{"name 10DDEh divide16", ""}, NoteCase{"NAME 0050 in_capitals", ""},
+                      NoteCase{"comment 0044 the divisor's low byte", ""}, NoteCase{"code 0912 0934", ""},
+                      NoteCase{"data 0DF4 0E00", ""}, NoteCase{"bytes 0DF4 0E00 1A2B3C4D", ""},
+                      NoteCase{"label 0040 x", "no kind of note"},
                       NoteCase{"name 0040 second", "named on line 1 already"}, NoteCase{"name 0050", "name is missing"},
                       NoteCase{"name G00 x", "no byte address"}, NoteCase{"name 1000000 x", "no byte address"},
                       NoteCase{"name 0050 two words", "more than"}, NoteCase{"comment 0050", "text is missing"},
@@ -260,6 +261,16 @@ TEST(SourceWithNotes, NamesCommentsAndMarksAreFacts) {
   EXPECT_THAT(noted, HasLine("\tDB\tH'01',H'0E',H'02',H'0E',H'03',H'0E',H'12',H'00'"));
   EXPECT_THAT(noted, Not(HasLine("\tDB\t\"ABCDEFGH\"")));
   EXPECT_THAT(noted, Not(HasLine("\tMOVLW\tH'01'\t\t; d'1'")));
+}
+
+// A mark parts the words of a two-word instruction: the CALL at 0024h is
+// data from its first word, and its second word can carry a name.
+TEST(SourceWithNotes, AMarkOfDataPartsAnInstructionsWords) {
+  const std::vector<std::string> noted = SourceWith("data 0024 0028\nname 0026 second_word\n");
+  EXPECT_THAT(noted, HasLine("; second_word: named in the notes"));
+  EXPECT_THAT(noted, HasLine("\tDB\tH'20',H'EC'"));
+  EXPECT_THAT(noted, HasLine("second_word\tDB\tH'00',H'F0'"));
+  EXPECT_EQ(std::ranges::count_if(noted, [](const std::string& line) { return line.ends_with("CALL\tC_0040"); }), 1);
 }
 
 TEST(SourceWithNotes, ARoutinesHeaderGoesByTheReadersName) {
