@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/error_display.h"
+#include "app/notes_book.h"
 #include "app/save_listing.h"
 #include "base/input_error.h"
 #include "base/line_sink.h"
@@ -29,8 +30,13 @@ std::string FormText(const p18dis::OutputForm& form, const QString& hexFile, con
 }
 
 void ExportForm(const p18dis::OutputForm& form, const QString& hexFile, const QString& outFile,
-                const std::optional<p18dis::Part>& part) {
+                const std::optional<p18dis::Part>& part, const NotesBook& notes) {
+  p18dis::FormRequest request{QFileInfo(hexFile).fileName().toStdString(), part, {}};
+  if (form.ReadsNotes() && notes.Present()) {
+    request.notes = &notes.notes();
+    request.notesName = QFileInfo(notes.path()).fileName().toStdString();
+  }
   // Each line ended by CR LF, as a saved listing is.
-  const std::string text = FormText(form, hexFile, {QFileInfo(hexFile).fileName().toStdString(), part, {}}, "\r\n");
+  const std::string text = FormText(form, hexFile, request, "\r\n");
   SaveFile(outFile, QByteArray::fromStdString(text));
 }

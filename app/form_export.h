@@ -10,6 +10,8 @@
 #include "forms/output_forms.h"
 #include "parts/part.h"
 
+class NotesBook;
+
 // Reads `hexFile` from disk and writes its `form` as `request` asks, each
 // line ended by `terminator`; raises CommandFailure naming the file (and
 // the line of a bad record).
@@ -17,7 +19,8 @@ std::string FormText(const p18dis::OutputForm& form, const QString& hexFile, con
                      std::string_view terminator);
 
 // Replaces `outFile` with the `form` of `hexFile` for `part`, lines ended by
-// CR LF; raises CommandFailure naming the file (and the line of a bad
-// record) and leaves an existing `outFile` as it was.
+// CR LF, with the reader's `notes` of it where the form takes notes; raises
+// CommandFailure naming the file (and the line of a bad record) and leaves
+// an existing `outFile` as it was.
 void ExportForm(const p18dis::OutputForm& form, const QString& hexFile, const QString& outFile,
-                const std::optional<p18dis::Part>& part);
+                const std::optional<p18dis::Part>& part, const NotesBook& notes);

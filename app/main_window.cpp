@@ -484,8 +484,11 @@ void TForm1::ExportClick(const p18dis::OutputForm& form) {
   if (currentFile_.isEmpty()) return;
   std::optional<p18dis::Part> part;
   if (form.namesPart) {
-    PartDialog chooser(QString::fromStdString(PartFor(currentFile_, views_->packs()).part.Name()), views_->packs(),
-                       this);
+    // The part the notes name comes first, as it does for the source view.
+    const std::optional<std::string>& noted = views_->notes()->notes().part;
+    PartDialog chooser(noted ? QString::fromStdString(*noted)
+                             : QString::fromStdString(PartFor(currentFile_, views_->packs()).part.Name()),
+                       views_->packs(), this);
     if (chooser.exec() != QDialog::Accepted) return;
     p18dis::PartLookup chosen = p18dis::LookUpPart(chooser.Part().toStdString(), views_->packs());
     RememberPart(QString::fromStdString(chosen.canonical));
@@ -502,7 +505,7 @@ void TForm1::ExportClick(const p18dis::OutputForm& form) {
     return;
   }
   const BusyCursor busy;
-  ExportForm(form, currentFile_, *fileName, part);
+  ExportForm(form, currentFile_, *fileName, part, *views_->notes());
 }
 
 void TForm1::ReloadClick() {

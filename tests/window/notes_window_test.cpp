@@ -5,12 +5,14 @@
 // of routines.
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTreeWidget>
@@ -19,6 +21,7 @@
 #include "app/label_navigator.h"
 #include "app/main_window.h"
 #include "app/notes_book.h"
+#include "app/views/part_dialog.h"
 #include "app/views/routines_dock.h"
 #include "app/views/source_view.h"
 #include "app/views/views.h"
@@ -104,6 +107,12 @@ class NotesWindowTest : public QObject {
     QCOMPARE(CaretLine(), QStringLiteral("delay\tRETURN"));
     QVERIFY(NotesFile().contains(QStringLiteral("\nname 006E delay\n")));
 
+    // The command line gives the same text for the same notes.
+    const auto listed =
+        p18dis::testing::RunProgram({P18DIS_LIST_PROGRAM, "--source", "pic18f4550-demo.hex"}, directory_->path());
+    QCOMPARE(listed.err, std::string());
+    QCOMPARE(Source()->toPlainText() + u'\n', QString::fromStdString(listed.out));
+
     PutCaretOn(QStringLiteral("\tCLRF\tPORTB,A"));
     QVERIFY(Answer(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("all pins low")));
     QVERIFY(HasLine(QStringLiteral("\tCLRF\tPORTB,A\t; all pins low")));
@@ -119,6 +128,23 @@ class NotesWindowTest : public QObject {
     QVERIFY(!NotesFile().contains(QStringLiteral("\ndata ")));
     QTest::keyClick(Source(), Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
     QVERIFY(!Source()->toPlainText().contains(QStringLiteral("\tBNN\t")));
+
+    // Export Source writes the notes too, the part the notes name offered.
+    directory_->Write("pic18f4550-demo.hex.p18dis", NotesFile().toStdString() + "part 18F4520\n");
+    form_->ListFile(file_);
+    QVERIFY(Source()->toPlainText().contains(QStringLiteral("; Written for the 18F4520, which the notes name.")));
+    QString offered;
+    ModalDriver exporting;
+    exporting.Then<PartDialog>([&offered](PartDialog* dialog) {
+      offered = dialog->Part();
+      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    exporting.Then<QFileDialog>(
+        p18dis::testing::ChooseFile(QString::fromStdString((directory_->path() / "out.asm").string())));
+    QVERIFY(exporting.Run([&] { form_.Action("ExportSource1")->trigger(); }));
+    QCOMPARE(offered, QStringLiteral("18F4520"));
+    const std::string exported = ReadBytes(directory_->path() / "out.asm");
+    QVERIFY(exported.find("\r\ndelay\tRETURN\r\n") != std::string::npos);
 
     // Typing in the view stays possible.
     QTest::keyClicks(Source(), QStringLiteral("typed"));
