@@ -63,9 +63,3 @@ void NotesBook::Step(std::vector<p18dis::Notes>& from, std::vector<p18dis::Notes
 void NotesBook::Undo() { Step(undo_, redo_); }
 
 void NotesBook::Redo() { Step(redo_, undo_); }
-
-void NotesBook::Withdraw() {
-  Undo();
-  redo_.clear();
-  emit changed();
-}

@@ -42,8 +42,6 @@ class NotesBook : public QObject {
   bool CanRedo() const { return !redo_.empty(); }
   void Undo();
   void Redo();
-  // Takes the last change back, with no way to redo it: the user kept what it would have replaced.
-  void Withdraw();
 
  signals:
   // The notes changed, or the undo and redo steps did.

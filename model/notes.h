@@ -62,8 +62,6 @@ struct Notes {
   std::vector<MarkNote> marks;         // by address, none overlapping
   std::vector<Fingerprint> fingerprints;
 
-  bool Empty() const { return !part && names.empty() && comments.empty() && marks.empty(); }
-
   const NameNote* NameAt(ByteAddress address) const;
   const CommentNote* CommentAt(ByteAddress address) const;
   // The mark that holds `address`, if any.

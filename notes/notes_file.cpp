@@ -49,36 +49,7 @@ class LineReader {
 
   void Refuse(std::string message) { read_.problems.push_back({line_, std::move(message)}); }
 
-  std::optional<ByteAddress> Address(std::string_view& rest) {
-    const std::string_view word = TakeWord(rest);
-    const std::optional<std::uint64_t> value = ParseHex(word);
-    if (!value || *value >= kAddressSpace) {
-      Refuse(word.empty() ? "a byte address in hex is missing"
-                          : "'" + std::string(word) + "' is no byte address: hex digits up to FFFFFF, such as 0DF4");
-      return std::nullopt;
-    }
-    return ByteAddress(static_cast<std::uint32_t>(*value));
-  }
-
-  // A range's begin and end, the end after the begin; nothing follows them.
-  std::optional<std::pair<ByteAddress, ByteAddress>> Range(std::string_view& rest) {
-    const std::optional<ByteAddress> begin = Address(rest);
-    if (!begin) return std::nullopt;
-    const std::optional<ByteAddress> end = Address(rest);
-    if (!end) return std::nullopt;
-    if (*end <= *begin) {
-      Refuse("a range ends after it begins: the first byte, then the byte after the last");
-      return std::nullopt;
-    }
-    return std::pair(*begin, *end);
-  }
-
-  bool NothingMore(std::string_view rest) {
-    if (rest.empty()) return true;
-    Refuse("'" + std::string(rest) + "' is more than this kind of note takes");
-    return false;
-  }
-
+  // Each kind's line, after its first word.
   void Part(std::string_view rest) {
     const std::string_view name = TakeWord(rest);
     if (name.empty()) return Refuse("the part's name is missing, such as 18F57Q43");
@@ -137,6 +108,36 @@ class LineReader {
   }
 
  private:
+  std::optional<ByteAddress> Address(std::string_view& rest) {
+    const std::string_view word = TakeWord(rest);
+    const std::optional<std::uint64_t> value = ParseHex(word);
+    if (!value || *value >= kAddressSpace) {
+      Refuse(word.empty() ? "a byte address in hex is missing"
+                          : "'" + std::string(word) + "' is no byte address: hex digits up to FFFFFF, such as 0DF4");
+      return std::nullopt;
+    }
+    return ByteAddress(static_cast<std::uint32_t>(*value));
+  }
+
+  // A range's begin and end, the end after the begin; nothing follows them.
+  std::optional<std::pair<ByteAddress, ByteAddress>> Range(std::string_view& rest) {
+    const std::optional<ByteAddress> begin = Address(rest);
+    if (!begin) return std::nullopt;
+    const std::optional<ByteAddress> end = Address(rest);
+    if (!end) return std::nullopt;
+    if (*end <= *begin) {
+      Refuse("a range ends after it begins: the first byte, then the byte after the last");
+      return std::nullopt;
+    }
+    return std::pair(*begin, *end);
+  }
+
+  bool NothingMore(std::string_view rest) {
+    if (rest.empty()) return true;
+    Refuse("'" + std::string(rest) + "' is more than this kind of note takes");
+    return false;
+  }
+
   void Twice(std::string_view what, NoteLine before) {
     Refuse("the address is " + std::string(what) + " on line " + std::to_string(before) + " already");
   }
