@@ -13,8 +13,7 @@ std::vector<RoutineEntry> RoutinesOf(const Program& program) {
     // Code that runs on from the last routine's start, with no gap, is its own.
     if (routines.empty()) continue;
     RoutineEntry& routine = routines.back();
-    const bool joined = starts || (i > 0 && items[i - 1].FollowedBy(item) && Runs(items[i - 1].Kind()) &&
-                                   ByteAddressOf(routine.start) + routine.bytes == ByteAddressOf(item.Address()));
+    const bool joined = starts || ByteAddressOf(routine.start) + routine.bytes == ByteAddressOf(item.Address());
     if (joined) routine.bytes += BytesOfWords(item.size);
   }
   // The references stand by target.

@@ -27,11 +27,10 @@ CrossReferencesBox::CrossReferencesBox(QWidget* parent, const QString& what, con
     const QTextBlock line = source.LineOfAddress(use.at);
     const QString kind =
         QString::fromLatin1(p18dis::UseText(use.kind).data(), static_cast<qsizetype>(p18dis::UseText(use.kind).size()));
-    auto* row =
-        new QListWidgetItem(QStringLiteral("%1h  %2  %3")
-                                .arg(QStringLiteral("%1").arg(use.at.Value(), 4, 16, QLatin1Char('0')).toUpper(),
-                                     kind.leftJustified(18), line.text().replace(QLatin1Char('\t'), u' ')),
-                            list_);
+    auto* row = new QListWidgetItem(
+        QStringLiteral("%1h  %2  %3")
+            .arg(AddressDigits(use.at.Value()), kind.leftJustified(18), line.text().replace(QLatin1Char('\t'), u' ')),
+        list_);
     row->setData(kAddressRole, use.at.Value());
   }
   auto* count = new QLabel(

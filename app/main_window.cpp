@@ -270,7 +270,7 @@ void TForm1::CreateNotesMenu() {
 void TForm1::GoToInTheSource(p18dis::ByteAddress address) {
   if (!views_->SourceShown()) ViewSourceClick();
   if (!views_->SourceShown()) return;
-  views_->source()->navigator()->GoTo(QStringLiteral("%1").arg(address.Value(), 4, 16, QLatin1Char('0')).toUpper());
+  views_->source()->GoTo(address);
   views_->source()->view()->setFocus();
 }
 

@@ -14,14 +14,6 @@
 #include "app/views/views.h"
 #include "notes/name_rules.h"
 
-namespace {
-
-QString HexOf(std::uint32_t address) {
-  return QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper() + u'h';
-}
-
-}  // namespace
-
 NotesCommands::NotesCommands(QWidget* window, Views* views) : QObject(window), window_(window), views_(views) {}
 
 void NotesCommands::RequireTheSource() const {
@@ -84,7 +76,7 @@ void NotesCommands::Rename() {
   std::optional<p18dis::ByteAddress> address = LabelAtCaret(&label);
   if (!address) {
     address = CaretLineAddress();
-    label = HexOf(address->Value());
+    label = AddressText(address->Value());
   }
   const std::string* named = program.NameAt(*address);
   bool ok = false;
@@ -101,7 +93,7 @@ void NotesCommands::Rename() {
     for (const p18dis::NameNote& other : views_->notes()->notes().names) {
       if (other.name == wanted && other.at != *address) {
         throw CommandFailure(tr("The name cannot be given."),
-                             tr("'%1' names %2 already.").arg(name, HexOf(other.at.Value())));
+                             tr("'%1' names %2 already.").arg(name, AddressText(other.at.Value())));
       }
     }
   }
@@ -115,7 +107,7 @@ void NotesCommands::Comment() {
   const p18dis::CommentNote* before = views_->notes()->notes().CommentAt(at);
   bool ok = false;
   const QString text =
-      QInputDialog::getText(window_, tr("Comment"), tr("Comment on %1 (empty: none):").arg(HexOf(at.Value())),
+      QInputDialog::getText(window_, tr("Comment"), tr("Comment on %1 (empty: none):").arg(AddressText(at.Value())),
                             QLineEdit::Normal, before ? QString::fromStdString(before->text) : QString(), &ok)
           .simplified();
   if (!ok || (before && text.toStdString() == before->text)) return;
@@ -156,7 +148,7 @@ void NotesCommands::CrossReferences() {
   std::vector<p18dis::Use> uses;
   if (const std::optional<p18dis::ByteAddress> labelled = LabelAtCaret(&what)) {
     uses = p18dis::UsesOfProgramAddress(program, *labelled);
-    what += QStringLiteral(" (%1)").arg(HexOf(labelled->Value()));
+    what += QStringLiteral(" (%1)").arg(AddressText(labelled->Value()));
   } else {
     const p18dis::ByteAddress line = CaretLineAddress();
     const std::optional<std::size_t> item = program.IndexAt(p18dis::WordAddressOf(line).Value());
@@ -164,7 +156,7 @@ void NotesCommands::CrossReferences() {
         item ? p18dis::DataAddressesOf(program, *item) : std::vector<std::uint32_t>();
     if (data.empty()) {
       uses = p18dis::UsesOfProgramAddress(program, line);
-      what = HexOf(line.Value());
+      what = AddressText(line.Value());
     } else {
       // Of MOVFF's two, the one the caret stands after the comma of.
       const QTextCursor caret = source->view()->textCursor();
@@ -173,12 +165,12 @@ void NotesCommands::CrossReferences() {
       uses = p18dis::UsesOfDataAddress(program, address);
       const std::optional<std::string_view> name = program.part.RegisterName(address);
       what = name ? QStringLiteral("%1 (%2)").arg(
-                        QString::fromLatin1(name->data(), static_cast<qsizetype>(name->size())), HexOf(address))
-                  : tr("RAM %1").arg(HexOf(address));
+                        QString::fromLatin1(name->data(), static_cast<qsizetype>(name->size())), AddressText(address))
+                  : tr("RAM %1").arg(AddressText(address));
     }
   }
   CrossReferencesBox box(window_, what, uses, *source);
   if (box.exec() == QDialog::Accepted && box.chosen()) {
-    source->navigator()->GoTo(QStringLiteral("%1").arg(box.chosen()->Value(), 4, 16, QLatin1Char('0')).toUpper());
+    source->GoTo(*box.chosen());
   }
 }

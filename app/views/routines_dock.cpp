@@ -8,6 +8,7 @@
 #include <array>
 
 #include "analysis/routine_list.h"
+#include "app/views/source_view.h"
 #include "source/named_labels.h"
 
 namespace {
@@ -82,9 +83,8 @@ void RoutinesDock::Show(const p18dis::Program* program) {
     QList<QTreeWidgetItem*> rows;
     for (const p18dis::RoutineEntry& routine : p18dis::RoutinesOf(*program)) {
       const std::uint32_t address = p18dis::ByteAddressOf(routine.start).Value();
-      auto* row = new RoutineRow(QStringList{
-          NameOf(*program, routine.start), QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper() + u'h',
-          QString::number(routine.bytes), QString::number(routine.callers)});
+      auto* row = new RoutineRow(QStringList{NameOf(*program, routine.start), AddressText(address),
+                                             QString::number(routine.bytes), QString::number(routine.callers)});
       row->setData(kName, kAddressRole, address);
       for (const int column : {kAddress, kBytes, kCallers}) row->setTextAlignment(column, Qt::AlignRight);
       rows << row;

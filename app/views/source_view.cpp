@@ -35,6 +35,12 @@ QStringList SourceLabelPrefixes() {
 
 }  // namespace
 
+QString AddressDigits(std::uint32_t address) {
+  return QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString AddressText(std::uint32_t address) { return AddressDigits(address) + u'h'; }
+
 SourceView::SourceView(QWidget* parent)
     : QObject(parent), view_(new QPlainTextEdit(parent)), text_(new DocumentText(view_->document())) {
   view_->setObjectName(QStringLiteral("SourceView1"));
@@ -48,7 +54,7 @@ SourceView::SourceView(QWidget* parent)
   navigator_ = new LabelNavigator(
       view_, text_,
       {SourceLabelPrefixes(), tr("Label or byte address, such as C_3B06 or 3B06:"), tr("source"), tr("byte address"),
-       [](qulonglong address) { return QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper() + u'h'; },
+       [](qulonglong address) { return AddressText(static_cast<std::uint32_t>(address)); },
        [this](const LabelNavigator&, qulonglong address) {
          return LineOfAddress(p18dis::ByteAddress(static_cast<std::uint32_t>(address)));
        }});
@@ -120,6 +126,8 @@ std::optional<std::pair<p18dis::ByteAddress, p18dis::ByteAddress>> SourceView::B
   if (!from || !to || to->end <= from->start) return std::nullopt;
   return std::pair(from->start, to->end);
 }
+
+void SourceView::GoTo(p18dis::ByteAddress address) { navigator_->GoTo(AddressDigits(address.Value())); }
 
 std::optional<p18dis::ByteAddress> SourceView::AddressOfLabel(const QString& label) const {
   const QTextBlock line = navigator_->LineOf(label);

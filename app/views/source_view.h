@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextBlock>
+#include <cstdint>
 #include <optional>
 
 #include "app/views/address_map.h"
@@ -21,6 +22,11 @@ class FormPump;
 class LabelNavigator;
 class QPlainTextEdit;
 class QWidget;
+
+// An address as Go To takes it, "006E", and as the source view's notices
+// and lists show it, "006Eh".
+QString AddressDigits(std::uint32_t address);
+QString AddressText(std::uint32_t address);
 
 class SourceView : public QObject {
   Q_OBJECT
@@ -48,6 +54,8 @@ class SourceView : public QObject {
   const p18dis::ModelMade& made() const { return made_; }
   // Why notes it was made with do not hold, "FILE:LINE: message".
   const QStringList& NoteProblems() const { return noteProblems_; }
+  // Goes to the line that holds `address`, remembering the way back.
+  void GoTo(p18dis::ByteAddress address);
   // The address of `label`, a label of the source or the reader's name, if the source has it.
   std::optional<p18dis::ByteAddress> AddressOfLabel(const QString& label) const;
   // What makes the source into the view: whether it is at it, and the

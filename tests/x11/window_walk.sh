@@ -100,6 +100,9 @@ wait_until() {
   shift
   poll "$@" || fail "$what"
 }
+# Waits for p18dis to end after Exit, failing with the message $1 when it does not.
+exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+exit_waited() { wait_until "$1" exited; }
 is_active() { [[ "$(active_name)" == "$1" ]]; }
 # Waits until the window named exactly $1 takes the keys.
 wait_active() { wait_until "the window '$1' never took the keys (active: '$(active_name)')" is_active "$1"; }
@@ -483,8 +486,7 @@ xdotool windowactivate --sync "$main"
 
 # 15. Exit ends the program, without a question.
 xdotool key ctrl+q
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$app_pid" 2>/dev/null; then fail "Exit left p18dis running"; fi
+exit_waited "Exit left p18dis running"
 wait "$app_pid" || fail "p18dis ended with status $?"
 # 16. Notes, taken as a user takes them: a label renamed (F2), a comment
 # (Ctrl+Alt+N), a line marked as data (Ctrl+Alt+D), the cross-references of
@@ -557,8 +559,7 @@ has_line "$work/noted.asm" '\tCLRF\tPORTB,A\t; all pins low' || fail "the commen
 has_line "$work/noted.asm" '\tCALL\tdelay,FAST' || fail "the calls do not use the name"
 grep -q $'\tBNN\t' "$work/noted.asm" && fail "the line marked as data is still code"
 xdotool key ctrl+q
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$app_pid" 2>/dev/null; then fail "Exit with notes taken left p18dis running"; fi
+exit_waited "Exit with notes taken left p18dis running"
 start_noted
 save_source "$work/reopened.asm"
 for line in 'delay\tRETURN' '\tCLRF\tPORTB,A\t; all pins low' '\tCALL\tdelay,FAST'; do
@@ -566,6 +567,6 @@ for line in 'delay\tRETURN' '\tCLRF\tPORTB,A\t; all pins low' '\tCALL\tdelay,FAS
 done
 grep -q $'\tBNN\t' "$work/reopened.asm" && fail "the next run lost the mark of data"
 xdotool key ctrl+q
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+exit_waited "Exit of the next run left p18dis running"
 
 echo "window_walk: the walk went as a user expects"
