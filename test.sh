@@ -3,7 +3,7 @@
 # that the code is formatted as .clang-format asks, builds, and runs every
 # test: the whole suite, then the core, the lister and their tests again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz
-# target for a minute.
+# targets for a minute.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs="$(nproc)"
@@ -13,7 +13,8 @@ scripts/install-deps.sh
 scripts/check-includes.sh
 scripts/check-format.sh
 
-cmake -S . -B build -G Ninja
+# ./run.sh builds without the tests and benchmarks in the same folder.
+cmake -S . -B build -G Ninja -DP18DIS_TESTS=ON -DP18DIS_BENCH=ON
 cmake --build build
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 

@@ -19,7 +19,7 @@ std::string FormText(const p18dis::OutputForm& form, const QString& hexFile, con
     p18dis::FileByteSource file(QFile::encodeName(hexFile).toStdString());
     // A faulty record ends the form: what it would write could mislead.
     const p18dis::FaultReport stop = [](const p18dis::RecordFault& fault) {
-      throw p18dis::InputError(fault.message, fault.line);
+      if (!fault.warning) throw p18dis::InputError(fault.message, fault.line);
     };
     form.write(file, request, lines, stop);
     file.Close();
@@ -33,7 +33,7 @@ void ExportForm(const p18dis::OutputForm& form, const QString& hexFile, const QS
                 const std::optional<p18dis::Part>& part, const NotesBook& notes) {
   p18dis::FormRequest request{QFileInfo(hexFile).fileName().toStdString(), part, {}};
   if (form.ReadsNotes() && notes.Present()) {
-    request.notes = &notes.notes();
+    request.notes = &notes.read();
     request.notesName = QFileInfo(notes.path()).fileName().toStdString();
   }
   // Each line ended by CR LF, as a saved listing is.

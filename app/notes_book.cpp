@@ -18,18 +18,14 @@ void NotesBook::Open(const QString& hexFile) {
   hexFile_ = hexFile;
   path_ = hexFile +
           QString::fromLatin1(p18dis::kNotesFileSuffix.data(), static_cast<qsizetype>(p18dis::kNotesFileSuffix.size()));
-  notes_ = {};
+  read_ = {};
   problems_.clear();
   image_.reset();
   present_ = QFileInfo::exists(path_);
   const QString name = QFileInfo(path_).fileName();
   if (present_) {
     try {
-      p18dis::NotesRead read = p18dis::ReadNotesFile(QFile::encodeName(path_).toStdString());
-      notes_ = std::move(read.notes);
-      for (const p18dis::NoteProblem& problem : read.problems) {
-        problems_ << QString::fromStdString(p18dis::ProblemText(name.toStdString(), problem));
-      }
+      read_ = p18dis::ReadNotesFile(QFile::encodeName(path_).toStdString());
     } catch (const p18dis::InputError& failure) {
       problems_ << QStringLiteral("%1: %2").arg(name, QString::fromStdString(failure.message()));
     }
@@ -44,10 +40,10 @@ void NotesBook::Write(p18dis::Notes& notes) {
 }
 
 void NotesBook::Change(const std::function<void(p18dis::Notes&)>& edit) {
-  p18dis::Notes changed = notes_;
+  p18dis::Notes changed = read_.notes;
   edit(changed);
   Write(changed);
-  undo_.push_back(std::exchange(notes_, std::move(changed)));
+  undo_.push_back(std::exchange(read_.notes, std::move(changed)));
   redo_.clear();
   emit this->changed();
 }
@@ -55,7 +51,7 @@ void NotesBook::Change(const std::function<void(p18dis::Notes&)>& edit) {
 void NotesBook::Step(std::vector<p18dis::Notes>& from, std::vector<p18dis::Notes>& to) {
   if (from.empty()) return;
   Write(from.back());
-  to.push_back(std::exchange(notes_, std::move(from.back())));
+  to.push_back(std::exchange(read_.notes, std::move(from.back())));
   from.pop_back();
   emit changed();
 }

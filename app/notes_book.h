@@ -13,6 +13,7 @@
 
 #include "hex/memory_image.h"
 #include "model/notes.h"
+#include "notes/notes_file.h"
 
 class NotesBook : public QObject {
   Q_OBJECT
@@ -28,8 +29,10 @@ class NotesBook : public QObject {
   const QString& path() const { return path_; }
   // Whether the source is made with the notes: the file is there.
   bool Present() const { return present_; }
-  const p18dis::Notes& notes() const { return notes_; }
-  // What was wrong with the lines of the file read, "FILE:LINE: message".
+  const p18dis::Notes& notes() const { return read_.notes; }
+  // The notes as read, with what was wrong with the lines of their file.
+  const p18dis::NotesRead& read() const { return read_; }
+  // Why the file could not be read at all, "FILE: message", if it could not.
   const QStringList& problems() const { return problems_; }
 
   // The image the notes are written for, which their digests are of.
@@ -55,7 +58,7 @@ class NotesBook : public QObject {
   QString hexFile_;
   QString path_;
   bool present_ = false;
-  p18dis::Notes notes_;
+  p18dis::NotesRead read_;
   QStringList problems_;
   std::shared_ptr<const p18dis::MemoryImage> image_;
   std::vector<p18dis::Notes> undo_;

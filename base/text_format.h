@@ -18,6 +18,20 @@ std::string HexText(std::int32_t value, int digits);
 // Signed decimal text, "-" before negative values, no leading zeros.
 std::string DecimalText(std::int32_t value);
 
+// How many bytes of `text`, from `at`, make one character of UTF-8; 0 when
+// the byte at `at` starts none (a control byte counts as a character).
+std::size_t Utf8CharacterAt(std::string_view text, std::size_t at);
+
+// `text` as a message shows what a file holds, whatever it holds: a control
+// byte, and a byte that is no part of a character of UTF-8, as \xNN.
+std::string Printable(std::string_view text);
+
+// "'text'", Printable.
+std::string Quoted(std::string_view text);
+
+// "1 note" or "2 notes": `count` and `noun`, with an s after more than one.
+std::string Counted(std::size_t count, std::string_view noun);
+
 // Writers put their text at `out` and return where it ends; the caller
 // provides the room.
 

@@ -21,12 +21,13 @@
 #include <vector>
 
 #include "base/input_error.h"
+#include "base/text_format.h"
 #include "cli/line_writer.h"
 #include "cli/output_error.h"
 #include "cli/replacing_file.h"
 #include "forms/output_forms.h"
 #include "hex/file_byte_source.h"
-#include "hex/record_check.h"
+#include "hex/file_identity.h"
 #include "notes/notes_file.h"
 #include "packs/pack_library.h"
 #include "parts/part.h"
@@ -76,7 +77,9 @@ std::string Help() {
   help += entry("-o, --output=OUT",
                 "write the listing to OUT, lines ended by CR LF, instead of\n"
                 "standard output with lines ended by LF; a regular OUT is\n"
-                "replaced only when the whole file was listed");
+                "replaced only when the whole file was listed. OUT - is\n"
+                "standard output; an OUT that is one of the inputs (the\n"
+                "HEX file, its notes, a pack's file) is refused");
   for (const OutputForm& form : OutputForms()) {
     if (!form.option.empty()) help += entry("    " + std::string(form.option), form.help);
   }
@@ -104,7 +107,7 @@ std::string Help() {
   help += entry("    --version", "show the version and exit");
   help += "\n";
   for (const OutputForm& form : OutputForms()) help += std::string(form.onFailure) + "\n";
-  help += "Wrong usage gives exit status 2.\n";
+  help += "Wrong usage gives exit status 2, and so does an OUT that is an input.\n";
   return help;
 }
 
@@ -118,7 +121,6 @@ struct Options {
   std::vector<std::filesystem::path> packs;  // named by --pack
   bool packSearch = true;
   std::optional<PackLibrary> library;  // once the form is known to name a part
-  std::size_t problemsReported = 0;    // of the library's
 };
 
 // Writes the message whole, even a NUL byte that a malformed field holds.
@@ -163,21 +165,17 @@ std::string FormsNamingAPart() {
   return options;
 }
 
-// Reports, as warnings, what is wrong with the packs that no report has named yet.
-void ReportPackProblems(Options& options) {
-  if (!options.library) return;
-  const std::vector<PackProblem> problems = options.library->Problems();
-  for (; options.problemsReported < problems.size(); ++options.problemsReported) {
-    Report("warning: " + problems[options.problemsReported].Text());
-  }
-}
+// A warning, before the output it concerns.
+void Warn(const std::string& message) { Report("warning: " + message); }
 
 // The packs --pack and P18DIS_PACKS name; without either, those MPLAB X keeps, unless --no-pack-search.
+// What is wrong with them is told as it is found: a part's file is read when the part is first asked for.
 void OpenThePacks(Options& options) {
   const char* home = std::getenv("HOME");
   options.library.emplace(
       PackLibrary::Places(options.packs, std::getenv("P18DIS_PACKS"), options.packSearch, home ? home : ""));
-  ReportPackProblems(options);
+  for (const PackProblem& problem : options.library->Problems()) Warn(problem.Text());
+  options.library->TellProblems([](const PackProblem& problem) { Warn(problem.Text()); });
 }
 
 // Finds the part that --processor names, or returns the exit status for a name that is none.
@@ -187,10 +185,9 @@ std::optional<int> ChoosePart(const std::string& name, Options& options) {
     return UsageError();
   }
   PartLookup found = LookUpPart(name, options.library ? &*options.library : nullptr);
-  ReportPackProblems(options);
   switch (found.verdict) {
     case PartLookup::Verdict::Known: break;
-    case PartLookup::Verdict::WithoutData: Report("warning: " + NoDeviceDataWarning(found)); break;
+    case PartLookup::Verdict::WithoutData: Warn(NoDeviceDataWarning(found)); break;
     case PartLookup::Verdict::NotPic18: Report("'" + name + "' is no PIC18 part"); return UsageError();
     case PartLookup::Verdict::Unknown:
       Report("'" + name + "' is no part that gputils knows" +
@@ -223,7 +220,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   int choice;
   while ((choice = getopt_long(argc, argv, ":o:h", longOptions.data(), nullptr)) != -1) {
     switch (choice) {
-      case 'o': options.output = optarg; break;
+      // "-o -" is standard output, as most tools take it.
+      case 'o':
+        options.output = std::string_view(optarg) == "-" ? std::nullopt : std::optional<std::string>(optarg);
+        break;
       case kProcessor: options.processor = optarg; break;
       case kPack: options.packs.emplace_back(optarg); break;
       case kNoPackSearch: options.packSearch = false; break;
@@ -312,9 +312,9 @@ std::string NotesPath(const Options& options) {
   return options.input + std::string(kNotesFileSuffix);
 }
 
-// Reads the notes the source is written with into `notes`, reporting what
-// is wrong with their lines; returns the failure when a file that is there
-// cannot be read.
+// Reads the notes the source is written with into `notes`; returns the
+// failure when a file that is there cannot be read. What is wrong with
+// their lines the form tells, in line order with what does not hold.
 std::optional<std::string> ReadTheNotes(const Options& options, std::optional<NotesRead>& notes) {
   const std::string path = NotesPath(options);
   std::error_code error;
@@ -324,7 +324,6 @@ std::optional<std::string> ReadTheNotes(const Options& options, std::optional<No
   } catch (const InputError& failure) {
     return Diagnostic(path, failure);
   }
-  for (const NoteProblem& problem : notes->problems) Report(ProblemText(path, problem));
   return std::nullopt;
 }
 
@@ -354,12 +353,14 @@ Written WriteInto(Options& options, LineWriter& writer) {
     }
   }
   if (notes) {
-    request.notes = &notes->notes;
+    request.notes = &*notes;
     request.notesName = NotesPath(options);
-    request.noteProblem = [](const std::string& problem) { Report(problem); };
   }
+  request.warn = Warn;
   const FaultReport report = [&](const RecordFault& fault) {
-    Report(Diagnostic(options.input, fault.line, fault.message));
+    const std::string diagnostic = Diagnostic(options.input, fault.line, fault.message);
+    if (fault.warning) return Warn(diagnostic);
+    Report(diagnostic);
     written.faultsReported = true;
   };
   std::size_t records = 0;
@@ -376,8 +377,6 @@ Written WriteInto(Options& options, LineWriter& writer) {
     return written;
   }
   writer.Flush();
-  // A pack read for the part the file name names may have been faulty.
-  ReportPackProblems(options);
   // Nothing written for a reason of the file's own, which the user should not have to guess.
   if (records == 0 && options.form->WritesLines()) Report(InputName(options.input) + ": no data records");
   return written;
@@ -459,12 +458,42 @@ int WriteToFile(Options& options) {
   return written.Status();
 }
 
+// Refuses an output file that is one of the run's inputs under any name
+// (a link, another path): the HEX file, its notes, a file of the device
+// packs. Returns the exit status then; nothing is written or touched.
+std::optional<int> RefuseAnInputAsOutput(const Options& options) {
+  struct stat status {};
+  if (!options.output || ::stat(options.output->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  const FileIdentity output{status.st_dev, status.st_ino};
+  const auto refuse = [&](const std::string& input) {
+    Report("the output " + Printable(*options.output) + " is " + input +
+           ": an output never replaces an input, and nothing is written");
+    return 2;
+  };
+  const bool standardInput = options.input == "-";
+  if ((standardInput ? IdentityOf(STDIN_FILENO) : IdentityOf(options.input)) == output) {
+    return refuse(Printable(InputName(options.input)) + ", the HEX file being read");
+  }
+  if (const std::string notes = NotesPath(options); !notes.empty() && IdentityOf(notes) == output) {
+    return refuse(Printable(notes) + ", the notes of " + Printable(options.input));
+  }
+  if (options.library) {
+    for (const std::filesystem::path& file : options.library->Files()) {
+      if (IdentityOf(file.string()) == output) return refuse(Printable(file.string()) + ", a file of the device packs");
+    }
+  }
+  return std::nullopt;
+}
+
 int Run(int argc, char** argv) {
   // A reader that stops reading (p18dis-list FILE | head) ends the lister
   // quietly, as it ends cat, even when the caller left SIGPIPE ignored.
   std::signal(SIGPIPE, SIG_DFL);
   Options options;
   if (const auto status = ParseOptions(argc, argv, options)) return *status;
+  if (const auto status = RefuseAnInputAsOutput(options)) return *status;
   try {
     return options.output ? WriteToFile(options) : WriteToStandardOutput(options);
   } catch (const std::exception& failure) {

@@ -4,11 +4,14 @@
 #include <array>
 
 #include "analysis/analyse.h"
+#include "base/input_error.h"
+#include "base/text_format.h"
 #include "decoder/decoder_state.h"
 #include "hex/memory_image.h"
 #include "listing/list_hex_file.h"
 #include "listing/part_spelling.h"
 #include "notes/held_notes.h"
+#include "source/header_writer.h"
 #include "source/write_source.h"
 
 namespace p18dis {
@@ -25,25 +28,34 @@ std::size_t WriteListing(ByteSource& input, const FormRequest& request, LineSink
   return ListHexText(input, output, state, words, request.addressLines);
 }
 
-std::size_t WriteSourceForm(ByteSource& input, const FormRequest& request, LineSink& output, const FaultReport&) {
+std::size_t WriteSourceForm(ByteSource& input, const FormRequest& request, LineSink& output,
+                            const FaultReport& report) {
   std::size_t records = 0;
-  auto image = std::make_shared<const MemoryImage>(ReadMemoryImage(input, &records));
-  const Notes none;
-  const Notes& notes = request.notes ? *request.notes : none;
-  const PartChoice choice = ChoosePart(
-      {request.part, request.inputName, request.partChosenBefore, notes.part.value_or(std::string())}, request.packs);
+  // A fault ends the form: a source of part of the records would not be the image's.
+  const FaultReport stopAtAFault = [&](const RecordFault& fault) {
+    if (!fault.warning) throw InputError(fault.message, fault.line);
+    if (report) report(fault);
+  };
+  auto image = std::make_shared<const MemoryImage>(ReadMemoryImage(input, stopAtAFault, &records));
+  const NotesRead none;
+  const NotesRead& notes = request.notes ? *request.notes : none;
+  const PartChoice choice =
+      ChoosePart({request.part, request.inputName, request.partChosenBefore, notes.notes.part.value_or(std::string())},
+                 request.packs);
+  const auto warn = [&](const std::string& warning) {
+    if (request.warn) request.warn(warning);
+  };
+  if (choice.unknownInFileName) {
+    warn(Printable(request.inputName) + ": the file name's " + *choice.unknownInFileName +
+         " is no part p18dis knows. " + WhyThisPart(choice.part.Name(), choice.reason));
+  }
   SourceOptions options{request.inputName, choice.reason, request.addressLines};
   HeldNotes held;
   if (request.notes) {
-    held = NotesHeld(notes, *image, choice.part);
-    const auto tell = [&](const NoteProblem& problem) {
-      if (request.noteProblem) request.noteProblem(ProblemText(request.notesName, problem));
-    };
-    for (const NoteProblem& problem : held.problems) tell(problem);
-    if (held.imageChanged) {
-      tell({0, "the image is not the one these notes were written for: " + std::to_string(held.changed) +
-                   " notes whose bytes changed are left out, the rest hold"});
-    }
+    held = NotesHeld(notes.notes, *image, choice.part);
+    NoteProblems problems = notes.problems;
+    problems.Add(held.problems);
+    for (const std::string& problem : problems.Texts(request.notesName)) warn(problem);
     options.notes = NotesHeard{request.notesName, held.imageChanged, held.changed};
   }
   auto program = std::make_shared<const Program>(Analyse(*image, choice.part, held.notes));
@@ -52,8 +64,11 @@ std::size_t WriteSourceForm(ByteSource& input, const FormRequest& request, LineS
   return records;
 }
 
+// Reads the text as the source form does, reporting what it would refuse and what it would warn of.
 std::size_t Verify(ByteSource& input, const FormRequest&, LineSink&, const FaultReport& report) {
-  return CheckHexRecords(input, report);
+  std::size_t records = 0;
+  ReadMemoryImage(input, report, &records);
+  return records;
 }
 
 constexpr std::array kForms = std::to_array<OutputForm>({
@@ -70,10 +85,14 @@ constexpr std::array kForms = std::to_array<OutputForm>({
      "--source writes nothing when a record is bad, and the exit status is 1.", "Export Source...", FormKind::Source,
      true, WriteSourceForm},
     {"--verify",
-     "list nothing; check each data record's length against its\n"
-     "byte count and its checksum, and report every bad record\n"
-     "on standard error",
-     "--verify exits with status 1 when a record is bad.", "", FormKind::Report, false, Verify},
+     "list nothing; check every record as --source reads it (its\n"
+     "length against its byte count, its digits, its checksum\n"
+     "and its type) and the file as a whole, and report on\n"
+     "standard error each fault, which --source refuses, and\n"
+     "each warning, which it writes the source despite",
+     "--verify exits with status 1 when the file has a fault, and 0 when it has\n"
+     "warnings alone.",
+     "", FormKind::Report, false, Verify},
 });
 
 }  // namespace

@@ -19,8 +19,8 @@
 #include "hex/byte_source.h"
 #include "hex/memory_image.h"
 #include "hex/record_check.h"
-#include "model/notes.h"
 #include "model/program.h"
+#include "notes/notes_file.h"
 #include "packs/pack_library.h"
 #include "parts/part.h"
 #include "source/write_source.h"
@@ -49,17 +49,17 @@ struct FormRequest {
   // Where a form that writes lines notes the line of each address, for a
   // view: in the order of the lines; none when null.
   std::vector<AddressLine>* addressLines = nullptr;
-  // The reader's notes, for a form written from the program model: their
-  // part counts after the one asked for; none when null.
-  const Notes* notes = nullptr;
+  // The reader's notes, as read from their file, for a form written from
+  // the program model: their part counts after the one asked for; none when null.
+  const NotesRead* notes = nullptr;
   std::string notesName;  // the notes file, as the header and messages name it
-  // Told what is wrong with a note or why it no longer holds, as "FILE:LINE: message".
-  std::function<void(const std::string&)> noteProblem;
+  // Told, before the form writes a line, what the reader should know of
+  // its input: the notes that do not hold and why, in line order, as
+  // "FILE:LINE: message"; a file name that names no known part.
+  std::function<void(const std::string&)> warn;
   // Where a form written from the program model leaves it, for a view; nowhere when null.
   ModelMade* made = nullptr;
 };
-
-using FaultReport = std::function<void(const RecordFault&)>;
 
 // What a form is to those who offer it.
 enum class FormKind : std::uint8_t {

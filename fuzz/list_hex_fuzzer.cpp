@@ -15,7 +15,6 @@
 #include "decoder/decoder_state.h"
 #include "hex/byte_source.h"
 #include "hex/memory_image.h"
-#include "hex/record_check.h"
 #include "listing/list_hex_file.h"
 #include "parts/part.h"
 #include "parts/part_lookup.h"
@@ -75,15 +74,23 @@ void CheckLabel(std::string_view line) {
   if (digits < 4 || 2 + digits >= line.size() || line[2 + digits] != '\t') Broken("label of 4+ digits and a tab", line);
 }
 
-// Record checking reads the same text: its faults name lines in order, each
-// line at most once, and no line beyond the text.
+// Checking the records reads the same text: what it finds names lines in
+// order, each line at most once and none beyond the text, then what is
+// wrong with the file as a whole.
 void CheckRecordFaults(std::string_view bytes) {
   p18dis::MemoryByteSource source(bytes);
   const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
   std::size_t previous = 0;
-  p18dis::CheckHexRecords(source, [&](const p18dis::RecordFault& fault) {
-    if (fault.line <= previous || fault.line > lines) Broken("faults name lines in order", std::to_string(fault.line));
+  bool wholeFile = false;
+  p18dis::ReadMemoryImage(source, [&](const p18dis::RecordFault& fault) {
     if (fault.message.empty()) Broken("a fault says what is wrong", "");
+    if (fault.line == 0) {
+      wholeFile = true;
+      return;
+    }
+    if (wholeFile || fault.line <= previous || fault.line > lines) {
+      Broken("faults name lines in order", std::to_string(fault.line));
+    }
     previous = fault.line;
   });
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/input_error.h"
+#include "base/text_format.h"
 #include "hex/hex_fields.h"
 #include "hex/record_check.h"
 #include "hex/text_lines.h"
@@ -17,7 +18,8 @@ void MemoryImage::StartPage(std::uint32_t number) {
   lastPageNumber_ = number;
 }
 
-void MemoryImage::Put(std::uint32_t address, std::span<const std::uint8_t> bytes) {
+bool MemoryImage::Put(std::uint32_t address, std::span<const std::uint8_t> bytes) {
+  bool replaced = false;
   while (!bytes.empty()) {
     const std::uint32_t offset = address & (kPageSize - 1);
     const std::size_t count = std::min<std::size_t>(bytes.size(), kPageSize - offset);
@@ -25,7 +27,10 @@ void MemoryImage::Put(std::uint32_t address, std::span<const std::uint8_t> bytes
     const std::bitset<kPageSize> put = std::bitset<kPageSize>().set() >> (kPageSize - count) << offset;
     if ((lastPage_->defined & put).any()) {
       // Some are put again: byte by byte, to keep where.
-      for (std::size_t i = 0; i < count; ++i) Put(address + static_cast<std::uint32_t>(i), bytes[i]);
+      for (std::size_t i = 0; i < count; ++i) {
+        replaced |= lastPage_->defined[offset + i] && lastPage_->bytes[offset + i] != bytes[i];
+        Put(address + static_cast<std::uint32_t>(i), bytes[i]);
+      }
     } else {
       std::copy_n(bytes.begin(), count, lastPage_->bytes.begin() + offset);
       lastPage_->defined |= put;
@@ -34,6 +39,7 @@ void MemoryImage::Put(std::uint32_t address, std::span<const std::uint8_t> bytes
     bytes = bytes.subspan(count);
     address += static_cast<std::uint32_t>(count);
   }
+  return replaced;
 }
 
 void MemoryImage::NoteOverlap(std::uint32_t address) {
@@ -97,8 +103,36 @@ std::optional<std::uint32_t> RequiredCount(std::uint32_t type) {
 
 class ImageReader {
  public:
-  // Takes one well-formed record; false once the end-of-file record is read.
-  bool Take(const RecordFields& fields) {
+  explicit ImageReader(const FaultReport& report) : report_(report) {}
+
+  // Takes line `number` of the text; false once nothing after it is read.
+  bool Take(std::string_view line, std::size_t number) {
+    if (line.empty()) return true;
+    if (endOfFile_ != 0) {
+      Warn(number, "the text after the end-of-file record of line " + std::to_string(endOfFile_) + " is not read");
+      return false;
+    }
+    const RecordFields fields(line);
+    if (const auto fault = FaultOf(fields)) {
+      report_({number, *fault});
+      return true;
+    }
+    if (const auto fault = Place(fields, number)) report_({number, *fault});
+    return true;
+  }
+
+  // What the whole text lacks, once it is read.
+  void End() {
+    if (endOfFile_ == 0) Warn(0, "no end-of-file record (:00000001FF): the file may be cut short");
+    if (dataRecords_ == 0) report_({0, "holds no data record"});
+  }
+
+  MemoryImage Image() { return std::move(image_); }
+  std::size_t DataRecords() const { return dataRecords_; }
+
+ private:
+  // Places a sound record; what is wrong with its type or length, if anything.
+  std::optional<std::string> Place(const RecordFields& fields, std::size_t number) {
     const std::uint32_t count = fields.Count();
     const std::uint32_t offset = fields.Address();
     const std::uint32_t type = fields.Type();
@@ -107,42 +141,51 @@ class ImageReader {
       ++dataRecords_;
       // The offset wraps within its 64 KB segment, as the format has it.
       const std::uint32_t beforeWrap = std::min(count, kSegmentSize - offset);
-      image_.Put(base_ + offset, {data, beforeWrap});
-      image_.Put(base_, {data + beforeWrap, count - beforeWrap});
-      return true;
+      const bool replaced =
+          image_.Put(base_ + offset, {data, beforeWrap}) | image_.Put(base_, {data + beforeWrap, count - beforeWrap});
+      if (replaced) {
+        Warn(number, "this record, at " + HexText(static_cast<std::int32_t>(base_ + offset), 4) +
+                         "h, writes bytes that an earlier record wrote with other values; its own are kept");
+      }
+      return std::nullopt;
     }
     const std::optional<std::uint32_t> required = RequiredCount(type);
-    if (!required) throw InputError("record type " + HexByte(type) + " is none of 00h to 05h");
+    if (!required) return "record type " + HexByte(type) + " is none of 00h to 05h";
     if (count != *required) {
-      throw InputError("a record of type " + HexByte(type) + " carries " + std::to_string(*required) +
-                       " data bytes, not " + std::to_string(count));
+      return "a record of type " + HexByte(type) + " carries " + std::to_string(*required) + " data bytes, not " +
+             std::to_string(count);
     }
     if (const std::optional<std::uint32_t> base = ExtendedBase(fields)) base_ = *base;
-    return type != kEndOfFile;
+    if (type == kEndOfFile) endOfFile_ = number;
+    return std::nullopt;
   }
 
-  MemoryImage Image() { return std::move(image_); }
-  std::size_t DataRecords() const { return dataRecords_; }
+  void Warn(std::size_t line, std::string message) { report_({line, std::move(message), true}); }
 
- private:
+  const FaultReport& report_;
   MemoryImage image_;
   std::uint32_t base_ = 0;
   std::size_t dataRecords_ = 0;
+  std::size_t endOfFile_ = 0;  // the line of the end-of-file record, once read
 };
 
 }  // namespace
 
-MemoryImage ReadMemoryImage(ByteSource& source, std::size_t* dataRecords) {
-  ImageReader reader;
+MemoryImage ReadMemoryImage(ByteSource& source, const FaultReport& report, std::size_t* dataRecords) {
+  ImageReader reader(report);
   // One character more than any record, to tell a record too long.
-  ForEachLine(source, kLongestRecord + 1, [&](std::string_view line, std::size_t) {
-    if (line.empty()) return true;
-    const RecordFields fields(line);
-    if (const auto fault = FaultOf(fields)) throw InputError(*fault);
-    return reader.Take(fields);
-  });
+  ForEachLine(source, kLongestRecord + 1,
+              [&](std::string_view line, std::size_t number) { return reader.Take(line, number); });
+  reader.End();
   if (dataRecords) *dataRecords = reader.DataRecords();
   return reader.Image();
+}
+
+MemoryImage ReadMemoryImage(ByteSource& source, std::size_t* dataRecords) {
+  const FaultReport raise = [](const RecordFault& fault) {
+    if (!fault.warning) throw InputError(fault.message, fault.line);
+  };
+  return ReadMemoryImage(source, raise, dataRecords);
 }
 
 }  // namespace p18dis

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hex/byte_source.h"
+#include "hex/record_check.h"
 
 namespace p18dis {
 
@@ -47,8 +48,9 @@ class MemoryImage {
     lastPage_->defined[offset] = true;
   }
 
-  // Puts `bytes` at `address` on, as Put does each, a page at a time.
-  void Put(std::uint32_t address, std::span<const std::uint8_t> bytes);
+  // Puts `bytes` at `address` on, as Put does each, a page at a time;
+  // true when a byte put before is replaced by another value.
+  bool Put(std::uint32_t address, std::span<const std::uint8_t> bytes);
 
   // The byte at `address`, if the image defines it.
   std::optional<std::uint8_t> At(std::uint32_t address) const {
@@ -118,13 +120,22 @@ class MemoryImage {
   std::size_t defined_ = 0;
 };
 
-// Reads every record of the text into an image. Data records (00) are
-// placed by the latest extended segment (02) or extended linear (04)
-// address record; start address records (03, 05) say nothing about memory;
-// the end-of-file record (01) ends the reading, as does the end of the
-// text. Empty lines are passed over. Any other line, and any record whose
-// length, digits or checksum are wrong, raises InputError naming its line.
+// Reads every record of the text into an image, as a programmer loads it.
+// Data records (00) are placed by the latest extended segment (02) or
+// extended linear (04) address record; start address records (03, 05) say
+// nothing about memory; the end-of-file record (01) ends the reading.
+// Empty lines are passed over. Each of these goes to `report`, which may
+// raise to end the reading:
+// - faults: a line that is no sound record (its length, digits or
+//   checksum), a record of no known type or of the wrong length for its
+//   type, and a text that holds no data record; a faulty record is passed over;
+// - warnings: a record that writes bytes written before with other values
+//   (the later record's are kept), text after the end-of-file record (not
+//   read), and a text without an end-of-file record, which may be cut short.
 // Counts the data records into `dataRecords` when it is given.
+MemoryImage ReadMemoryImage(ByteSource& source, const FaultReport& report, std::size_t* dataRecords = nullptr);
+
+// The same, raising InputError at the first fault, with its line; warnings are passed over.
 MemoryImage ReadMemoryImage(ByteSource& source, std::size_t* dataRecords = nullptr);
 
 }  // namespace p18dis

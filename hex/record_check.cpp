@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "hex/hex_fields.h"
-#include "hex/text_lines.h"
 
 namespace p18dis {
 
@@ -41,18 +40,6 @@ std::optional<std::string> FaultOf(const RecordFields& fields) {
     return "checksum is " + HexByte(stated) + "; the record's bytes make it " + HexByte((stated - sum) & 0xFF);
   }
   return std::nullopt;
-}
-
-std::size_t CheckHexRecords(ByteSource& source, const std::function<void(const RecordFault&)>& report) {
-  std::size_t records = 0;
-  // One character more than any record, to tell a record too long.
-  ForEachLine(source, kLongestRecord + 1, [&](std::string_view line, std::size_t number) {
-    if (!IsDataRecord(line)) return true;
-    ++records;
-    if (const auto fault = FaultOf(line)) report({number, *fault});
-    return true;
-  });
-  return records;
 }
 
 }  // namespace p18dis

@@ -53,7 +53,7 @@ class Holding {
     if (const std::optional<std::string> refusal = rules_.Refusal(note.name)) return Refuse(note.line, *refusal);
     const auto [before, fresh] = namedAt_.emplace(note.name, note);
     if (!fresh) {
-      return Refuse(note.line, "'" + note.name + "' names " + AddressText(before->second.at) + " already" +
+      return Refuse(note.line, Quoted(note.name) + " names " + AddressText(before->second.at) + " already" +
                                    (before->second.line ? " (line " + std::to_string(before->second.line) + ")" : ""));
     }
     if (Unchanged(WordFingerprint(image_, note.at))) held_.notes.names.push_back(note);
@@ -73,7 +73,7 @@ class Holding {
   static std::string AddressText(ByteAddress address) {
     return HexText(static_cast<std::int32_t>(address.Value()), 4) + "h";
   }
-  void Refuse(NoteLine line, std::string message) { held_.problems.push_back({line, std::move(message)}); }
+  void Refuse(NoteLine line, std::string message) { held_.problems.Add(line, std::move(message)); }
 
   const Notes& notes_;
   const MemoryImage& image_;
@@ -92,7 +92,10 @@ HeldNotes NotesHeld(const Notes& notes, const MemoryImage& image, const Part& pa
   for (const NameNote& name : notes.names) holding.Name(name);
   for (const CommentNote& comment : notes.comments) holding.Comment(comment);
   for (const MarkNote& mark : notes.marks) holding.Mark(mark);
-  std::ranges::sort(held.problems, {}, &NoteProblem::line);
+  if (held.imageChanged) {
+    held.problems.Add(0, "the image is not the one these notes were written for: " + Counted(held.changed, "note") +
+                             " whose bytes changed " + (held.changed == 1 ? "is" : "are") + " left out, the rest hold");
+  }
   return held;
 }
 

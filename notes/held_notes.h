@@ -8,14 +8,14 @@
 
 #include "hex/memory_image.h"
 #include "model/notes.h"
-#include "notes/notes_file.h"
+#include "notes/note_problems.h"
 #include "parts/part.h"
 
 namespace p18dis {
 
 struct HeldNotes {
-  Notes notes;                        // those that hold
-  std::vector<NoteProblem> problems;  // why each of the others does not
+  Notes notes;            // those that hold
+  NoteProblems problems;  // why each of the others does not, and how many changed
   // The image is not the one the notes were written for; `changed` notes
   // stand on bytes that changed since, and are left out.
   bool imageChanged = false;

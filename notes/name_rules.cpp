@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "base/labels.h"
+#include "base/text_format.h"
 #include "decoder/opcode_table.h"
 #include "model/notes.h"
 
@@ -66,7 +67,7 @@ NameRules::NameRules(const Part& part) {
 }
 
 std::optional<std::string> NameRules::Refusal(std::string_view name) const {
-  const std::string quoted = "'" + std::string(name) + "'";
+  const std::string quoted = Quoted(name);
   if (name.empty() || !StartsName(name.front()) || !std::ranges::all_of(name, InName)) {
     return quoted + " is no assembler name: a letter or _ first, then letters, digits or _";
   }

@@ -8,6 +8,7 @@
 
 #include "base/text_format.h"
 #include "hex/file_byte_source.h"
+#include "hex/text_lines.h"
 
 namespace p18dis {
 namespace {
@@ -16,6 +17,8 @@ namespace {
 constexpr std::uint64_t kAddressSpace = 1u << 24;
 
 constexpr std::string_view kBlanks = " \t\r";
+
+bool IsControl(char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F; }
 
 std::string_view Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(kBlanks);
@@ -47,7 +50,7 @@ class LineReader {
  public:
   LineReader(NotesRead& read, NoteLine line) : read_(read), line_(line) {}
 
-  void Refuse(std::string message) { read_.problems.push_back({line_, std::move(message)}); }
+  void Refuse(std::string message) { read_.problems.Add(line_, std::move(message)); }
 
   // Each kind's line, after its first word.
   void Part(std::string_view rest) {
@@ -77,6 +80,8 @@ class LineReader {
     const std::optional<ByteAddress> at = Address(rest);
     if (!at) return;
     if (rest.empty()) return Refuse("the comment's text is missing after the address");
+    // A comment stands at the end of a line of the source, which a control byte would break.
+    if (std::ranges::any_of(rest, IsControl)) return Refuse("a comment holds no control byte but tabs");
     if (const CommentNote* before = read_.notes.CommentAt(*at)) return Twice("commented", before->line);
     read_.notes.SetComment(*at, std::string(rest));
     LineOf(read_.notes.comments, *at);
@@ -113,7 +118,7 @@ class LineReader {
     const std::optional<std::uint64_t> value = ParseHex(word);
     if (!value || *value >= kAddressSpace) {
       Refuse(word.empty() ? "a byte address in hex is missing"
-                          : "'" + std::string(word) + "' is no byte address: hex digits up to FFFFFF, such as 0DF4");
+                          : Quoted(word) + " is no byte address: hex digits up to FFFFFF, such as 0DF4");
       return std::nullopt;
     }
     return ByteAddress(static_cast<std::uint32_t>(*value));
@@ -134,7 +139,7 @@ class LineReader {
 
   bool NothingMore(std::string_view rest) {
     if (rest.empty()) return true;
-    Refuse("'" + std::string(rest) + "' is more than this kind of note takes");
+    Refuse(Quoted(rest) + " is more than this kind of note takes");
     return false;
   }
 
@@ -176,8 +181,8 @@ void ReadLine(NotesRead& read, NoteLine number, std::string_view line) {
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
   });
   if (row == kNoteKinds.end()) {
-    return reader.Refuse("'" + std::string(kind) +
-                         "' is no kind of note: part, image, name, comment, code, data or bytes, then what it says");
+    return reader.Refuse(Quoted(kind) +
+                         " is no kind of note: part, image, name, comment, code, data or bytes, then what it says");
   }
   (reader.*row->read)(line);
 }
@@ -186,34 +191,34 @@ std::string AddressWord(ByteAddress address) { return HexText(static_cast<std::i
 
 }  // namespace
 
-std::string ProblemText(std::string_view file, const NoteProblem& problem) {
-  std::string text(file);
-  if (problem.line != 0) text += ":" + std::to_string(problem.line);
-  return text + ": " + problem.message;
-}
-
-NotesRead ReadNotes(std::string_view text) {
+NotesRead ReadNotes(ByteSource& source) {
   NotesRead read;
-  NoteLine number = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    ++number;
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view line = Trimmed(text.substr(start, end - start));
+  // One character more than the longest line, to tell a line too long.
+  ForEachLine(source, kLongestNoteLine + 1, [&](std::string_view text, std::size_t number) {
+    if (text.size() > kLongestNoteLine) {
+      read.problems.Add(number, "the line is longer than " + std::to_string(kLongestNoteLine) +
+                                    " characters, more than any note takes");
+      return true;
+    }
+    const std::string_view line = Trimmed(text);
     if (!line.empty() && !line.starts_with('#')) ReadLine(read, number, line);
-    start = end + 1;
-  }
+    return true;
+  });
   std::ranges::sort(read.notes.fingerprints, {},
                     [](const Fingerprint& print) { return std::pair(print.begin, print.end); });
   return read;
 }
 
+NotesRead ReadNotes(std::string_view text) {
+  MemoryByteSource source(text);
+  return ReadNotes(source);
+}
+
 NotesRead ReadNotesFile(const std::string& path) {
   FileByteSource file(path, FileKinds::RegularOnly);
-  std::string text;
-  char buffer[4096];
-  while (const std::size_t count = file.Read(buffer, sizeof buffer)) text.append(buffer, count);
+  NotesRead read = ReadNotes(file);
   file.Close();
-  return ReadNotes(text);
+  return read;
 }
 
 std::string NotesText(const Notes& notes, std::string_view firmware) {

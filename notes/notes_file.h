@@ -19,30 +19,28 @@
 #include <string_view>
 #include <vector>
 
+#include "hex/byte_source.h"
 #include "model/notes.h"
+#include "notes/note_problems.h"
 
 namespace p18dis {
 
 // What the notes file of `firmware` is called: its name and this.
 inline constexpr std::string_view kNotesFileSuffix = ".p18dis";
 
-// What is wrong with a note, and the line of the notes file it stands on (0 for none).
-struct NoteProblem {
-  NoteLine line;
-  std::string message;
-};
-
-// "FIRMWARE.hex.p18dis:4: message": `problem` as messages name it, in file `file`.
-std::string ProblemText(std::string_view file, const NoteProblem& problem);
+// The longest line a notes file holds; a longer one is refused.
+inline constexpr std::size_t kLongestNoteLine = 4096;
 
 struct NotesRead {
-  Notes notes;                        // every line that reads as a note
-  std::vector<NoteProblem> problems;  // every line that does not, in order
+  Notes notes;            // every line that reads as a note
+  NoteProblems problems;  // why each of the others does not
 };
 
-// Reads the text of a notes file.
+// Reads a notes file's text a line at a time, in memory that does not grow
+// with lines it cannot read; raises InputError when it cannot be read.
+NotesRead ReadNotes(ByteSource& source);
 NotesRead ReadNotes(std::string_view text);
-// Reads the notes file `path`; raises InputError when it cannot be read.
+// Reads the notes file `path`, a regular file.
 NotesRead ReadNotesFile(const std::string& path);
 
 // The text of the notes file of `firmware` for `notes`, with the digests they hold (see Stamp).

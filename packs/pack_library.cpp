@@ -221,6 +221,7 @@ void PackLibrary::AddPackFolder(const fs::path& folder) {
 }
 
 void PackLibrary::AddArchive(const fs::path& archive) {
+  files_.push_back(archive);
   const auto [pack, version] = PackOfArchive(archive);
   std::size_t devices = 0;
   try {
@@ -243,6 +244,7 @@ void PackLibrary::AddArchive(const fs::path& archive) {
 }
 
 void PackLibrary::AddDevice(std::string_view fileName, DeviceFile file) {
+  if (file.member.empty()) files_.push_back(file.path);
   const std::optional<std::string> part = PartOfDeviceFile(fileName);
   if (!part) return;
   const auto found = devices_.find(*part);
@@ -267,9 +269,15 @@ std::optional<PackPart> PackLibrary::Find(std::string_view name) {
     return read_.emplace(std::string(name), PackPart{std::move(device), pack, shown}).first->second;
   } catch (const InputError& failure) {
     problems_.push_back({shown, failure.line(), failure.message()});
+    if (listener_) listener_(problems_.back());
     devices_.erase(found);
     return std::nullopt;
   }
+}
+
+void PackLibrary::TellProblems(std::function<void(const PackProblem&)> listener) {
+  const std::lock_guard lock(mutex_);
+  listener_ = std::move(listener);
 }
 
 std::vector<PackProblem> PackLibrary::Problems() const {

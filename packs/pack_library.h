@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,7 +63,12 @@ class PackLibrary {
   std::vector<std::string> Parts() const;
   // What was wrong with the packs looked at so far.
   std::vector<PackProblem> Problems() const;
+  // Tells `listener` of each problem found from now on, as it is found:
+  // a part's file is read when it is first asked for.
+  void TellProblems(std::function<void(const PackProblem&)> listener);
   bool Empty() const { return devices_.empty(); }
+  // Every file the packs are read from: device files, and archives.
+  const std::vector<std::filesystem::path>& Files() const { return files_; }
 
  private:
   // Where a part's device file lies: a file, or a member of an archive.
@@ -81,6 +87,8 @@ class PackLibrary {
   std::map<std::string, DeviceFile, std::less<>> devices_;  // by part name: the newest version's
   std::map<std::string, PackPart, std::less<>> read_;       // those read so far
   std::vector<PackProblem> problems_;
+  std::function<void(const PackProblem&)> listener_;
+  std::vector<std::filesystem::path> files_;  // set once, as the places are searched
 };
 
 // Whether pack version `a` is older than `b`, comparing each dotted

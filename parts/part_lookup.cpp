@@ -131,25 +131,55 @@ bool GpasmKnows(std::string_view name) {
   return (device != table.devices.end() && table.Name(device->name) == name) || Lists(table.partsWithoutData, name);
 }
 
-std::optional<Part> PartNamedByFileName(std::string_view fileName, PackLibrary* packs) {
+namespace {
+
+// The words of a file's name, past its folders: runs of letters and
+// digits, as parts are written (18F45K22V2 for "pic18f45k22v2").
+std::vector<std::string> WordsOfFileName(std::string_view fileName) {
   const std::size_t slash = fileName.find_last_of("/\\");
   if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
-  std::optional<Part> longest;
+  std::vector<std::string> words;
   for (std::size_t at = 0; at < fileName.size();) {
-    if (!IsAlphanumeric(fileName[at])) {
-      ++at;
-      continue;
-    }
     std::size_t end = at;
     while (end < fileName.size() && IsAlphanumeric(fileName[end])) ++end;
-    const std::string name = Canonical(fileName.substr(at, end - at));
-    auto part = PartWithData(name, packs);
-    // A part of a newer family gputils does not know, as 18F25K83, names itself as well.
-    if (!part && ReadsAsPic18(name) && !FamilyOf(name).suffix.empty()) part = Part::WithoutDeviceData(name);
-    if (part && (!longest || part->Name().size() > longest->Name().size())) longest = std::move(part);
-    at = end;
+    if (end > at) words.push_back(Canonical(fileName.substr(at, end - at)));
+    at = std::max(end, at + 1);
   }
-  return longest;
+  return words;
+}
+
+// The longest part that `word` starts with and no digit follows: one in
+// `known`, or one of a newer family that gputils does not know, as 18F25K83.
+std::optional<std::string> PartStarting(const std::string& word, const std::vector<std::string>& known) {
+  for (std::size_t length = word.size(); length > 0; --length) {
+    if (length < word.size() && IsDigit(word[length])) continue;
+    const std::string name = word.substr(0, length);
+    if (std::ranges::binary_search(known, name) || (ReadsAsPic18(name) && !FamilyOf(name).suffix.empty())) {
+      return name;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Part> PartNamedByFileName(std::string_view fileName, PackLibrary* packs) {
+  const std::vector<std::string> known = KnownParts(packs);
+  std::optional<std::string> longest;
+  for (const std::string& word : WordsOfFileName(fileName)) {
+    const std::optional<std::string> name = PartStarting(word, known);
+    if (name && (!longest || name->size() > longest->size())) longest = name;
+  }
+  if (!longest) return std::nullopt;
+  if (auto part = PartWithData(*longest, packs)) return part;
+  return Part::WithoutDeviceData(*longest);
+}
+
+std::optional<std::string> PartLikeWordOfFileName(std::string_view fileName) {
+  for (const std::string& word : WordsOfFileName(fileName)) {
+    if (ReadsAsPic18(word)) return word;
+  }
+  return std::nullopt;
 }
 
 PartChoice ChoosePart(const PartSources& sources, PackLibrary* packs) {
@@ -160,10 +190,11 @@ PartChoice ChoosePart(const PartSources& sources, PackLibrary* packs) {
     }
   }
   if (auto named = PartNamedByFileName(sources.fileName, packs)) return {std::move(*named), PartReason::FileName};
-  if (sources.chosenBefore) return {*sources.chosenBefore, PartReason::ChosenBefore};
+  const std::optional<std::string> unknown = PartLikeWordOfFileName(sources.fileName);
+  if (sources.chosenBefore) return {*sources.chosenBefore, PartReason::ChosenBefore, unknown};
   auto fallback = Part::WithDeviceData(kDefaultProcessor);
   return {fallback ? std::move(*fallback) : Part::WithoutDeviceData(std::string(kDefaultProcessor)),
-          PartReason::Default};
+          PartReason::Default, unknown};
 }
 
 std::string_view GpasmStandIn(ByteAddress programEnd) {

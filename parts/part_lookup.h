@@ -47,11 +47,16 @@ bool IsProcessorName(const std::string& name);
 // is looked for in `packs`, when given.
 PartLookup LookUpPart(std::string_view asked, PackLibrary* packs = nullptr);
 
-// The PIC18 part that a file name names between characters that are
-// neither letters nor digits, the longest if several: one with device
-// data (gputils', or one of `packs`), or one of the newer families that
-// gputils does not know.
+// The PIC18 part that a file name names, the longest if several: a part
+// whose name starts a word of the name (a run of letters and digits, "PIC"
+// before it or not) and no digit follows, one with device data (gputils',
+// or one of `packs`) or of the newer families that gputils does not know;
+// so "pic18f45k22v2.hex" names the 18F45K22.
 std::optional<Part> PartNamedByFileName(std::string_view fileName, PackLibrary* packs = nullptr);
+
+// The first word of a file name that reads as a PIC18 part's name, whether
+// or not it is one: what the user may have meant the file name to name.
+std::optional<std::string> PartLikeWordOfFileName(std::string_view fileName);
 
 // Why a source is written for the part it is written for.
 enum class PartReason { Asked, Noted, FileName, ChosenBefore, Default };
@@ -59,6 +64,9 @@ enum class PartReason { Asked, Noted, FileName, ChosenBefore, Default };
 struct PartChoice {
   Part part;
   PartReason reason;
+  // Where the file name named no part: a word of it that reads as a part's
+  // name, which the user should hear is none known.
+  std::optional<std::string> unknownInFileName = std::nullopt;
 };
 
 // What may tell which part an image is for, in the order they count.

@@ -9,38 +9,11 @@
 namespace p18dis {
 namespace {
 
-// A file name as a comment shows it: no control character may end the comment.
-std::string Printable(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return shown;
-}
-
-std::string WhyThisPart(const std::string& name, PartReason reason) {
-  switch (reason) {
-    case PartReason::Asked: return "Written for the " + name + ", as asked.";
-    case PartReason::Noted: return "Written for the " + name + ", which the notes name.";
-    case PartReason::FileName: return "Written for the " + name + ", which the file name names.";
-    case PartReason::ChosenBefore:
-      return "Written for the " + name + ", the part chosen last: the file name names none.";
-    case PartReason::Default:
-      return "Written for the " + name + ": no part was asked for, and the file name names none.";
-  }
-  return {};
-}
-
 // The classic cores' data addresses end here.
 constexpr std::uint32_t kClassicDataEnd = 0xFFF;
 
 void Define(SourceLines& lines, std::string_view name, const std::string& value) {
   lines.Add(std::string(name) + "\tEQU\t" + value);
-}
-
-// "2 names": `count` things, each `one`.
-std::string Counted(std::size_t count, const std::string& one) {
-  return std::to_string(count) + " " + one + (count == 1 ? "" : "s");
 }
 
 void WriteNotesHeard(const Notes& notes, const NotesHeard& heard, SourceLines& lines) {
@@ -56,6 +29,19 @@ void WriteNotesHeard(const Notes& notes, const NotesHeard& heard, SourceLines& l
 }
 
 }  // namespace
+
+std::string WhyThisPart(const std::string& name, PartReason reason) {
+  switch (reason) {
+    case PartReason::Asked: return "Written for the " + name + ", as asked.";
+    case PartReason::Noted: return "Written for the " + name + ", which the notes name.";
+    case PartReason::FileName: return "Written for the " + name + ", which the file name names.";
+    case PartReason::ChosenBefore:
+      return "Written for the " + name + ", the part chosen last: the file name names none.";
+    case PartReason::Default:
+      return "Written for the " + name + ": no part was asked for, and the file name names none.";
+  }
+  return {};
+}
 
 void WriteHeader(const Program& program, const SourceOptions& options, const ListedPart& listed, SourceLines& lines) {
   const Part& part = program.part;

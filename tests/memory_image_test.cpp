@@ -54,13 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
                   Bytes{{0xFFFFFFFC, 0x0A}, {0xFFFFFFFD, 0x0B}, {0xFFFFFFFE, 0x0C}, {0xFFFFFFFF, 0x0D}}},
         ImageCase{"LaterRecordWins", ":020000002A0EC6\n:0100010055A9\n", Bytes{{0x00, 0x2A}, {0x01, 0x55}}},
         ImageCase{"RecordsInAnyOrder", ":0100100022CD\n:0100000011EE\n", Bytes{{0x00, 0x11}, {0x10, 0x22}}},
-        ImageCase{"StartAddressesSayNothingOfMemory", ":0400000300003800C1\n:04000005000000CD2A\n", Bytes{}},
+        ImageCase{"StartAddressesSayNothingOfMemory", ":0400000300003800C1\n:04000005000000CD2A\n:0100000011EE\n",
+                  Bytes{{0x00, 0x11}}},
         ImageCase{"EndOfFileEndsTheReading", ":0100000011EE\n:00000001FF\n:0100100022CD\nnot a record\n",
                   Bytes{{0x00, 0x11}}},
         ImageCase{"EmptyLinesPassedOver", "\n:0100000011EE\r\n\r\n", Bytes{{0x00, 0x11}}},
         ImageCase{"NoEndOfFileRecord", ":0100000011EE", Bytes{{0x00, 0x11}}},
-        ImageCase{"LowerCaseDigits", ":020010002a0eb6\n", Bytes{{0x10, 0x2A}, {0x11, 0x0E}}},
-        ImageCase{"Empty", "", Bytes{}}),
+        ImageCase{"LowerCaseDigits", ":020010002a0eb6\n", Bytes{{0x10, 0x2A}, {0x11, 0x0E}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FaultCase {
@@ -99,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "checksum is CBh; the record's bytes make it CAh"},
         FaultCase{"UnknownType", ":020000062A0EC0\n", 1, "record type 06h is none of 00h to 05h"},
         FaultCase{"LinearAddressOfOneByte", ":0100000400FB\n", 1, "a record of type 04h carries 2 data bytes, not 1"},
-        FaultCase{"EndOfFileWithData", ":01000001FFFF\n", 1, "a record of type 01h carries 0 data bytes, not 1"}),
+        FaultCase{"EndOfFileWithData", ":01000001FFFF\n", 1, "a record of type 01h carries 0 data bytes, not 1"},
+        FaultCase{"NoDataRecord", ":020000040030CA\n:00000001FF\n", 0, "holds no data record"},
+        FaultCase{"Empty", "", 0, "holds no data record"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MemoryImageTest, OverlapsAreListedMergedInAddressOrder) {

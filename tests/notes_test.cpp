@@ -60,13 +60,13 @@ TEST_P(NotesLine, ReadsOrNamesItsProblem) {
   ASSERT_NE(read.notes.CommentAt(ByteAddress(0x42)), nullptr);
   EXPECT_EQ(read.notes.CommentAt(ByteAddress(0x42))->line, 3u);
   if (GetParam().problem.empty()) {
-    EXPECT_THAT(read.problems, IsEmpty()) << read.problems.front().message;
+    EXPECT_THAT(read.problems.Shown(), IsEmpty()) << read.problems.Shown().front().message;
     return;
   }
-  ASSERT_EQ(read.problems.size(), 1u);
-  EXPECT_EQ(read.problems.front().line, 2u);
-  EXPECT_THAT(read.problems.front().message, HasSubstr(GetParam().problem));
-  EXPECT_THAT(ProblemText("fw.hex.p18dis", read.problems.front()), HasSubstr("fw.hex.p18dis:2: "));
+  ASSERT_EQ(read.problems.Shown().size(), 1u);
+  EXPECT_EQ(read.problems.Shown().front().line, 2u);
+  EXPECT_THAT(read.problems.Shown().front().message, HasSubstr(GetParam().problem));
+  EXPECT_THAT(ProblemText("fw.hex.p18dis", read.problems.Shown().front()), HasSubstr("fw.hex.p18dis:2: "));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,9 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NotesFile, OverlappingRangesAreRefused) {
   const NotesRead read = ReadNotes("code 0100 0200\ndata 0180 0300\ndata 0200 0300\n");
-  ASSERT_EQ(read.problems.size(), 1u);
-  EXPECT_EQ(read.problems.front().line, 2u);
-  EXPECT_THAT(read.problems.front().message, HasSubstr("overlaps that of line 1"));
+  ASSERT_EQ(read.problems.Shown().size(), 1u);
+  EXPECT_EQ(read.problems.Shown().front().line, 2u);
+  EXPECT_THAT(read.problems.Shown().front().message, HasSubstr("overlaps that of line 1"));
   ASSERT_EQ(read.notes.marks.size(), 2u);
   EXPECT_EQ(read.notes.marks[1].kind, MarkKind::Data);
   EXPECT_EQ(read.notes.marks[1].line, 3u);
@@ -109,7 +109,7 @@ TEST(NotesFile, WrittenNotesReadBackAsThey_Were) {
   EXPECT_THAT(text, HasSubstr("\nname 0040 blink\n"));
   EXPECT_THAT(text, HasSubstr("\ncode 0030 0038\n"));
   const NotesRead read = ReadNotes(text);
-  EXPECT_THAT(read.problems, IsEmpty());
+  EXPECT_THAT(read.problems.Shown(), IsEmpty());
   EXPECT_EQ(read.notes.part, notes.part);
   EXPECT_EQ(read.notes.image, ImageDigest(image));
   ASSERT_EQ(read.notes.names.size(), 1u);
@@ -177,12 +177,12 @@ TEST(HeldNotes, RefusesWhatCannotHold) {
       "data 4000 4010\n"
       "code 0044 0050\n");
   const HeldNotes held = NotesHeld(read.notes, image, *Part::WithDeviceData("18F452"));
-  ASSERT_EQ(held.problems.size(), 4u);
-  EXPECT_EQ(held.problems[0].line, 2u);
-  EXPECT_THAT(held.problems[0].message, HasSubstr("'blink' names 0040h already (line 1)"));
-  EXPECT_EQ(held.problems[1].line, 3u);
-  EXPECT_THAT(held.problems[2].message, HasSubstr("2000h: the image holds no byte there"));
-  EXPECT_EQ(held.problems[3].line, 5u);
+  ASSERT_EQ(held.problems.Shown().size(), 4u);
+  EXPECT_EQ(held.problems.Shown()[0].line, 2u);
+  EXPECT_THAT(held.problems.Shown()[0].message, HasSubstr("'blink' names 0040h already (line 1)"));
+  EXPECT_EQ(held.problems.Shown()[1].line, 3u);
+  EXPECT_THAT(held.problems.Shown()[2].message, HasSubstr("2000h: the image holds no byte there"));
+  EXPECT_EQ(held.problems.Shown()[3].line, 5u);
   EXPECT_EQ(held.notes.names.size(), 1u);
   // Part of the range is in the image: it holds.
   EXPECT_EQ(held.notes.marks.size(), 1u);
@@ -232,7 +232,7 @@ std::vector<std::string> SourceWith(const std::string& notesText) {
   const MemoryImage image = ImageOfWords(0, kProgram);
   const Part part = *Part::WithDeviceData("18F452");
   const HeldNotes held = NotesHeld(ReadNotes(notesText).notes, image, part);
-  EXPECT_THAT(held.problems, IsEmpty());
+  EXPECT_THAT(held.problems.Shown(), IsEmpty());
   TextSink sink;
   WriteSource(Analyse(image, part, held.notes), {"fw.hex", PartReason::Asked, nullptr, NotesHeard{"fw.hex.p18dis"}},
               sink);
@@ -306,6 +306,52 @@ TEST(RoutineList, EachEntryWithItsSizeAndCallers) {
   EXPECT_EQ(routines[1].start, WordAddress(0x20));
   EXPECT_EQ(routines[1].bytes, 6u);
   EXPECT_EQ(routines[1].callers, 2u);
+}
+
+}  // namespace
+}  // namespace p18dis
+
+namespace p18dis {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// Problems from reading and from holding come out in line order, the first
+// hundred of them, a problem of the file as a whole first; the rest counted.
+TEST(NoteProblemsTest, ShowsTheFirstHundredInLineOrderAndCountsTheRest) {
+  NoteProblems read;
+  for (NoteLine line = 1; line <= 300; line += 2) read.Add(line, "odd");
+  NoteProblems held;
+  held.Add(4, "even");
+  held.Add(0, "whole file");
+  held.Add(1000, "late");
+  read.Add(held);
+  EXPECT_EQ(read.Count(), 153u);
+  const std::vector<std::string> texts = read.Texts("fw.hex.p18dis");
+  ASSERT_EQ(texts.size(), NoteProblems::kMostShown + 1);
+  EXPECT_EQ(texts[0], "fw.hex.p18dis: whole file");
+  EXPECT_EQ(texts[1], "fw.hex.p18dis:1: odd");
+  EXPECT_EQ(texts[2], "fw.hex.p18dis:3: odd");
+  EXPECT_EQ(texts[3], "fw.hex.p18dis:4: even");
+  EXPECT_EQ(texts[99], "fw.hex.p18dis:195: odd");
+  EXPECT_EQ(texts[100], "fw.hex.p18dis: 53 more problems are not shown");
+
+  NoteProblems one;
+  for (NoteLine line = 1; line <= NoteProblems::kMostShown + 1; ++line) one.Add(line, "x");
+  EXPECT_EQ(one.Texts("n").back(), "n: 1 more problem is not shown");
+}
+
+// Reading streams: a line too long for a note is refused by its number, and
+// what comes after it is read.
+TEST(NoteProblemsTest, ALineTooLongIsRefusedAndReadingGoesOn) {
+  const NotesRead read =
+      ReadNotes("name 0040 first\ncomment 0042 " + std::string(kLongestNoteLine, 'x') + "\nname 0044 third\n");
+  ASSERT_EQ(read.problems.Shown().size(), 1u);
+  EXPECT_EQ(read.problems.Shown()[0].line, 2u);
+  EXPECT_THAT(read.problems.Shown()[0].message, HasSubstr("longer than 4096 characters"));
+  EXPECT_EQ(read.notes.names.size(), 2u);
+  EXPECT_THAT(read.notes.comments, IsEmpty());
 }
 
 }  // namespace

@@ -73,9 +73,12 @@ TEST(OutputFormsTest, SourceNamesTheInputAndThePart) {
 TEST(OutputFormsTest, VerifyReportsEveryFaultAndWritesNothing) {
   const Written written = Write(FormOf("--verify"), ":020000002A0EC6\n:020000002A0EC7\n:02000000ZA0EC6\n");
   EXPECT_EQ(written.lines, "");
-  ASSERT_EQ(written.faults.size(), 2u);
+  ASSERT_EQ(written.faults.size(), 3u);
   EXPECT_EQ(written.faults[0].line, 2u);
   EXPECT_EQ(written.faults[1].line, 3u);
+  // The file lacks its end-of-file record: a warning, of the file as a whole.
+  EXPECT_EQ(written.faults[2].line, 0u);
+  EXPECT_TRUE(written.faults[2].warning);
 }
 
 TEST(OutputFormsTest, SourceOfABadRecordFailsWithItsLine) {

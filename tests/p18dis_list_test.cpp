@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "forms/output_forms.h"
+#include "notes/notes_file.h"
 #include "support/test_support.h"
 
 namespace p18dis {
@@ -333,12 +334,13 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"EmptyFileHasNoDataRecords", {kEmpty}, 0, {""}, {"p18dis-list: " + kEmpty + ": no data records\n"}},
         RunCase{
             "OtherRecordsAreNoDataRecords", {kNoData}, 0, {""}, {"p18dis-list: " + kNoData + ": no data records\n"}},
-        RunCase{"SourceWithoutDataRecordsSaysSo",
+        RunCase{"SourceWithoutDataRecordsWritesNothing",
                 {"--source", "-"},
-                0,
-                StartingWith("; <stdin> as assembler source"),
-                {"p18dis-list: <stdin>: no data records\n"},
+                1,
+                {""},
+                {"p18dis-list: <stdin>: holds no data record\n"},
                 kNoData},
+        RunCase{"DashOutputIsStandardOutput", {"-o", "-", kDemo}, 0, {kDemoListing}, {""}},
         RunCase{"UnreadableFileIsNamedWithoutALine",
                 {kFiles.path().string()},
                 1,
@@ -356,7 +358,6 @@ INSTANTIATE_TEST_SUITE_P(
                                "p18dis-list: " + kBad + ":3: 'Z' at column 10 is not a hexadecimal digit\n"}},
                       RunCase{"OfAGoodFileSaysNothing", {"--verify", kDemo}, 0, {""}, {""}},
                       RunCase{"OfStandardInputSaysNothing", {"--verify", "-"}, 0, {""}, {""}, kDemo},
-                      RunCase{"OfAFileWithoutDataRecordsSaysNothing", {"--verify", kNoData}, 0, {""}, {""}},
                       RunCase{"OfAMissingFileFails",
                               {"--verify", kMissing},
                               1,
@@ -364,6 +365,130 @@ INSTANTIATE_TEST_SUITE_P(
                               {"p18dis-list: " + kMissing + ": File not found\n"}}),
     kRunName);
 
+// What --verify finds, and what --source makes of the same file: it refuses
+// each fault and writes the source despite each warning, saying so first.
+struct CheckCase {
+  const char* name;
+  std::string text;
+  int status;           // of both
+  std::string message;  // after "p18dis-list: ", without the file's name
+};
+
+std::ostream& operator<<(std::ostream& out, const CheckCase& c) { return out << c.name; }
+
+class ListerCheckTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(ListerCheckTest, VerifyAndSourceAgree) {
+  const CheckCase& c = GetParam();
+  const ScratchDirectory directory;
+  const std::string file = directory.Write("fw.hex", c.text);
+  std::string expected = c.message.empty() ? "" : "p18dis-list: " + c.message;
+  for (std::size_t at = expected.find("FILE"); at != std::string::npos; at = expected.find("FILE", at)) {
+    expected.replace(at, 4, file);
+  }
+  const auto verify = RunLister({"--verify", file});
+  EXPECT_EQ(verify.status, c.status);
+  EXPECT_TRUE(verify.err.starts_with(expected) && (!expected.empty() || verify.err.empty())) << verify.err;
+  const auto source = RunLister({"--source", file});
+  EXPECT_EQ(source.status, c.status);
+  EXPECT_TRUE(source.err.starts_with(expected) && (!expected.empty() || source.err.empty())) << source.err;
+  EXPECT_EQ(source.out.empty(), c.status != 0);
+}
+
+const std::string kEndOfFile = ":00000001FF\n";
+const std::string kMovlw = ":020000002A0EC6\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ListerCheckTest,
+    ::testing::Values(
+        CheckCase{"TextThatIsNoRecord", kMovlw + "hello world\n" + kEndOfFile, 1, "FILE:2: does not start with ':'"},
+        CheckCase{"BinaryFile",
+                  "\x7F"
+                  "ELF\x02\x01\x01\0\0\n\x03\0>\0",
+                  1, "FILE:1: does not start with ':'"},
+        CheckCase{"EmptyFile", "", 1,
+                  "warning: FILE: no end-of-file record (:00000001FF): the file may be cut short\n"
+                  "p18dis-list: FILE: holds no data record"},
+        CheckCase{"NoDataRecord", ":020000040030CA\n" + kEndOfFile, 1, "FILE: holds no data record"},
+        CheckCase{"UnknownRecordType", kMovlw + ":020000062A0EC0\n" + kEndOfFile, 1,
+                  "FILE:2: record type 06h is none of 00h to 05h"},
+        CheckCase{"AddressRecordOfOneByte", kMovlw + ":0100000400FB\n" + kEndOfFile, 1,
+                  "FILE:2: a record of type 04h carries 2 data bytes, not 1"},
+        CheckCase{"CutAtALineEnd", kMovlw, 0,
+                  "warning: FILE: no end-of-file record (:00000001FF): the file may be cut short\n"},
+        CheckCase{"RecordsAfterTheEnd", kMovlw + kEndOfFile + ":0100100022CD\n", 0,
+                  "warning: FILE:3: the text after the end-of-file record of line 2 is not read\n"},
+        CheckCase{"BytesWrittenAgainWithOtherValues", kMovlw + ":0100010055A9\n" + kEndOfFile, 0,
+                  "warning: FILE:2: this record, at 0001h, writes bytes that an earlier record wrote with other "
+                  "values; its own are kept\n"},
+        CheckCase{"BytesWrittenAgainAlike", kMovlw + ":010001000EF0\n" + kEndOfFile, 0, ""}),
+    kRunName);
+
+// An output never replaces an input, under any name: nothing is written,
+// the input stays as it was, and the message names both.
+TEST_F(ListerTest, RefusesAnOutputThatIsAnInput) {
+  const std::string hex = directory_.Write("fw.hex", ReadBytes(kDemo));
+  const std::string notes = directory_.Write("fw.hex.p18dis", "name 0000 start\n");
+  const std::string pack =
+      directory_.Write("packs/edc/PIC18F16Q99.PIC", ReadBytes(std::string(P18DIS_TEST_PACKS) + "/PIC18F16Q99.PIC"));
+  std::filesystem::create_symlink(hex, Path("link.hex"));
+  std::filesystem::create_hard_link(hex, Path("hard.hex"));
+  std::filesystem::create_symlink(notes, Path("notes-link"));
+  std::filesystem::create_hard_link(pack, Path("pack-link"));
+  const struct {
+    std::vector<std::string> arguments;
+    std::string input;  // standard input
+    std::string named;  // what the message says the output is
+  } cases[] = {
+      {{"-o", hex, hex}, "/dev/null", hex + ", the HEX file being read"},
+      {{"--source", "-o", hex, hex}, "/dev/null", hex + ", the HEX file being read"},
+      {{"-o", Path("link.hex"), hex}, "/dev/null", hex + ", the HEX file being read"},
+      {{"--source", "-o", Path("hard.hex"), hex}, "/dev/null", hex + ", the HEX file being read"},
+      {{"--source", "-o", hex, "-"}, hex, "<stdin>, the HEX file being read"},
+      {{"--source", "-o", notes, hex}, "/dev/null", notes + ", the notes of " + hex},
+      {{"-o", Path("notes-link"), hex}, "/dev/null", notes + ", the notes of " + hex},
+      {{"--source", "--notes", notes, "-o", Path("notes-link"), hex}, "/dev/null", notes + ", the notes of " + hex},
+      {{"--source", "--pack", Path("packs"), "-o", Path("pack-link"), hex},
+       "/dev/null",
+       pack + ", a file of the device packs"},
+  };
+  const std::string hexBytes = ReadBytes(hex), notesBytes = ReadBytes(notes), packBytes = ReadBytes(pack);
+  for (const auto& c : cases) {
+    const auto run = RunLister(c.arguments, c.input);
+    EXPECT_EQ(run.status, 2) << c.named;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "p18dis-list: the output " + c.arguments[c.arguments.size() - 2] + " is " + c.named +
+                           ": an output never replaces an input, and nothing is written\n");
+    EXPECT_EQ(ReadBytes(hex), hexBytes);
+    EXPECT_EQ(ReadBytes(notes), notesBytes);
+    EXPECT_EQ(ReadBytes(pack), packBytes);
+  }
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"fw.hex", "fw.hex.p18dis", "hard.hex", "link.hex", "notes-link",
+                                                 "pack-link", "packs"}));
+}
+
+// Warnings come before the first line of the output they concern, so that a
+// reader who stops early (| head) has them.
+TEST_F(ListerTest, WarnsBeforeTheOutput) {
+  const std::string demo = ReadBytes(kDemo);
+  const std::string hex = directory_.Write("pic18f16q99-fw.hex", demo.substr(0, demo.rfind(":00000001FF")));
+  directory_.Write("pic18f16q99-fw.hex.p18dis", "bogus\n");
+  std::string faulty = ReadBytes(std::string(P18DIS_TEST_PACKS) + "/PIC18F16Q99.PIC");
+  faulty.replace(faulty.find("edc:_addr=\"0x300001\""), 20, "edc:_addr=\"CONFIG\"");
+  const std::string pack = directory_.Write("PIC18F16Q99.PIC", faulty);
+  const int both = testing::OpenForWriting(Path("both.txt"));
+  const pid_t lister = StartLister({"--source", "--pack", pack, hex}, STDIN_FILENO, both, both);
+  ::close(both);
+  EXPECT_EQ(testing::StatusOf(lister), 0);
+  const std::string written = ReadBytes(Path("both.txt"));
+  const std::size_t firstLine = written.find("; " + hex + " as assembler source");
+  ASSERT_NE(firstLine, std::string::npos) << written;
+  for (const std::string& warning :
+       {"p18dis-list: warning: " + pack + ":", "p18dis-list: warning: " + hex + ": no end-of-file record",
+        "p18dis-list: warning: " + hex + ".p18dis:1: 'bogus' is no kind of note"}) {
+    EXPECT_LT(written.find(warning), firstLine) << warning << "\n" << written;
+  }
+}
 INSTANTIATE_TEST_SUITE_P(
     Usage, ListerRunTest,
     ::testing::Values(
@@ -557,16 +682,18 @@ TEST(ListerPackTest, SaysWhatIsWrongWithAPackAndGoesOn) {
       << verify.err;
 }
 
-// The reader's notes: a bad line is named and passed over, a notes file
-// that cannot be read fails the source, and only the source takes notes.
+// The reader's notes: a bad line is named and passed over, in line order
+// with the notes that do not hold; a notes file that cannot be read fails
+// the source, and only the source takes notes.
 TEST_F(ListerTest, NotesTellWhatIsWrongWithThem) {
   const std::string hex = directory_.Write("fw.hex", testing::ReadBytes(kDemo));
-  directory_.Write("fw.hex.p18dis", "name 0000 start\nbogus 12\nname 0002 PORTB\n");
+  directory_.Write("fw.hex.p18dis", "name 0000 start\nname 0002 PORTB\nbogus 12\ncomment 0004 \x1B[31mred\n");
   const auto source = RunLister({"--source", "--processor", "18F452", hex});
   EXPECT_EQ(source.status, 0);
-  EXPECT_NE(source.err.find("p18dis-list: " + hex + ".p18dis:2: 'bogus' is no kind of note"), std::string::npos)
-      << source.err;
-  EXPECT_NE(source.err.find(hex + ".p18dis:3: 'PORTB' is a register of the 18F452"), std::string::npos) << source.err;
+  EXPECT_EQ(source.err, "p18dis-list: warning: " + hex + ".p18dis:2: 'PORTB' is a register of the 18F452\n" +
+                            "p18dis-list: warning: " + hex + ".p18dis:3: 'bogus' is no kind of note: part, image, " +
+                            "name, comment, code, data or bytes, then what it says\n" + "p18dis-list: warning: " + hex +
+                            ".p18dis:4: a comment holds no control byte but tabs\n");
   EXPECT_NE(source.out.find("\nstart\t"), std::string::npos);
 
   const auto missing = RunLister({"--source", "--notes", Path("none.p18dis"), hex});
@@ -577,6 +704,46 @@ TEST_F(ListerTest, NotesTellWhatIsWrongWithThem) {
   const auto listing = RunLister({"--notes", Path("fw.hex.p18dis"), hex});
   EXPECT_EQ(listing.status, 2);
   EXPECT_NE(listing.err.find("--notes gives the source"), std::string::npos) << listing.err;
+}
+
+// A notes file of junk costs a screen of messages, each byte shown printable,
+// and the rest counted; a line too long for any note is refused.
+TEST_F(ListerTest, NotesOfJunkGiveBoundedPrintableMessages) {
+  const std::string hex = directory_.Write("fw.hex", testing::ReadBytes(kDemo));
+  std::string junk;
+  for (int line = 0; line < 5000; ++line) junk += "\x01\x1B[2J\xFF\xC3\n";
+  junk += "comment 0000 " + std::string(kLongestNoteLine, 'x') + "\n";
+  directory_.Write("fw.hex.p18dis", junk);
+  const auto source = RunLister({"--source", hex});
+  EXPECT_EQ(source.status, 0);
+  const std::vector<std::string> lines = testing::SplitLines(source.err, "\n");
+  ASSERT_EQ(lines.size(), 101u);
+  EXPECT_EQ(lines[0], "p18dis-list: warning: " + hex + ".p18dis:1: '\\x01\\x1B[2J\\xFF\\xC3' is no kind of note: " +
+                          "part, image, name, comment, code, data or bytes, then what it says");
+  EXPECT_EQ(lines[99].substr(0, lines[99].find(": '")), "p18dis-list: warning: " + hex + ".p18dis:100");
+  EXPECT_EQ(lines[100], "p18dis-list: warning: " + hex + ".p18dis: 4901 more problems are not shown");
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(std::ranges::none_of(line, [](char c) { return static_cast<unsigned char>(c) < 0x20; })) << line;
+  }
+  directory_.Write("fw.hex.p18dis", junk.substr(junk.rfind("comment")));
+  EXPECT_EQ(RunLister({"--source", hex}).err,
+            "p18dis-list: warning: " + hex +
+                ".p18dis:1: the line is longer than 4096 characters, more than any note "
+                "takes\n");
+}
+
+// A file name names the longest part its words start with; a word that
+// reads as a part but is none known is named on standard error.
+TEST_F(ListerTest, TheFileNameNamesItsPart) {
+  const std::string image = ReadBytes(kDemo);
+  const std::string k22 = directory_.Write("pic18f45k22v2.hex", image);
+  EXPECT_NE(RunLister({"--source", k22}).out.find("; Written for the 18F45K22, which the file name names."),
+            std::string::npos);
+  const std::string unknown = directory_.Write("pic18f99x99.hex", image);
+  const auto run = RunLister({"--source", unknown});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "p18dis-list: warning: " + unknown + ": the file name's 18F99X99 is no part p18dis knows. " +
+                         "Written for the 18F452: no part was asked for, and the file name names none.\n");
 }
 
 }  // namespace

@@ -33,5 +33,32 @@ TEST(DecimalTextTest, SignedWithoutLeadingZeros) {
   EXPECT_EQ(DecimalText(-7), "-7");
 }
 
+// What a file holds, shown in a message: UTF-8 as it is; control bytes and
+// bytes of no character of UTF-8 (a lone lead, an overlong form, a
+// surrogate, beyond U+10FFFF, a character cut short) as \xNN.
+TEST(PrintableTest, ShowsUtf8AsItIsAndEveryOtherByteEscaped) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"plain ASCII, with a tab\there", "plain ASCII, with a tab\\x09here"},
+      {"se\xC3\xB1"
+       "al \xE2\x80\x93 \xE2\x9C\x93 \xF0\x9F\x98\x80",
+       "se\xC3\xB1"
+       "al \xE2\x80\x93 \xE2\x9C\x93 \xF0\x9F\x98\x80"},
+      {"\x1B[31m\x7F", "\\x1B[31m\\x7F"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+      {"\xC0\xAF", "\\xC0\\xAF"},           // an overlong /
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // a surrogate
+      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+      {"cut \xE2\x80", "cut \\xE2\\x80"},
+      {"\xFF\xFE", "\\xFF\\xFE"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Printable(c.text), c.shown) << c.shown;
+  EXPECT_EQ(Quoted("a\x01"), "'a\\x01'");
+  EXPECT_EQ(Counted(1, "note"), "1 note");
+  EXPECT_EQ(Counted(2, "note"), "2 notes");
+}
+
 }  // namespace
 }  // namespace p18dis

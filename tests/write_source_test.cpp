@@ -95,8 +95,8 @@ TEST(SourceTextTest, HeaderNamesFileAndPartAndDefinesWhatTheTextUses) {
   MemoryImage image;
   PutWords(image, 0, {0x6E81 /* MOVWF PORTB,A */, 0x9EF2 /* BCF INTCON,GIE,A */, 0xEE12, 0xF034 /* LFSR FSR1 */});
   const Lines lines = SourceOf(image, "dir/fw\n\tEND\x1B.hex");
-  EXPECT_EQ(lines[0],
-            "; dir/fw??END?.hex as assembler source, made by p18dis " P18DIS_VERSION " from its memory image;");
+  EXPECT_EQ(lines[0], "; dir/fw\\x0A\\x09END\\x1B.hex as assembler source, made by p18dis " P18DIS_VERSION
+                      " from its memory image;");
   EXPECT_THAT(lines, HasLine("\tLIST\tP=18F452"));
   EXPECT_EQ(Section(lines, "; Operands, registers and bits"),
             (Lines{"W\tEQU\t0", "F\tEQU\t1", "A\tEQU\t0", "BANKED\tEQU\t1", "FSR1\tEQU\t1", "PORTB\tEQU\tH'F81'",

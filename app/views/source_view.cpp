@@ -62,7 +62,7 @@ SourceView::SourceView(QWidget* parent)
 
 bool SourceView::Make(const QString& hexFile, const std::optional<p18dis::Part>& asked,
                       const std::optional<p18dis::Part>& chosenBefore, p18dis::PackLibrary* packs,
-                      const p18dis::Notes* notes, const QString& notesFile) {
+                      const p18dis::NotesRead* notes, const QString& notesFile) {
   std::unique_ptr<p18dis::FileByteSource> file;
   try {
     file = std::make_unique<p18dis::FileByteSource>(QFile::encodeName(hexFile).toStdString());
@@ -74,12 +74,12 @@ bool SourceView::Make(const QString& hexFile, const std::optional<p18dis::Part>&
   // The worker tells of the notes as it goes; the window reads what it told once it is done.
   auto problems = std::make_shared<std::vector<std::string>>();
   auto made = std::make_shared<p18dis::ModelMade>();
-  const p18dis::Notes notesCopy = notes ? *notes : p18dis::Notes();
+  const p18dis::NotesRead notesCopy = notes ? *notes : p18dis::NotesRead();
   if (notes) {
     request.notes = &notesCopy;
     request.notesName = QFileInfo(notesFile).fileName().toStdString();
-    request.noteProblem = [problems](const std::string& problem) { problems->push_back(problem); };
   }
+  request.warn = [problems](const std::string& problem) { problems->push_back(problem); };
   request.made = made.get();
   replaced_ = false;
   view_->setPlaceholderText(tr("Making the source of %1... (Escape stops it)").arg(QFileInfo(hexFile).fileName()));

@@ -49,7 +49,7 @@ class SourceView : public QObject {
   // them is in NoteProblems() after.
   bool Make(const QString& hexFile, const std::optional<p18dis::Part>& asked,
             const std::optional<p18dis::Part>& chosenBefore, p18dis::PackLibrary* packs,
-            const p18dis::Notes* notes = nullptr, const QString& notesFile = {});
+            const p18dis::NotesRead* notes = nullptr, const QString& notesFile = {});
   // What the source shown was made from: the image and the program.
   const p18dis::ModelMade& made() const { return made_; }
   // Why notes it was made with do not hold, "FILE:LINE: message".

@@ -180,8 +180,8 @@ bool Views::MakeSource(const QString& file, bool askFirst) {
   const std::optional<Place> place = SourceShown() ? std::optional(CaretPlace()) : std::nullopt;
   // The notes are the listed file's; kept edits of another file's source are made with none.
   const bool noted = notes_->Present() && IsSameFile(file, listedFile_);
-  const bool made = source_->Make(file, asked, PartChosenBefore(packs()), packs(), noted ? &notes_->notes() : nullptr,
-                                  notes_->path());
+  const bool made =
+      source_->Make(file, asked, PartChosenBefore(packs()), packs(), noted ? &notes_->read() : nullptr, notes_->path());
   if (made && IsSameFile(file, listedFile_)) {
     notes_->SetImage(source_->made().image);
     notesProblems_ = notes_->problems() + source_->NoteProblems();

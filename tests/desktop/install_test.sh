@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix, as `cmake --install` does for a
 # user, and checks what the desktop finds there: the programs, the desktop
-# entry that opens a file, and the MIME type that makes .hex files ours.
+# entry that opens a file, and the MIME type that makes .hex files ours;
+# and that the window's program tells its version and help without a display.
 #
 #   install_test.sh BUILD_DIR
 set -euo pipefail
@@ -27,4 +28,10 @@ if command -v update-mime-database >/dev/null; then
   grep -qx 'text/x-ihex:\*.ihex' "$prefix/share/mime/globs" || fail "*.ihex is not text/x-ihex"
   grep -q 'text/x-ihex' "$prefix/share/mime/magic" || fail "no magic for text/x-ihex"
 fi
+# Asked only for text, the window's program answers without a display.
+for option in --version --help; do
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/p18dis" "$option" 2>/dev/null) ||
+    fail "p18dis $option without a display ended with status $?"
+  [[ "$out" == *p18dis* ]] || fail "p18dis $option wrote nothing of itself to standard output: $out"
+done
 echo "install_test: installed and found"
