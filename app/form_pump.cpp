@@ -1,7 +1,6 @@
 #include "app/form_pump.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -10,11 +9,12 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "app/document_text.h"
-#include "app/error_display.h"
 #include "base/input_error.h"
 #include "base/line_sink.h"
 #include "forms/output_forms.h"
@@ -60,17 +60,13 @@ struct Buffer {
 
 // What the worker thread and the window share, under `mutex`.
 struct FormPump::Worker {
-  std::unique_ptr<p18dis::FileByteSource> file;
   std::mutex mutex;
-  std::condition_variable room;  // the view took buffers, or the listing is cancelled
+  std::condition_variable room;  // the view took buffers, or the form is cancelled
   std::deque<Buffer> buffers;
   bool posted = false;  // the window has been asked to take them
   bool cancel = false;
   bool done = false;
-  std::size_t records = 0;
-  bool cancelled = false;
-  std::optional<p18dis::InputError> failure;
-  AddressMap addressLines;
+  FormPump::Outcome outcome;  // once done: all but what the window knows
   std::thread thread;
 };
 
@@ -100,9 +96,8 @@ class WorkerSink : public p18dis::LineSink {
 
 }  // namespace
 
-FormPump::FormPump(QWidget* window, QPlainTextEdit* view, DocumentText* text, p18dis::DecoderState* state,
-                   std::size_t buffersPerTurn)
-    : QObject(window), window_(window), view_(view), text_(text), state_(state), buffersPerTurn_(buffersPerTurn) {
+FormPump::FormPump(QWidget* window, QPlainTextEdit* view, DocumentText* text, std::size_t buffersPerTurn)
+    : QObject(window), window_(window), view_(view), text_(text), buffersPerTurn_(buffersPerTurn) {
   connect(&progress_, &QTimer::timeout, this, [this] {
     if (clock_.elapsed() >= kProgressAfterMs && size_ > 0) {
       emit progressed(name_, PercentShown(), view_->document()->blockCount());
@@ -116,19 +111,48 @@ FormPump::~FormPump() {
   if (worker_->thread.joinable()) worker_->thread.join();
 }
 
-FormPump::Outcome FormPump::List(const QString& fileName, std::unique_ptr<p18dis::FileByteSource> file) {
-  p18dis::FormRequest request{QFileInfo(fileName).fileName().toStdString(), {}, {}};
-  request.decoderState = state_;
-  return Write(p18dis::FormOf(p18dis::FormKind::Listing), fileName, std::move(file), std::move(request));
+namespace {
+
+// Writes `job` into `lines`, as the worker thread does, and says how it went.
+FormPump::Outcome WriteTheForm(FormPump::Job& job, CountingSource& counted, p18dis::LineSink& lines) {
+  FormPump::Outcome outcome;
+  std::vector<p18dis::AddressLine> addressLines;
+  p18dis::FormRequest& request = job.request;
+  request.packs = job.packs.get();
+  request.notes = job.notes.get();
+  request.decoderState = job.state;
+  request.addressLines = &addressLines;
+  request.made = &outcome.made;
+  request.warn = [&](const std::string& warning) { outcome.warnings << QString::fromStdString(warning); };
+  try {
+    // A listing reads data records alone and reports no fault of a record;
+    // the source stops at the first fault, which it raises.
+    outcome.records = job.form->write(counted, request, lines, {});
+    lines.Flush();
+    job.file->Close();
+  } catch (const ListingCancelled&) {
+    outcome.cancelled = true;
+  } catch (const p18dis::InputError& error) {
+    outcome.failure = error;
+    // The lines before the failure are shown.
+    try {
+      lines.Flush();
+    } catch (const ListingCancelled&) {
+      outcome.cancelled = true;
+    }
+  }
+  outcome.lines = AddressMap(std::move(addressLines));
+  return outcome;
 }
 
-FormPump::Outcome FormPump::Write(const p18dis::OutputForm& form, const QString& fileName,
-                                  std::unique_ptr<p18dis::FileByteSource> file, p18dis::FormRequest request) {
+}  // namespace
+
+void FormPump::Start(Job job) {
+  Q_ASSERT(!running_);
   running_ = true;
   cancelRequested_ = false;
-  outcome_ = {};
-  name_ = QFileInfo(fileName).fileName();
-  size_ = QFileInfo(fileName).size();
+  name_ = QFileInfo(job.fileName).fileName();
+  size_ = QFileInfo(job.fileName).size();
   shown_ = 0;
   firstLines_ = true;
   wasReadOnly_ = view_->isReadOnly();
@@ -138,59 +162,22 @@ FormPump::Outcome FormPump::Write(const p18dis::OutputForm& form, const QString&
   clock_.start();
   progress_.start(kProgressEveryMs);
 
+  if (worker_ && worker_->thread.joinable()) worker_->thread.join();
   worker_ = std::make_unique<Worker>();
-  worker_->file = std::move(file);
   Worker& worker = *worker_;
-  worker.thread = std::thread([this, &worker, &form, request = std::move(request)]() mutable {
-    CountingSource counted(*worker.file);
+  worker.thread = std::thread([this, &worker, job = std::move(job)]() mutable {
+    CountingSource counted(*job.file);
     WorkerSink lines(worker, counted,
                      [this] { QMetaObject::invokeMethod(this, &FormPump::TakeLines, Qt::QueuedConnection); });
-    std::size_t records = 0;
-    bool cancelled = false;
-    std::optional<p18dis::InputError> failure;
-    std::vector<p18dis::AddressLine> addressLines;
-    request.addressLines = &addressLines;
-    try {
-      // A listing reads data records alone and reports no fault of a record;
-      // the source stops at the first, which it raises.
-      records = form.write(counted, request, lines, {});
-      lines.Flush();
-      worker.file->Close();
-    } catch (const ListingCancelled&) {
-      cancelled = true;
-    } catch (const p18dis::InputError& error) {
-      failure = error;
-      // The lines before the failure are shown.
-      try {
-        lines.Flush();
-      } catch (const ListingCancelled&) {
-        cancelled = true;
-      }
-    }
-    AddressMap map(std::move(addressLines));
+    Outcome outcome = WriteTheForm(job, counted, lines);
     const std::lock_guard lock(worker.mutex);
-    worker.addressLines = std::move(map);
-    worker.records = records;
-    worker.cancelled = cancelled;
-    worker.failure = std::move(failure);
+    worker.outcome = std::move(outcome);
     worker.done = true;
     if (!std::exchange(worker.posted, true)) {
       QMetaObject::invokeMethod(this, &FormPump::TakeLines, Qt::QueuedConnection);
     }
   });
   emit started();
-
-  QEventLoop loop;
-  waiting_ = &loop;
-  if (running_) loop.exec();
-  waiting_ = nullptr;
-  // The application quits while the listing runs: it ends here.
-  if (running_) {
-    Cancel();
-    End();
-  }
-  if (worker_ && worker_->failure) throw p18dis::InputError(*worker_->failure);
-  return outcome_;
 }
 
 void FormPump::TakeLines() {
@@ -237,11 +224,6 @@ void FormPump::TakeLines() {
   if (done) End();
 }
 
-AddressMap FormPump::TakeAddressLines() {
-  if (!worker_ || running_) return {};
-  return std::move(worker_->addressLines);
-}
-
 void FormPump::Cancel() {
   cancelRequested_ = true;
   if (!worker_) return;
@@ -250,15 +232,6 @@ void FormPump::Cancel() {
     worker_->cancel = true;
   }
   worker_->room.notify_all();
-}
-
-void FormPump::RunWhenIdle(std::function<void()> command) {
-  if (!running_) {
-    command();
-    return;
-  }
-  Cancel();
-  deferred_ = std::move(command);
 }
 
 int FormPump::PercentShown() const {
@@ -270,20 +243,14 @@ void FormPump::End() {
   if (!running_) return;
   if (worker_->thread.joinable()) worker_->thread.join();
   running_ = false;
-  const bool cancelled = worker_->cancelled || cancelRequested_;
-  const std::optional<p18dis::InputError>& failure = worker_->failure;
-  outcome_ = {worker_->records, cancelled, cancelled ? PercentShown() : 100, failure.has_value(),
-              failure ? failure->line() : 0};
+  Outcome outcome = std::move(worker_->outcome);
+  outcome.cancelled = outcome.cancelled || cancelRequested_;
+  outcome.percent = outcome.cancelled ? PercentShown() : 100;
   progress_.stop();
   window_->unsetCursor();
   qApp->removeEventFilter(this);
   view_->setReadOnly(wasReadOnly_);
-  emit finished(outcome_);
-  if (waiting_) waiting_->quit();
-  if (deferred_) {
-    QTimer::singleShot(0, window_,
-                       [this, command = std::exchange(deferred_, nullptr)] { RunCommand(window_, command); });
-  }
+  emit finished(outcome);
 }
 
 bool FormPump::eventFilter(QObject* watched, QEvent* event) {

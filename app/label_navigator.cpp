@@ -109,7 +109,7 @@ LabelNavigator::LabelNavigator(QPlainTextEdit* view, const DocumentText* text, L
   // Anywhere in the window, so that the find bar's field passes them on.
   const auto shortcut = [this](const QKeySequence& keys, void (LabelNavigator::*step)()) {
     auto* key = new QShortcut(keys, view_, nullptr, nullptr, Qt::WindowShortcut);
-    connect(key, &QShortcut::activated, this, step);
+    connect(key, &QShortcut::activated, this, [this, step] { Pass([this, step] { (this->*step)(); }); });
   };
   shortcut(QKeySequence(Qt::Key_F12), &LabelNavigator::FollowCursorLabel);
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), &LabelNavigator::GoToAsked);
@@ -304,8 +304,14 @@ void LabelNavigator::Notify(const QString& notice) {
   noticeShown_->start();
 }
 
-// The menu speaks of the line that was clicked, wherever the caret stands.
 void LabelNavigator::SetNames(const QStringList& names) { pattern_ = PatternOf(scheme_.prefixes, names); }
+
+void LabelNavigator::Pass(std::function<void()> command) {
+  if (gate_) gate_(std::move(command));
+  else command();
+}
+
+// The menu speaks of the line that was clicked, wherever the caret stands.
 
 void LabelNavigator::ShowContextMenu(const QPoint& position) {
   QMenu* menu = view_->createStandardContextMenu(position);
@@ -318,7 +324,7 @@ void LabelNavigator::ShowContextMenu(const QPoint& position) {
     // The key that does the same from the caret, as menus show their keys.
     follow->setShortcut(QKeySequence(Qt::Key_F12));
     follow->setShortcutVisibleInContextMenu(true);
-    connect(follow, &QAction::triggered, this, [this, clicked] { FollowLabelAt(clicked); });
+    connect(follow, &QAction::triggered, this, [this, clicked] { Pass([this, clicked] { FollowLabelAt(clicked); }); });
     menu->insertAction(menu->actions().value(0), follow);
     menu->insertSeparator(menu->actions().value(1));
   }
@@ -334,7 +340,8 @@ bool LabelNavigator::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_->viewport() && event->type() == QEvent::MouseButtonRelease) {
     const auto* click = static_cast<QMouseEvent*>(event);
     if (click->button() == Qt::LeftButton && (click->modifiers() & Qt::ControlModifier)) {
-      FollowLabelAt(view_->cursorForPosition(click->position().toPoint()));
+      const QTextCursor clicked = view_->cursorForPosition(click->position().toPoint());
+      Pass([this, clicked] { FollowLabelAt(clicked); });
     }
   }
   return QObject::eventFilter(watched, event);

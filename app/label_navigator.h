@@ -63,6 +63,9 @@ class LabelNavigator : public QObject {
   void AddMenuActions(const QList<QAction*>& actions) { menuActions_ = actions; }
   // The reader's names, labels as much as those of the scheme's prefixes.
   void SetNames(const QStringList& names);
+  // Where the navigator's commands go to run (the window's gate, which
+  // waits for a view's text to be whole); without one they run at once.
+  void SetGate(std::function<void(std::function<void()>)> gate) { gate_ = std::move(gate); }
   // `address` as a label of prefix `prefix`: "L_0025".
   static QString LabelOf(const QString& prefix, qulonglong address);
 
@@ -108,6 +111,8 @@ class LabelNavigator : public QObject {
   void Step(std::vector<QTextCursor>& from, std::vector<QTextCursor>& to);
   void MoveTo(const QTextCursor& place);
   void Notify(const QString& notice);
+  // Runs `command` through the gate.
+  void Pass(std::function<void()> command);
 
   QPlainTextEdit* view_;
   const DocumentText* text_;
@@ -122,4 +127,5 @@ class LabelNavigator : public QObject {
   std::vector<QTextCursor> back_;
   std::vector<QTextCursor> forward_;
   QList<QAction*> menuActions_;
+  std::function<void(std::function<void()>)> gate_;
 };

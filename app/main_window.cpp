@@ -68,14 +68,20 @@ QString Native(const QString& fileName) { return QDir::toNativeSeparators(fileNa
 
 TForm1::TForm1(p18dis::DecoderState& state, QWidget* parent)
     : QMainWindow(parent),
+      state_(&state),
       fontPixels_(std::clamp(QSettings().value(kFontPixelsKey, kDesignedFontPixels).toInt(), kSmallestFontPixels,
                              kLargestFontPixels)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(BaseCaption());
   setBackgroundRole(QPalette::Button);
   fit_ = std::make_unique<ScreenFit>(this, kPosition, kOuterSize);
+  gate_ = new CommandGate(this);
   CreateView();
-  pump_ = new FormPump(this, Memo1, views_->listingText(), &state);
+  pump_ = new FormPump(this, Memo1, views_->listingText());
+  // The window's own handlers of a making's end come before the gate's.
+  connect(pump_, &FormPump::finished, this, &TForm1::Listed);
+  gate_->Watch(pump_);
+  gate_->Watch(views_->source()->pump());
   watch_ = new FileWatch(this);
   const auto dialog = [this](const char* name, QFileDialog::AcceptMode mode, const QString& folderKey) {
     auto* dialog = new FileDialog(this, mode, folderKey);
@@ -90,9 +96,7 @@ TForm1::TForm1(p18dis::DecoderState& state, QWidget* parent)
   ConnectTheHelpers();
   SetCurrentFile({});
 
-  auto* drop = new FileDrop(
-      [this](const QString& file) { RunCommand(this, [this, file] { WhenIdle([this, file] { ListFile(file); }); }); },
-      this);
+  auto* drop = new FileDrop([this](const QString& file) { ListFile(file); }, this);
   setAcceptDrops(true);
   installEventFilter(drop);
   for (QPlainTextEdit* view : {Memo1, views_->source()->view()}) {
@@ -100,7 +104,8 @@ TForm1::TForm1(p18dis::DecoderState& state, QWidget* parent)
     view->viewport()->installEventFilter(this);  // Ctrl+wheel zooms
   }
 
-  connect(reloadBar_, &ReloadBar::reloadRequested, this, [this] { RunCommand(this, [this] { ReloadClick(); }); });
+  connect(reloadBar_, &ReloadBar::reloadRequested, Reload1, &QAction::trigger);
+  EnableCommands();
 }
 
 TForm1::~TForm1() = default;
@@ -116,52 +121,46 @@ void TForm1::ConnectTheHelpers() {
     if (listing()) changedWhileListing_ = FileWatch::Change::Deleted;
     else reloadBar_->ShowDeleted(currentFile_);
   });
-  // What Save As and the exports would write is not whole while a listing runs.
-  connect(pump_, &FormPump::started, this, [this] {
-    SaveAs->setEnabled(false);
-    for (QAction* action : exports_) action->setEnabled(false);
-  });
-  connect(pump_, &FormPump::finished, this, [this](const FormPump::Outcome& outcome) {
-    SaveAs->setEnabled(true);
-    Memo1->document()->setUndoRedoEnabled(true);
-    views_->Listed(pump_->TakeAddressLines());
-    Listed(outcome);
-  });
   // The find bar and the keys work on the view shown.
   connect(views_, &Views::shown, this, [this](QPlainTextEdit* view, DocumentText* text) {
     findBar_->SetView(view, text);
-    ViewSource1->setChecked(view != Memo1);
-    ViewListing1->setChecked(view == Memo1);
+    EnableCommands();
     ShowCaption();
   });
+  // While a form is made: how far it has come, in the caption.
   connect(pump_, &FormPump::progressed, this, [this](const QString& name, int percent, int) {
-    setWindowTitle(tr("%1: listing, %2% (Escape ends it) - %3").arg(name).arg(percent).arg(BaseCaption()));
+    making_ = tr("%1: listing, %2% (Escape ends it)").arg(name).arg(percent);
+    ShowCaption();
   });
-  // While the source is made: its lines so far in the caption, and nothing saved of a source not yet whole.
+  connect(pump_, &FormPump::started, this,
+          [this] { making_ = tr("%1: listing (Escape ends it)").arg(QFileInfo(listed_).fileName()); });
   FormPump* source = views_->source()->pump();
   connect(source, &FormPump::progressed, this, [this](const QString& name, int, int lines) {
-    setWindowTitle(
-        tr("%1: making the source, %2 lines (Escape stops it) - %3").arg(name).arg(lines).arg(BaseCaption()));
-  });
-  connect(source, &FormPump::started, this, [this] {
-    setWindowTitle(
-        tr("%1: making the source (Escape stops it) - %2").arg(QFileInfo(currentFile_).fileName(), BaseCaption()));
-    SaveAs->setEnabled(false);
-    for (QAction* action : exports_) action->setEnabled(false);
-  });
-  connect(source, &FormPump::finished, this, [this] {
+    making_ = tr("%1: making the source, %2 lines (Escape stops it)").arg(name).arg(lines);
     ShowCaption();
-    SaveAs->setEnabled(true);
-    for (QAction* action : exports_) action->setEnabled(!currentFile_.isEmpty());
   });
-  connect(views_, &Views::sourceMade, this, &TForm1::ShowCaption);
+  connect(source, &FormPump::started, this,
+          [this] { making_ = tr("%1: making the source (Escape stops it)").arg(QFileInfo(currentFile_).fileName()); });
+  for (FormPump* pump : {pump_, source}) {
+    connect(pump, &FormPump::finished, this, [this] { making_.clear(); });
+  }
+  connect(gate_, &CommandGate::changed, this, [this] {
+    // A source stopped for a command that made nothing anew leaves the listing shown.
+    if (gate_->Idle() && views_->SourceWanted() && views_->source()->madeFrom().isEmpty()) views_->ShowListing();
+    EnableCommands();
+    ShowCaption();
+  });
+  connect(views_, &Views::sourceMade, this, [this] {
+    EnableCommands();
+    ShowCaption();
+  });
 }
 
 void TForm1::CreateView() {
   // The reload bar sits above the views and the find bar below them; the
   // view shown fills everything while both are closed.
   auto* client = new QWidget(this);
-  views_ = new Views(client);
+  views_ = new Views(client, gate_);
   Memo1 = views_->listing();
   SetViewFont(fontPixels_);
   reloadBar_ = new ReloadBar(client);
@@ -204,18 +203,18 @@ void TForm1::CreateShortcuts() {
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { ZoomReset(); });
 }
 
-QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& caption, void (TForm1::*handler)(),
-                            const QKeySequence& keys) {
+QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& caption, WhileMaking rule,
+                            void (TForm1::*handler)(), const QKeySequence& keys) {
   return AddCommand(
-      menu, name, caption, [this, handler] { (this->*handler)(); }, keys);
+      menu, name, caption, rule, [this, handler] { (this->*handler)(); }, keys);
 }
 
-QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& caption, const std::function<void()>& handler,
-                            const QKeySequence& keys) {
+QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& caption, WhileMaking rule,
+                            const std::function<void()>& handler, const QKeySequence& keys) {
   QAction* action = menu->addAction(caption);
   action->setObjectName(QLatin1String(name));
   action->setShortcut(keys);
-  ConnectCommand(action, this, handler);
+  connect(action, &QAction::triggered, this, [this, rule, caption, handler] { gate_->Run(rule, caption, handler); });
   return action;
 }
 
@@ -224,34 +223,34 @@ void TForm1::CreateNotesMenu() {
   NotesCommands* notes = notesCommands_;
   Notes1 = MainMenu1->insertMenu(Help1->menuAction(), new QMenu(tr("Notes"), this))->menu();
   Notes1->setObjectName(QStringLiteral("Notes1"));
+  // The notes are taken in the source made: they wait for it.
+  const WhileMaking wait = WhileMaking::Wait;
   RenameLabel1 = AddCommand(
-      Notes1, "RenameLabel1", tr("Rename Label..."), [notes] { notes->Rename(); }, QKeySequence(Qt::Key_F2));
+      Notes1, "RenameLabel1", tr("Rename Label..."), wait, [notes] { notes->Rename(); }, QKeySequence(Qt::Key_F2));
   Comment1 = AddCommand(
-      Notes1, "Comment1", tr("Comment..."), [notes] { notes->Comment(); },
+      Notes1, "Comment1", tr("Comment..."), wait, [notes] { notes->Comment(); },
       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
   MarkCode1 = AddCommand(
-      Notes1, "MarkCode1", tr("Mark as Code"), [notes] { notes->Mark(p18dis::MarkKind::Code); },
+      Notes1, "MarkCode1", tr("Mark as Code"), wait, [notes] { notes->Mark(p18dis::MarkKind::Code); },
       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
   MarkData1 = AddCommand(
-      Notes1, "MarkData1", tr("Mark as Data"), [notes] { notes->Mark(p18dis::MarkKind::Data); },
+      Notes1, "MarkData1", tr("Mark as Data"), wait, [notes] { notes->Mark(p18dis::MarkKind::Data); },
       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D));
   Unmark1 = AddCommand(
-      Notes1, "Unmark1", tr("Remove Mark"), [notes] { notes->Unmark(); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_U));
+      Notes1, "Unmark1", tr("Remove Mark"), wait, [notes] { notes->Unmark(); },
+      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_U));
   Notes1->addSeparator();
   UndoNote1 = AddCommand(
-      Notes1, "UndoNote1", tr("Undo Note"), [notes] { notes->Undo(); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+      Notes1, "UndoNote1", tr("Undo Note"), wait, [notes] { notes->Undo(); },
+      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
   RedoNote1 = AddCommand(
-      Notes1, "RedoNote1", tr("Redo Note"), [notes] { notes->Redo(); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y));
+      Notes1, "RedoNote1", tr("Redo Note"), wait, [notes] { notes->Redo(); },
+      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y));
   Notes1->addSeparator();
   CrossReferences1 = AddCommand(
-      Notes1, "CrossReferences1", tr("Cross-references..."), [notes] { notes->CrossReferences(); },
+      Notes1, "CrossReferences1", tr("Cross-references..."), wait, [notes] { notes->CrossReferences(); },
       QKeySequence(Qt::SHIFT | Qt::Key_F12));
-  const auto steps = [this] {
-    UndoNote1->setEnabled(views_->notes()->CanUndo());
-    RedoNote1->setEnabled(views_->notes()->CanRedo());
-  };
-  connect(views_->notes(), &NotesBook::changed, this, steps);
-  steps();
+  connect(views_->notes(), &NotesBook::changed, this, &TForm1::EnableCommands);
   views_->source()->navigator()->AddMenuActions(
       {RenameLabel1, Comment1, MarkCode1, MarkData1, Unmark1, CrossReferences1});
 
@@ -263,8 +262,9 @@ void TForm1::CreateNotesMenu() {
   ViewRoutines1->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
   View1->addAction(ViewRoutines1);
   connect(views_, &Views::sourceMade, this, [this] { routines_->Show(views_->source()->made().program.get()); });
-  connect(routines_, &RoutinesDock::goTo, this,
-          [this](p18dis::ByteAddress address) { RunCommand(this, [this, address] { GoToInTheSource(address); }); });
+  connect(routines_, &RoutinesDock::goTo, this, [this](p18dis::ByteAddress address) {
+    gate_->Run(WhileMaking::Wait, tr("Go To"), [this, address] { GoToInTheSource(address); });
+  });
 }
 
 void TForm1::GoToInTheSource(p18dis::ByteAddress address) {
@@ -279,40 +279,47 @@ void TForm1::CreateMenus() {
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   File1 = MainMenu1->addMenu(tr("File"));
   File1->setObjectName(QStringLiteral("File1"));
-  Open1 = AddCommand(File1, "Open1", tr("Open"), &TForm1::Open1Click, QKeySequence(Qt::CTRL | Qt::Key_O));
-  SaveAs =
-      AddCommand(File1, "SaveAs", tr("Save As"), &TForm1::SaveAsClick, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  // Each command's rule while a listing or a source is made: its dialog
+  // opens at once (what it then makes stops the making), it waits for
+  // what it reads to be whole, or it stops what it replaces.
+  Open1 =
+      AddCommand(File1, "Open1", tr("Open"), WhileMaking::Run, &TForm1::Open1Click, QKeySequence(Qt::CTRL | Qt::Key_O));
+  SaveAs = AddCommand(File1, "SaveAs", tr("Save As"), WhileMaking::Wait, &TForm1::SaveAsClick,
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   for (const p18dis::OutputForm& form : p18dis::OutputForms()) {
     if (form.exportCaption.empty()) continue;
-    // The caption ends a literal of the table.
-    QAction* action = File1->addAction(QCoreApplication::translate("OutputForm", form.exportCaption.data()));
-    ConnectCommand(action, this, [this, &form] { ExportClick(form); });
+    // The caption ends a literal of the table. An export reads the file
+    // from disk for itself, with a share of the packs.
+    QAction* action = AddCommand(File1, "", QCoreApplication::translate("OutputForm", form.exportCaption.data()),
+                                 WhileMaking::Run, [this, &form] { ExportClick(form); });
     exports_.push_back(action);
     if (form.kind == p18dis::FormKind::Source) {
       ExportSource1 = action;
       ExportSource1->setObjectName(QStringLiteral("ExportSource1"));
     }
   }
-  Reload1 = AddCommand(File1, "Reload1", tr("Reload"), &TForm1::ReloadClick, QKeySequence(Qt::Key_F5));
+  Reload1 =
+      AddCommand(File1, "Reload1", tr("Reload"), WhileMaking::Stop, &TForm1::ReloadClick, QKeySequence(Qt::Key_F5));
   RecentFiles1 = File1->addMenu(tr("Recent Files"));
   RecentFiles1->setObjectName(QStringLiteral("RecentFiles1"));
   connect(RecentFiles1, &QMenu::aboutToShow, this, &TForm1::ShowRecentFiles);
   Save1 = File1->addSeparator();
   Save1->setObjectName(QStringLiteral("Save1"));
-  Exit1 = AddCommand(File1, "Exit1", tr("Exit"), &TForm1::Exit1Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
+  Exit1 = AddCommand(File1, "Exit1", tr("Exit"), WhileMaking::Stop, &TForm1::Exit1Click,
+                     QKeySequence(Qt::CTRL | Qt::Key_Q));
   View1 = MainMenu1->addMenu(tr("View"));
   View1->setObjectName(QStringLiteral("View1"));
-  ViewSource1 =
-      AddCommand(View1, "ViewSource1", tr("Source"), &TForm1::ViewSourceClick, QKeySequence(Qt::CTRL | Qt::Key_U));
-  ViewListing1 = AddCommand(View1, "ViewListing1", tr("Listing"), &TForm1::ViewListingClick);
-  ViewPart1 = AddCommand(View1, "ViewPart1", tr("Part..."), &TForm1::ViewPartClick);
-  ViewPacks1 = AddCommand(View1, "ViewPacks1", tr("Packs Folder..."), &TForm1::ViewPacksClick);
+  ViewSource1 = AddCommand(View1, "ViewSource1", tr("Source"), WhileMaking::Stop, &TForm1::ViewSourceClick,
+                           QKeySequence(Qt::CTRL | Qt::Key_U));
+  ViewListing1 = AddCommand(View1, "ViewListing1", tr("Listing"), WhileMaking::Stop, &TForm1::ViewListingClick);
+  ViewPart1 = AddCommand(View1, "ViewPart1", tr("Part..."), WhileMaking::Run, &TForm1::ViewPartClick);
+  ViewPacks1 = AddCommand(View1, "ViewPacks1", tr("Packs Folder..."), WhileMaking::Run, &TForm1::ViewPacksClick);
   for (QAction* view : {ViewSource1, ViewListing1}) view->setCheckable(true);
   ViewListing1->setChecked(true);
   Help1 = MainMenu1->addMenu(tr("Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
-  Keys1 = AddCommand(Help1, "Keys1", tr("Keys"), &TForm1::KeysClick);
-  About1 = AddCommand(Help1, "About1", tr("About"), &TForm1::About1Click);
+  Keys1 = AddCommand(Help1, "Keys1", tr("Keys"), WhileMaking::Run, &TForm1::KeysClick);
+  About1 = AddCommand(Help1, "About1", tr("About"), WhileMaking::Run, &TForm1::About1Click);
   CreateNotesMenu();
 
   AssignAccessLetters(MainMenu1->actions());
@@ -335,19 +342,20 @@ void TForm1::ShowRecentFiles() {
     QAction* entry = RecentFiles1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
     entry->setToolTip(Native(files[i]));
     const QString file = files[i];
-    connect(entry, &QAction::triggered, this,
-            [this, file] { RunCommand(this, [this, file] { WhenIdle([this, file] { OpenRecent(file); }); }); });
+    connect(entry, &QAction::triggered, this, [this, file] { OpenRecent(file); });
   }
   if (files.isEmpty()) RecentFiles1->addAction(tr("No files listed yet"))->setEnabled(false);
 }
 
 void TForm1::OpenRecent(const QString& fileName) {
-  if (!QFileInfo::exists(fileName)) {
-    recent_.Remove(fileName);
-    throw CommandFailure(tr("File not found"),
-                         tr("%1 is gone; it is no longer among the recent files.").arg(Native(fileName)));
-  }
-  ListFile(fileName);
+  gate_->Run(WhileMaking::Run, tr("Recent Files"), [this, fileName] {
+    if (!QFileInfo::exists(fileName)) {
+      recent_.Remove(fileName);
+      throw CommandFailure(tr("File not found"),
+                           tr("%1 is gone; it is no longer among the recent files.").arg(Native(fileName)));
+    }
+    ListFile(fileName);
+  });
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -390,16 +398,24 @@ void TForm1::Zoom(int steps) {
 
 void TForm1::ZoomReset() { Zoom(kDesignedFontPixels - fontPixels_); }
 
-void TForm1::ListFile(QString fileName) {
+void TForm1::ListFile(const QString& fileName) {
+  gate_->Run(WhileMaking::Stop, tr("Open"), [this, fileName] { StartListing(fileName); });
+}
+
+void TForm1::StartListing(const QString& fileName, std::function<void()> then) {
   // A file that cannot be opened, or is no regular file, leaves the view,
   // its edits and the caption as they were.
-  std::unique_ptr<p18dis::FileByteSource> file;
+  FormPump::Job job;
   try {
-    file = std::make_unique<p18dis::FileByteSource>(QFile::encodeName(fileName).toStdString(),
-                                                    p18dis::FileKinds::RegularOnly);
+    job.file = std::make_unique<p18dis::FileByteSource>(QFile::encodeName(fileName).toStdString(),
+                                                        p18dis::FileKinds::RegularOnly);
   } catch (const p18dis::InputError& failure) {
     throw FailureIn(fileName, failure);
   }
+  job.form = &p18dis::FormOf(p18dis::FormKind::Listing);
+  job.fileName = fileName;
+  job.request = {QFileInfo(fileName).fileName().toStdString(), {}, {}};
+  job.state = state_;
   // A file that opens is listed into a cleared view; one that fails part
   // way leaves the lines listed before the failure.
   views_->listingLabels()->Forget();
@@ -409,49 +425,65 @@ void TForm1::ListFile(QString fileName) {
   Memo1->clear();
   views_->StartListing(fileName);
   listed_ = fileName;
+  stoppedAt_.reset();
+  afterListing_ = std::move(then);
   watch_->Watch(fileName);
   changedWhileListing_.reset();
   reloadBar_->hide();
-  try {
-    pump_->List(fileName, std::move(file));
-  } catch (const p18dis::InputError& failure) {
-    throw FailureIn(fileName, failure);
-  }
-  // The source shown is made again from what was listed.
-  if (views_->SourceShown() && !currentFile_.isEmpty()) views_->MakeSource(currentFile_);
+  pump_->Start(std::move(job));
 }
 
 void TForm1::Listed(const FormPump::Outcome& outcome) {
+  Memo1->document()->setUndoRedoEnabled(true);
+  views_->Listed(outcome.lines);
+  const std::function<void()> then = std::exchange(afterListing_, nullptr);
   // A malformed field leaves the lines before it: those of this file; a
   // file that cannot be read through leaves none of its own.
-  if (outcome.failed && outcome.failureLine == 0) {
-    SetCurrentFile({});
-    return;
-  }
-  SetCurrentFile(listed_);
-  if (outcome.cancelled) {
-    setWindowTitle(
-        tr("%1 (stopped at %2%) - %3").arg(QFileInfo(listed_).fileName()).arg(outcome.percent).arg(BaseCaption()));
-  }
-  if (outcome.records == 0 && !outcome.cancelled && !outcome.failed) {
+  if (outcome.failure && outcome.failure->line() == 0) SetCurrentFile({});
+  else SetCurrentFile(listed_);
+  stoppedAt_ = outcome.cancelled ? std::optional(outcome.percent) : std::nullopt;
+  ShowCaption();
+  if (outcome.records == 0 && !outcome.cancelled && !outcome.failure) {
     Memo1->setPlaceholderText(tr("No data records in %1").arg(QFileInfo(listed_).fileName()));
   }
   if (changedWhileListing_ == FileWatch::Change::Changed) reloadBar_->ShowChanged(listed_);
   if (changedWhileListing_ == FileWatch::Change::Deleted) reloadBar_->ShowDeleted(listed_);
   changedWhileListing_.reset();
+  if (outcome.failure) {
+    RunCommand(this, [&] { throw FailureIn(listed_, *outcome.failure); });
+    return;
+  }
+  // The source shown, or asked for, is made again from what was listed.
+  if (views_->SourceWanted() && !currentFile_.isEmpty() && !outcome.cancelled) {
+    views_->MakeWantedSource(currentFile_, then);
+    return;
+  }
+  if (then) then();
 }
 
 void TForm1::ListAtStart(const QString& fileName) {
-  QTimer::singleShot(0, this, [this, fileName] { RunCommand(this, [this, fileName] { ListFile(fileName); }); });
+  QTimer::singleShot(0, this, [this, fileName] { ListFile(fileName); });
 }
 
 void TForm1::SetCurrentFile(const QString& fileName) {
   currentFile_ = fileName;
   if (fileName.isEmpty()) watch_->Watch({});
-  for (QAction* action : {Reload1, ViewSource1, ViewPart1}) action->setEnabled(!fileName.isEmpty());
-  for (QAction* action : exports_) action->setEnabled(!fileName.isEmpty());
+  EnableCommands();
   ShowCaption();
   if (!fileName.isEmpty()) recent_.Add(fileName);
+}
+
+void TForm1::EnableCommands() {
+  const bool listed = !currentFile_.isEmpty();
+  for (QAction* action : {Reload1, ViewSource1, ViewPart1}) action->setEnabled(listed);
+  for (QAction* action : exports_) action->setEnabled(listed);
+  // The notes are taken in the listed file's source, not in the listing.
+  const bool notes = views_->NotesCanBeTaken();
+  for (QAction* action : {RenameLabel1, Comment1, MarkCode1, MarkData1, Unmark1, CrossReferences1}) {
+    action->setEnabled(notes);
+  }
+  UndoNote1->setEnabled(notes && views_->notes()->CanUndo());
+  RedoNote1->setEnabled(notes && views_->notes()->CanRedo());
 }
 
 void TForm1::RefuseTheListedFile(const QString& target) const {
@@ -464,7 +496,7 @@ void TForm1::Open1Click() {
   // The dialog opens over a listing under way, which runs on; a file chosen ends it.
   if (const auto fileName =
           OpenDialog1->Choose(tr("HEX files (*.hex)|*.HEX|Text files (*.txt)|*.TXT|All files (*.*)|*.*"))) {
-    WhenIdle([this, file = *fileName] { ListFile(file); });
+    ListFile(*fileName);
   }
 }
 
@@ -509,69 +541,52 @@ void TForm1::ExportClick(const p18dis::OutputForm& form) {
 }
 
 void TForm1::ReloadClick() {
-  WhenIdle([this] {
-    if (currentFile_.isEmpty()) return;
-    // A copy: listing again changes the current file.
-    const QString fileName = currentFile_;
-    if (!QFileInfo::exists(fileName)) {
-      reloadBar_->ShowDeleted(fileName);
-      throw CommandFailure(tr("File not found"), tr("in %1").arg(Native(fileName)));
-    }
-    // The view shown stays, the listing or the source made again, with the caret where it was.
-    const Views::Place place = views_->CaretPlace();
-    ListFile(fileName);
-    views_->Return(place);
-  });
+  if (currentFile_.isEmpty()) return;
+  // A copy: listing again changes the current file.
+  const QString fileName = currentFile_;
+  if (!QFileInfo::exists(fileName)) {
+    reloadBar_->ShowDeleted(fileName);
+    throw CommandFailure(tr("File not found"), tr("in %1").arg(Native(fileName)));
+  }
+  // The view shown stays, the listing or the source made again, with the caret where it was.
+  const Views::Place place = views_->CaretPlace();
+  StartListing(fileName, [this, place] { views_->Return(place); });
 }
 
 void TForm1::ViewSourceClick() {
-  // Asked again while the source is made, it stops the making for the listing.
-  if (views_->source()->pump()->Running()) {
-    ViewListingClick();
+  // Again, back to the listing; a source being made is stopped by the gate first.
+  if (views_->SourceShown()) {
+    views_->ShowListing();
     return;
   }
-  WhenIdle([this] {
-    if (views_->SourceShown()) {
-      views_->ShowListing();
-      return;
-    }
-    if (!currentFile_.isEmpty()) views_->ShowSource(currentFile_);
-  });
+  if (!currentFile_.isEmpty()) views_->ShowSource(currentFile_);
 }
 
-void TForm1::ViewListingClick() {
-  WhenIdle([this] { views_->ShowListing(); });
-}
+void TForm1::ViewListingClick() { views_->ShowListing(); }
 
 void TForm1::ViewPartClick() {
-  WhenIdle([this] {
-    if (!currentFile_.isEmpty()) views_->ChoosePart(currentFile_);
-  });
-}
-
-void TForm1::WhenIdle(std::function<void()> command) {
-  // The source being made ends first, then any listing under way.
-  FormPump* source = views_->source()->pump();
-  if (source->Running()) {
-    source->RunWhenIdle([this, command = std::move(command)] { pump_->RunWhenIdle(command); });
-    return;
-  }
-  pump_->RunWhenIdle(std::move(command));
+  if (!currentFile_.isEmpty()) views_->ChoosePart(currentFile_);
 }
 
 void TForm1::ShowCaption() {
-  if (currentFile_.isEmpty()) {
-    setWindowTitle(BaseCaption());
-    return;
+  QString caption = BaseCaption();
+  if (!currentFile_.isEmpty()) {
+    const QString listed = QFileInfo(currentFile_).fileName();
+    // The user kept the edits of another file's source: the caption says whose it is.
+    const std::optional<QString> kept = views_->KeptSourceOf();
+    caption =
+        kept ? tr("%1 - the source of %2, with your edits - %3").arg(listed, QFileInfo(*kept).fileName(), BaseCaption())
+             : tr("%1 - %2").arg(listed, BaseCaption());
+    // A listing ended early says how far it came.
+    if (stoppedAt_) caption = tr("%1 (stopped at %2%) - %3").arg(listed).arg(*stoppedAt_).arg(BaseCaption());
   }
-  const QString listed = QFileInfo(currentFile_).fileName();
-  // The user kept the edits of another file's source: the caption says whose it is.
-  if (const std::optional<QString> kept = views_->KeptSourceOf()) {
-    setWindowTitle(
-        tr("%1 - the source of %2, with your edits - %3").arg(listed, QFileInfo(*kept).fileName(), BaseCaption()));
-    return;
+  // What is being made, and the commands that wait for it.
+  if (gate_->Making() && !making_.isEmpty()) {
+    const QStringList waiting = gate_->Waiting();
+    caption = making_ + (waiting.isEmpty() ? QString() : tr("; %1 waits").arg(waiting.join(tr(", ")))) + " - " +
+              BaseCaption();
   }
-  setWindowTitle(tr("%1 - %2").arg(listed, BaseCaption()));
+  setWindowTitle(caption);
 }
 
 void TForm1::ViewPacksClick() {
@@ -585,11 +600,7 @@ void TForm1::ViewPacksClick() {
   views_->ReadPacks(currentFile_);
 }
 
-void TForm1::Exit1Click() {
-  pump_->Cancel();
-  views_->source()->pump()->Cancel();
-  QCoreApplication::quit();
-}
+void TForm1::Exit1Click() { QCoreApplication::quit(); }
 
 void TForm1::KeysClick() {
   const QString rows[][2] = {

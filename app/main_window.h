@@ -1,7 +1,9 @@
 // The main window: the menu commands that open a HEX file, save the view,
 // export the file's source, list it again, reopen a recent file, switch
 // between the listing and the source view (views/), show the keys and the
-// About box and exit; and the bars around the views.
+// About box and exit; and the bars around the views. Every command comes
+// in through the window's one gate (command_gate), by the rule written
+// beside it where the command is made.
 #pragma once
 
 #include <QMainWindow>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/command_gate.h"
 #include "app/file_watch.h"
 #include "app/form_pump.h"
 #include "app/recent_files.h"
@@ -38,12 +41,13 @@ class TForm1 : public QMainWindow {
   explicit TForm1(p18dis::DecoderState& state, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // Clears the view and shows the listing of `fileName` as it is read, the
-  // window answering all the while; a failure is raised after the lines
-  // listed before it are shown. A file that cannot be opened, or is no
+  // Lists `fileName` as File, Open does, once what is being made has been
+  // stopped: clears the view and shows the listing as it is read, the
+  // window answering all the while; a failure shows in the error box after
+  // the lines listed before it. A file that cannot be opened, or is no
   // regular file, is refused before the view is touched. Escape ends a long
   // listing early, and the caption says so.
-  void ListFile(QString fileName);
+  void ListFile(const QString& fileName);
   // Lists `fileName` once the window is up, as File, Open does; a failure
   // shows in the error box over the window.
   void ListAtStart(const QString& fileName);
@@ -66,12 +70,15 @@ class TForm1 : public QMainWindow {
   void ViewPacksClick();
 
   FindBar* findBar() const { return findBar_; }
+  CommandGate* gate() const { return gate_; }
   ReloadBar* reloadBar() const { return reloadBar_; }
   Views* views() const { return views_; }
   // The file listed last, or empty before any.
   const QString& currentFile() const { return currentFile_; }
   // Whether a listing is under way.
   bool listing() const;
+  // Nothing is being made, and no command waits.
+  bool Idle() const { return gate_->Idle(); }
 
   // The view's font grows or shrinks by `steps` pixels; the size is kept
   // in the settings for the next run.
@@ -88,22 +95,27 @@ class TForm1 : public QMainWindow {
   void CreateView();
   void CreateMenus();
   void CreateShortcuts();
-  QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, const std::function<void()>& handler,
-                      const QKeySequence& keys = {});
+  // Adds the command `name` to `menu`, run through the gate by `rule`.
+  QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, WhileMaking rule,
+                      const std::function<void()>& handler, const QKeySequence& keys = {});
+  QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, WhileMaking rule,
+                      void (TForm1::*handler)(), const QKeySequence& keys = {});
   void CreateNotesMenu();
   // Goes to `address` in the source, shown first where the listing is.
   void GoToInTheSource(p18dis::ByteAddress address);
-  QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, void (TForm1::*handler)(),
-                      const QKeySequence& keys = {});
   void ConnectTheHelpers();
   void ShowRecentFiles();
   void OpenRecent(const QString& fileName);
   // Makes `fileName` the file the window shows, or no file when it is empty.
   void SetCurrentFile(const QString& fileName);
-  // The caption: the file listed, and whose source the source view shows where it is another's.
+  // The caption: the file listed, what is being made and what waits for it,
+  // and whose source the source view shows where it is another's.
   void ShowCaption();
-  // Runs `command` now, or once the source being made and the listing under way have been stopped.
-  void WhenIdle(std::function<void()> command);
+  // Enables and greys every command by what the window holds, in this one place.
+  void EnableCommands();
+  // Starts listing `fileName`, as ListFile does once nothing else is made;
+  // `then` runs once the listing, and the source shown made anew, are whole.
+  void StartListing(const QString& fileName, std::function<void()> then = {});
   // What the window shows once a listing has ended, whole or not.
   void Listed(const FormPump::Outcome& outcome);
   // Refuses to write over the HEX file being listed, with the box that says why.
@@ -143,18 +155,23 @@ class TForm1 : public QMainWindow {
   QAction* Keys1;
   QAction* About1;
 
+  CommandGate* gate_;
   Views* views_;
   RoutinesDock* routines_;
   NotesCommands* notesCommands_;
   FindBar* findBar_;
   ReloadBar* reloadBar_;
   FormPump* pump_;
+  p18dis::DecoderState* state_;
   FileWatch* watch_;
   std::unique_ptr<ScreenFit> fit_;
   QList<QAction*> exports_;  // an entry for each form that the window exports
   RecentFiles recent_;
   QString currentFile_;
-  QString listed_;  // the file of the listing under way, or of the last
+  QString listed_;                      // the file of the listing under way, or of the last
+  std::function<void()> afterListing_;  // of the listing under way
+  QString making_;                      // what the caption says is being made, or empty
+  std::optional<int> stoppedAt_;        // how far the listing came, where Escape ended it
   std::optional<FileWatch::Change> changedWhileListing_;
   int fontPixels_;
 };

@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 #include "app/find_bar.h"
@@ -120,6 +121,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString file = QString::fromLocal8Bit(argv[1]);
+  // Commands return at once; what they make is whole once the window is idle.
+  const auto whole = [](const TForm1& window) {
+    if (!QTest::qWaitFor([&] { return window.Idle(); }, 600000)) throw std::runtime_error("the window never settled");
+  };
   // Notes a run before left would change what is made.
   QFile::remove(file + QStringLiteral(".p18dis"));
 
@@ -149,7 +154,10 @@ int main(int argc, char** argv) {
     QTest::qWait(50);
     try {
       painted.Start();
-      open.push_back(Milliseconds([&] { form.ListFile(file); }));
+      open.push_back(Milliseconds([&] {
+        form.ListFile(file);
+        whole(form);
+      }));
       firstPaint.push_back(painted.Ms());
       if (round == 0) listingMb = ResidentMegabytes() - startMb;
     } catch (const std::exception& failure) {
@@ -181,7 +189,10 @@ int main(int argc, char** argv) {
   LongestStall stall;
   const double beforeSourceMb = ResidentMegabytes();
   stall.Start();
-  const double sourceMs = Milliseconds([&] { viewSource->trigger(); });
+  const double sourceMs = Milliseconds([&] {
+    viewSource->trigger();
+    whole(form);
+  });
   const double stallMs = stall.StopMs();
   const double sourceMb = ResidentMegabytes() - beforeSourceMb;
   std::printf(
@@ -190,7 +201,10 @@ int main(int argc, char** argv) {
       stallMs, sourceMb, listingMb);
   std::vector<double> switches;
   for (int round = 0; round < kRounds; ++round) {
-    switches.push_back(Milliseconds([&] { viewSource->trigger(); }));
+    switches.push_back(Milliseconds([&] {
+      viewSource->trigger();
+      whole(form);
+    }));
   }
   std::printf("source_view_ms=%.1f switch_ms=%.1f (View, Source made, then the median switch)\n", sourceMs,
               Median(switches));
@@ -200,6 +214,7 @@ int main(int argc, char** argv) {
   // the same place; from the change until the view shows it, and the
   // longest the window stops answering meanwhile.
   if (!form.views()->SourceShown()) viewSource->trigger();
+  whole(form);
   NotesBook* notes = form.views()->notes();
   SourceView* source = form.views()->source();
   source->view()->moveCursor(QTextCursor::Start);
@@ -214,12 +229,17 @@ int main(int argc, char** argv) {
     renames.push_back(Milliseconds([&] {
       notes->Change([&](p18dis::Notes& changed) { changed.SetName(address, "renamed" + std::to_string(round)); });
       form.views()->MakeSource(file, false);
+      whole(form);
     }));
     noteStallMs = std::max(noteStallMs, stall.StopMs());
     stall.Start();
-    marks.push_back(Milliseconds([&] { form.findChild<QAction*>(QStringLiteral("MarkData1"))->trigger(); }));
+    marks.push_back(Milliseconds([&] {
+      form.findChild<QAction*>(QStringLiteral("MarkData1"))->trigger();
+      whole(form);
+    }));
     noteStallMs = std::max(noteStallMs, stall.StopMs());
     form.findChild<QAction*>(QStringLiteral("UndoNote1"))->trigger();
+    whole(form);
   }
   QFile::remove(notes->path());
   std::printf(

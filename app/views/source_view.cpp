@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <utility>
 #include <vector>
 
 #include "app/document_text.h"
@@ -45,7 +46,8 @@ SourceView::SourceView(QWidget* parent)
     : QObject(parent), view_(new QPlainTextEdit(parent)), text_(new DocumentText(view_->document())) {
   view_->setObjectName(QStringLiteral("SourceView1"));
   new SourceColours(view_->document());
-  pump_ = new FormPump(parent->window(), view_, text_, nullptr, kBuffersPerTurn);
+  pump_ = new FormPump(parent->window(), view_, text_, kBuffersPerTurn);
+  connect(pump_, &FormPump::finished, this, &SourceView::Made);
   // The source before stays until the new one comes: a file that fails leaves it.
   connect(pump_, &FormPump::firstLinesComing, this, [this] {
     replaced_ = true;
@@ -60,42 +62,40 @@ SourceView::SourceView(QWidget* parent)
        }});
 }
 
-bool SourceView::Make(const QString& hexFile, const std::optional<p18dis::Part>& asked,
-                      const std::optional<p18dis::Part>& chosenBefore, p18dis::PackLibrary* packs,
-                      const p18dis::NotesRead* notes, const QString& notesFile) {
-  std::unique_ptr<p18dis::FileByteSource> file;
+void SourceView::Make(const QString& hexFile, Request request, std::function<void(Ending)> then) {
+  FormPump::Job job;
   try {
-    file = std::make_unique<p18dis::FileByteSource>(QFile::encodeName(hexFile).toStdString());
+    job.file = std::make_unique<p18dis::FileByteSource>(QFile::encodeName(hexFile).toStdString());
   } catch (const p18dis::InputError& failure) {
     throw FailureIn(hexFile, failure);
   }
-  p18dis::FormRequest request{QFileInfo(hexFile).fileName().toStdString(), asked, chosenBefore};
-  request.packs = packs;
-  // The worker tells of the notes as it goes; the window reads what it told once it is done.
-  auto problems = std::make_shared<std::vector<std::string>>();
-  auto made = std::make_shared<p18dis::ModelMade>();
-  const p18dis::NotesRead notesCopy = notes ? *notes : p18dis::NotesRead();
-  if (notes) {
-    request.notes = &notesCopy;
-    request.notesName = QFileInfo(notesFile).fileName().toStdString();
-  }
-  request.warn = [problems](const std::string& problem) { problems->push_back(problem); };
-  request.made = made.get();
+  job.form = &p18dis::FormOf(p18dis::FormKind::Source);
+  job.fileName = hexFile;
+  job.request = {QFileInfo(hexFile).fileName().toStdString(), std::move(request.asked),
+                 std::move(request.chosenBefore)};
+  job.packs = std::move(request.packs);
+  job.notes = std::move(request.notes);
+  if (job.notes) job.request.notesName = QFileInfo(request.notesFile).fileName().toStdString();
+  making_ = hexFile;
+  then_ = std::move(then);
   replaced_ = false;
   view_->setPlaceholderText(tr("Making the source of %1... (Escape stops it)").arg(QFileInfo(hexFile).fileName()));
   // The source coming in is no edit to undo, and undo would keep a second copy of it.
   view_->document()->setUndoRedoEnabled(false);
-  FormPump::Outcome outcome;
-  try {
-    outcome = pump_->Write(p18dis::FormOf(p18dis::FormKind::Source), hexFile, std::move(file), std::move(request));
-  } catch (const p18dis::InputError& failure) {
-    view_->document()->setUndoRedoEnabled(true);
-    view_->setPlaceholderText({});
-    // The source writes nothing of a file it cannot take whole.
-    throw FailureIn(hexFile, failure);
-  }
+  pump_->Start(std::move(job));
+}
+
+void SourceView::Made(const FormPump::Outcome& outcome) {
   view_->document()->setUndoRedoEnabled(true);
   view_->setPlaceholderText({});
+  const auto end = [this](Ending ending) {
+    if (const auto then = std::exchange(then_, nullptr)) then(ending);
+  };
+  if (outcome.failure) {
+    // The source writes nothing of a file it cannot take whole.
+    RunCommand(view_->window(), [&] { throw FailureIn(making_, *outcome.failure); });
+    return end(Ending::Failed);
+  }
   if (outcome.cancelled) {
     // Part of a source is none: it would not assemble to the image.
     if (replaced_) {
@@ -104,20 +104,19 @@ bool SourceView::Make(const QString& hexFile, const std::optional<p18dis::Part>&
       madeFrom_.clear();
       SetSaved();
     }
-    return false;
+    return end(Ending::Stopped);
   }
-  lines_ = pump_->TakeAddressLines();
-  madeFrom_ = hexFile;
-  made_ = std::move(*made);
-  noteProblems_.clear();
-  for (const std::string& problem : *problems) noteProblems_ << QString::fromStdString(problem);
+  lines_ = outcome.lines;
+  madeFrom_ = making_;
+  made_ = outcome.made;
+  warnings_ = outcome.warnings;
   QStringList names;
   if (made_.program) {
     for (const p18dis::NameNote& name : made_.program->notes.names) names << QString::fromStdString(name.name);
   }
   navigator_->SetNames(names);
   SetSaved();
-  return true;
+  end(Ending::Whole);
 }
 
 std::optional<std::pair<p18dis::ByteAddress, p18dis::ByteAddress>> SourceView::BytesOfLines(int first, int last) const {

@@ -10,15 +10,17 @@
 #include <QStringList>
 #include <QTextBlock>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
+#include "app/form_pump.h"
 #include "app/views/address_map.h"
 #include "forms/output_forms.h"
 #include "packs/pack_library.h"
 #include "parts/part.h"
 
 class DocumentText;
-class FormPump;
 class LabelNavigator;
 class QPlainTextEdit;
 class QWidget;
@@ -38,22 +40,29 @@ class SourceView : public QObject {
   DocumentText* text() const { return text_; }
   LabelNavigator* navigator() const { return navigator_; }
 
-  // Makes the source of `hexFile`, read from disk, for the part `asked`
-  // (else the one its name names, else `chosenBefore`, else the default),
-  // replacing the view's text once its first lines are written; returns
-  // once it is whole, the window answering meanwhile. Raises
-  // CommandFailure naming the file, the view left as it was. False when
-  // Escape or a waiting command stopped it: the view then holds the source
-  // before, if none of the new one came in, else none.
-  // With `notes`, read from `notesFile`, where given; what does not hold of
-  // them is in NoteProblems() after.
-  bool Make(const QString& hexFile, const std::optional<p18dis::Part>& asked,
-            const std::optional<p18dis::Part>& chosenBefore, p18dis::PackLibrary* packs,
-            const p18dis::NotesRead* notes = nullptr, const QString& notesFile = {});
+  // What a source is made of and for: the part `asked` (else the one the
+  // file's name names, else `chosenBefore`, else the default), the packs,
+  // and the reader's notes read from `notesFile`, where there are some.
+  struct Request {
+    std::optional<p18dis::Part> asked;
+    std::optional<p18dis::Part> chosenBefore;
+    std::shared_ptr<p18dis::PackLibrary> packs;
+    std::shared_ptr<const p18dis::NotesRead> notes;
+    QString notesFile;
+  };
+  // How a making ended: the source whole in the view; stopped by Escape or
+  // a command, the view then holding the source before if none of the new
+  // one came in, else none; or failed, said in the error box, the view as it was.
+  enum class Ending { Whole, Stopped, Failed };
+  // Starts making the source of `hexFile`, read from disk, replacing the
+  // view's text once its first lines are written; returns at once, the
+  // window answering meanwhile, and calls `then` with how it ended. Raises
+  // CommandFailure naming the file when it cannot be opened.
+  void Make(const QString& hexFile, Request request, std::function<void(Ending)> then);
   // What the source shown was made from: the image and the program.
   const p18dis::ModelMade& made() const { return made_; }
-  // Why notes it was made with do not hold, "FILE:LINE: message".
-  const QStringList& NoteProblems() const { return noteProblems_; }
+  // What the making told of its input: the notes that do not hold, "FILE:LINE: message", and more.
+  const QStringList& Warnings() const { return warnings_; }
   // Goes to the line that holds `address`, remembering the way back.
   void GoTo(p18dis::ByteAddress address);
   // The address of `label`, a label of the source or the reader's name, if the source has it.
@@ -83,6 +92,11 @@ class SourceView : public QObject {
   AddressMap lines_;
   QString madeFrom_;
   p18dis::ModelMade made_;
-  QStringList noteProblems_;
+  QStringList warnings_;
   bool replaced_ = false;  // the source being made has replaced the view's text
+  QString making_;         // the file whose source is being made
+  std::function<void(Ending)> then_;
+
+  // Takes what the making left, once it has ended.
+  void Made(const FormPump::Outcome& outcome);
 };

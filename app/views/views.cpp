@@ -11,9 +11,11 @@
 #include <QTextBlock>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "app/ask.h"
 #include "app/busy_cursor.h"
+#include "app/command_gate.h"
 #include "app/document_text.h"
 #include "app/label_navigator.h"
 #include "app/notes_book.h"
@@ -32,15 +34,23 @@ void PlaceCaret(QPlainTextEdit* view, const QTextBlock& line) {
 
 }  // namespace
 
-Views::Views(QWidget* parent)
+Views::Views(QWidget* parent, CommandGate* gate)
     : QObject(parent),
       window_(parent->window()),
+      gate_(gate),
       stack_(new QStackedWidget(parent)),
       listing_(new QPlainTextEdit(parent)) {
   listing_->setObjectName(QStringLiteral("Memo1"));
   listingText_ = new DocumentText(listing_->document());
   listingLabels_ = new LabelNavigator(listing_, listingText_, ListingLabels());
   source_ = new SourceView(parent);
+  // A source stopped for a command stays shown: the command makes it anew.
+  connect(gate, &CommandGate::stopping, this, [this] { stoppedForACommand_ = source_->pump()->Running(); });
+  // Going to a label waits for the view's text to be whole.
+  for (LabelNavigator* navigator : {listingLabels_, source_->navigator()}) {
+    navigator->SetGate(
+        [gate](std::function<void()> command) { gate->Run(WhileMaking::Wait, tr("Go To"), std::move(command)); });
+  }
   // The source view looks as the listing does, but for its colours.
   for (QPlainTextEdit* view : {listing_, source_->view()}) {
     QPalette colours = view->palette();
@@ -122,24 +132,38 @@ void Views::StartListing(const QString& file) {
 
 void Views::Listed(AddressMap lines) { listingLines_ = std::move(lines); }
 
-bool Views::ShowSource(const QString& file) {
+void Views::ShowSource(const QString& file) {
   const std::optional<p18dis::ByteAddress> address =
       listingLines_.AddressOf(static_cast<std::size_t>(listing_->textCursor().blockNumber()));
-  if (source_->madeFrom() != file) {
-    // The source shows as it comes in.
-    const bool edited = source_->Edited();
-    if (!edited) Show(source_->view());
-    if (!MakeSource(file) || source_->madeFrom() != file) {
-      if (!edited) ShowListing();
-      return false;
-    }
+  sourceWanted_ = true;
+  const auto shown = [this, address] {
+    Show(source_->view());
+    if (address) PlaceCaret(source_->view(), source_->LineOfAddress(*address));
+  };
+  if (source_->madeFrom() == file) return shown();
+  // The source shows as it comes in; kept edits show until it is whole.
+  const bool edited = source_->Edited();
+  if (!edited) Show(source_->view());
+  MakeSource(file, true, [this, file, shown](bool made) {
+    if (made && source_->madeFrom() == file) return shown();
+    // Stopped for a command, it is made again by the command; else the listing shows.
+    if (!stoppedForACommand_) ShowListing();
+  });
+}
+
+void Views::MakeWantedSource(const QString& file, std::function<void()> then) {
+  if (!sourceWanted_ && source_->madeFrom().isEmpty()) {
+    if (then) then();
+    return;
   }
-  Show(source_->view());
-  if (address) PlaceCaret(source_->view(), source_->LineOfAddress(*address));
-  return true;
+  MakeSource(file, true, [this, then](bool made) {
+    if (made && sourceWanted_) Show(source_->view());
+    if (then) then();
+  });
 }
 
 void Views::ShowListing() {
+  sourceWanted_ = false;
   const bool fromSource = SourceShown();
   Show(listing_);
   if (!fromSource) return;
@@ -159,11 +183,15 @@ void Views::ChoosePart(const QString& file) {
   PartDialog chooser(QString::fromStdString(PartFor(file, packs(), partAsked_).part.Name()), packs(), window_);
   chooser.setWindowTitle(tr("Part"));
   if (chooser.exec() != QDialog::Accepted) return;
-  const QString before = partAsked_;
-  partAsked_ = QString::fromStdString(p18dis::LookUpPart(chooser.Part().toStdString(), packs()).canonical);
-  RememberPart(partAsked_);
+  const QString chosen = QString::fromStdString(p18dis::LookUpPart(chooser.Part().toStdString(), packs()).canonical);
+  RememberPart(chosen);
   // The source shown, or made before, is made again for the new part.
-  if (!source_->madeFrom().isEmpty() && !MakeSource(file)) partAsked_ = before;
+  gate_->Run(WhileMaking::Stop, tr("Part"), [this, file, chosen] {
+    const QString before = std::exchange(partAsked_, chosen);
+    MakeWantedSource(file, [this, before] {
+      if (source_->madeFrom().isEmpty()) partAsked_ = before;
+    });
+  });
 }
 
 bool Views::EditsMayGo() {
@@ -172,41 +200,59 @@ bool Views::EditsMayGo() {
                             tr("The source view holds your edits. Make the source anew, and lose them?"));
 }
 
-bool Views::MakeSource(const QString& file, bool askFirst) {
-  if (askFirst && !EditsMayGo()) return false;
-  std::optional<p18dis::Part> asked;
-  if (!partAsked_.isEmpty()) asked = p18dis::LookUpPart(partAsked_.toStdString(), packs()).part;
+void Views::MakeSource(const QString& file, bool askFirst, std::function<void(bool made)> then) {
+  const auto end = [this, then](bool made) {
+    emit sourceMade();
+    if (then) then(made);
+  };
+  if (askFirst && !EditsMayGo()) return end(false);
+  stoppedForACommand_ = false;
+  SourceView::Request request;
+  if (!partAsked_.isEmpty()) request.asked = p18dis::LookUpPart(partAsked_.toStdString(), packs()).part;
+  request.chosenBefore = PartChosenBefore(packs());
+  request.packs = packs_;
+  // The notes are the listed file's; kept edits of another file's source are made with none.
+  const bool listed = IsSameFile(file, listedFile_);
+  if (notes_->Present() && listed) {
+    request.notes = std::make_shared<const p18dis::NotesRead>(notes_->read());
+    request.notesFile = notes_->path();
+  }
   // The source made anew keeps the place shown by its address.
   const std::optional<Place> place = SourceShown() ? std::optional(CaretPlace()) : std::nullopt;
-  // The notes are the listed file's; kept edits of another file's source are made with none.
-  const bool noted = notes_->Present() && IsSameFile(file, listedFile_);
-  const bool made =
-      source_->Make(file, asked, PartChosenBefore(packs()), packs(), noted ? &notes_->read() : nullptr, notes_->path());
-  if (made && IsSameFile(file, listedFile_)) {
-    notes_->SetImage(source_->made().image);
-    notesProblems_ = notes_->problems() + source_->NoteProblems();
-  }
-  ShowPackProblems();
-  if (made && place) Return(*place);
-  // Stopped, the source shown may be gone: the listing shows in its place.
-  if (!made && SourceShown() && source_->madeFrom().isEmpty()) ShowListing();
-  emit sourceMade();
-  return made;
+  source_->Make(file, std::move(request), [this, listed, place, end](SourceView::Ending ending) {
+    const bool made = ending == SourceView::Ending::Whole;
+    if (made && listed) {
+      notes_->SetImage(source_->made().image);
+      notesProblems_ = notes_->problems() + source_->Warnings();
+    }
+    ShowPackProblems();
+    if (made && place) Return(*place);
+    // Stopped by the user, the source shown may be gone: the listing shows in its place.
+    if (!made && !stoppedForACommand_ && source_->madeFrom().isEmpty()) ShowListing();
+    end(made);
+  });
+}
+
+bool Views::NotesCanBeTaken() const {
+  return SourceShown() && !listedFile_.isEmpty() && !KeptSourceOf() &&
+         (source_->pump()->Running() || !source_->madeFrom().isEmpty());
 }
 
 void Views::OpenPacks() {
   std::vector<std::filesystem::path> named;
   if (const QString folder = PacksFolder(); !folder.isEmpty())
     named.emplace_back(QFile::encodeName(folder).toStdString());
-  packs_ = std::make_unique<p18dis::PackLibrary>(p18dis::PackLibrary::Places(
+  packs_ = std::make_shared<p18dis::PackLibrary>(p18dis::PackLibrary::Places(
       named, std::getenv("P18DIS_PACKS"), true, QFile::encodeName(QDir::homePath()).toStdString()));
   problemsShown_ = 0;
 }
 
 void Views::ReadPacks(const QString& file) {
-  OpenPacks();
-  ShowPackProblems();
-  if (!source_->madeFrom().isEmpty() && !file.isEmpty()) MakeSource(file);
+  gate_->Run(WhileMaking::Stop, tr("Packs Folder"), [this, file] {
+    OpenPacks();
+    ShowPackProblems();
+    if (!file.isEmpty()) MakeWantedSource(file);
+  });
 }
 
 void Views::ShowPackProblems() {

@@ -9,12 +9,14 @@
 #include <QString>
 #include <QStringList>
 #include <QTextBlock>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "app/views/address_map.h"
 #include "packs/pack_library.h"
 
+class CommandGate;
 class DocumentText;
 class LabelNavigator;
 class NotesBook;
@@ -29,8 +31,9 @@ class Views : public QObject {
   Q_OBJECT
 
  public:
-  // Makes both views in a stack inside `parent`, the listing shown.
-  explicit Views(QWidget* parent);
+  // Makes both views in a stack inside `parent`, the listing shown; the
+  // commands they start go through `gate`.
+  Views(QWidget* parent, CommandGate* gate);
 
   QStackedWidget* stack() const { return stack_; }
   QPlainTextEdit* listing() const { return listing_; }
@@ -60,9 +63,9 @@ class Views : public QObject {
   void Listed(AddressMap lines);
 
   // Shows the source of `file`, made for it first unless it is, at the
-  // line of the address of the listing's caret; false when the user keeps
-  // the edits of another's source.
-  bool ShowSource(const QString& file);
+  // line of the address of the listing's caret; the listing stays when the
+  // user keeps the edits of another's source, or the making is stopped.
+  void ShowSource(const QString& file);
   // Shows the listing at the line of the address of the source's caret.
   void ShowListing();
   // View, Part...: asks which part the source of `file` is for; the source
@@ -71,14 +74,24 @@ class Views : public QObject {
   // The device packs that name the parts gputils lacks: those in the folder
   // the settings keep (View, Packs Folder...) and those P18DIS_PACKS lists;
   // else those MPLAB X keeps. Read anew, with the source of `file` made
-  // before made again; what is wrong with them is shown in a box over the window.
+  // before made again; what is wrong with them is shown in a box over the
+  // window. A source being made keeps the packs it was started with.
   void ReadPacks(const QString& file);
   p18dis::PackLibrary* packs() const { return packs_.get(); }
-  // Makes the source of `file` anew, for the part the one order of choosing
-  // gives, the source shown keeping its place by address; asks first when
-  // the source view holds edits. False when the user keeps them, or stops
-  // the making.
-  bool MakeSource(const QString& file, bool askFirst = true);
+  // Starts making the source of `file` anew, for the part the one order of
+  // choosing gives, the source shown keeping its place by address; asks
+  // first when the source view holds edits. Then calls `then` with whether
+  // it was made: false when the user keeps the edits, or the making is
+  // stopped or fails. Runs while nothing else is made: the gate sees to it.
+  void MakeSource(const QString& file, bool askFirst = true, std::function<void(bool made)> then = {});
+  // Makes the source of `file` anew where it is wanted (shown, or asked for
+  // and being made) or was made before, shown again where it is wanted; then `then`.
+  void MakeWantedSource(const QString& file, std::function<void()> then = {});
+  // Whether the source is what the user asked to see: shown, or being made to be shown.
+  bool SourceWanted() const { return sourceWanted_; }
+  // Whether the notes commands may be taken: the source view shows the
+  // listed file's source, made or being made.
+  bool NotesCanBeTaken() const;
   // Whether the user lets the source view's edits go, where it holds any.
   bool EditsMayGo();
   const QString& listedFile() const { return listedFile_; }
@@ -111,6 +124,7 @@ class Views : public QObject {
   QTextBlock LineShownAt(p18dis::ByteAddress address) const;
 
   QWidget* window_;
+  CommandGate* gate_;
   QStackedWidget* stack_;
   QPlainTextEdit* listing_;
   DocumentText* listingText_;
@@ -126,8 +140,10 @@ class Views : public QObject {
   // Shows, in a box over the window, what is wrong with the packs that no box has shown yet.
   void ShowPackProblems();
 
-  QString partAsked_;  // by View, Part... for the listed file, or empty
+  QString partAsked_;                // by View, Part... for the listed file, or empty
+  bool stoppedForACommand_ = false;  // the source being made, by the gate
+  bool sourceWanted_ = false;
   QString listedFile_;
-  std::unique_ptr<p18dis::PackLibrary> packs_;
+  std::shared_ptr<p18dis::PackLibrary> packs_;
   std::size_t problemsShown_ = 0;
 };

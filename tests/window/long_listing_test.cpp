@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/command_gate.h"
 #include "app/main_window.h"
 #include "app/reload_bar.h"
 #include "support/test_support.h"
@@ -62,19 +63,16 @@ class LongListingTest : public QObject {
 
   void escapeInTheViewEndsTheListingAndTheCaptionSaysSo() {
     struct Seen {
-      bool saveAsEnabled = true;
       bool exportEnabled = true;
       int lines = 0;
     } seen;
     OnceLinesShow([&] {
-      seen = {form_.Action("SaveAs")->isEnabled(), form_.Action("ExportSource1")->isEnabled(),
-              form_.Memo1()->blockCount()};
+      seen = {form_.Action("ExportSource1")->isEnabled(), form_.Memo1()->blockCount()};
       // Typed while the listing runs: never merged into its lines.
       QTest::keyClicks(form_.Memo1(), QStringLiteral("xyz"));
       QTest::keyClick(form_.Memo1(), Qt::Key_Escape);
     });
-    form_->ListFile(file_);
-    QVERIFY(!seen.saveAsEnabled);
+    QVERIFY(form_.List(file_));
     QVERIFY(!seen.exportEnabled);
     const int lines = form_.Memo1()->blockCount();
     QVERIFY2(lines >= seen.lines && lines < kLines, qPrintable(QString::number(lines)));
@@ -93,7 +91,7 @@ class LongListingTest : public QObject {
     QVERIFY(form_.Memo1()->placeholderText().isEmpty());
 
     // The next whole listing takes the mark off.
-    form_->ListFile(file_);
+    QVERIFY(form_.List(file_));
     QCOMPARE(form_.Memo1()->blockCount(), kLines);
     QCOMPARE(form_->windowTitle(), Caption());
   }
@@ -107,7 +105,7 @@ class LongListingTest : public QObject {
       QTest::keyClick(form_.Menu("File1"), Qt::Key_Escape);
       menuClosed = !form_.Menu("File1")->isVisible();
     });
-    form_->ListFile(file_);
+    QVERIFY(form_.List(file_));
     QVERIFY(menuClosed);
     QCOMPARE(form_.Memo1()->blockCount(), kLines);
     QCOMPARE(form_->windowTitle(), Caption());
@@ -134,7 +132,7 @@ class LongListingTest : public QObject {
     };
     for (const auto& open : opens) {
       OnceLinesShow(open);
-      form_->ListFile(file_);
+      QVERIFY(form_.List(file_));
       QCOMPARE(form_.Memo1()->blockCount(), kLines);
       QCOMPARE(form_->windowTitle(), Caption());
     }
@@ -158,7 +156,7 @@ class LongListingTest : public QObject {
         change.change("rebuilt.hex");
         shownWhileListing = form_->reloadBar()->isVisible();
       });
-      form_->ListFile(file);
+      QVERIFY(form_.List(file));
       QVERIFY(!shownWhileListing);
       QTRY_VERIFY_WITH_TIMEOUT(form_->reloadBar()->isVisible(), 5000);
       QVERIFY2(form_->reloadBar()->message().contains(QLatin1String(change.words)),
@@ -167,20 +165,43 @@ class LongListingTest : public QObject {
   }
 
   void reloadDuringAListingEndsItAndListsAgain() {
-    form_->ListFile(file_);
+    QVERIFY(form_.List(file_));
     QCOMPARE(form_.Memo1()->blockCount(), kLines);
     form_.Memo1()->setPlainText(QStringLiteral("edited"));
+    // The lines of each listing as it ends, between the two.
+    QList<int> ended;
+    connect(form_->gate(), &CommandGate::changed, this, [&] {
+      if (!form_->gate()->Making()) ended << form_.Memo1()->blockCount();
+    });
     OnceLinesShow([&] { form_.Action("Reload1")->trigger(); });
-    form_->ListFile(file_);
-    QVERIFY(form_.Memo1()->blockCount() < kLines);
-    // The reload runs once the cancelled listing has ended.
-    QTRY_COMPARE_WITH_TIMEOUT(form_.Memo1()->blockCount(), kLines, 60'000);
-    QTRY_VERIFY(!form_->listing());
+    QVERIFY(form_.List(file_));
+    // The listing was stopped for the reload, which ran once it had ended.
+    QVERIFY2(!ended.isEmpty() && ended.first() < kLines, qPrintable(QString::number(ended.value(0))));
+    QCOMPARE(form_.Memo1()->blockCount(), kLines);
+    QVERIFY(!form_.Memo1()->toPlainText().contains(QStringLiteral("edited")));
+    QVERIFY(!form_->listing());
+  }
+
+  // Save As during a listing waits for it, says so, and saves it whole.
+  void saveAsDuringAListingWaitsForItWhole() {
+    const QString saved = QString::fromStdString((directory_->path() / "whole.asm").string());
+    QString caption;
+    ModalDriver driver;
+    driver.Then<QFileDialog>(p18dis::testing::ChooseFile(saved));
+    OnceLinesShow([&] {
+      form_.Action("SaveAs")->trigger();
+      caption = form_->windowTitle();
+    });
+    QVERIFY(driver.Run([&] { form_->ListFile(file_); }));
+    QVERIFY2(caption.contains(QStringLiteral("Save As waits")), qPrintable(caption));
+    QCOMPARE(form_.Memo1()->blockCount(), kLines);
+    QCOMPARE(p18dis::testing::ReadBytes(saved.toStdString()),
+             p18dis::testing::WithCrLf(form_.Memo1()->toPlainText().toStdString() + "\n"));
   }
 
   // Undo takes back the user's edits, never the listing itself.
   void theListingIsNoEditToUndo() {
-    form_->ListFile(file_);
+    QVERIFY(form_.List(file_));
     QVERIFY(!form_.Memo1()->document()->isUndoAvailable());
     form_.Memo1()->moveCursor(QTextCursor::End);
     QTest::keyClicks(form_.Memo1(), QStringLiteral("!"));

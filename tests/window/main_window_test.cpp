@@ -211,7 +211,7 @@ class MainWindowTest : public QObject {
         {open(fifo), fifo, QStringLiteral("Not a regular file.")},
         {reloadAsFolder, listed, QStringLiteral("Is a folder.")},
     };
-    form_->ListFile(listed);
+    QVERIFY(form_.List(listed));
     QTest::keyClicks(form_.Memo1(), QStringLiteral("my note "));
     const QString edited = form_.Memo1()->toPlainText();
     for (const auto& refused : cases) {
@@ -393,9 +393,9 @@ class MainWindowTest : public QObject {
     QStringList files;
     for (int i = 0; i < 10; ++i) {
       files.prepend(QString::fromStdString(directory_->Write("f" + std::to_string(i) + ".hex", ":020000002A0EC6\n")));
-      form_->ListFile(files.front());
+      QVERIFY(form_.List(files.front()));
     }
-    form_->ListFile(files[3]);  // listed again: first once more
+    QVERIFY(form_.List(files[3]));  // listed again: first once more
     QStringList expected = files.mid(0, 8);
     expected.move(3, 0);
     QCOMPARE(RecentEntries(), expected);
@@ -415,6 +415,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(RecentEntries(), expected);
 
     form_.Menu("RecentFiles1")->actions().at(0)->trigger();
+    QVERIFY(form_.Settle());
     QCOMPARE(form_->currentFile(), expected[0]);
   }
 
@@ -426,7 +427,7 @@ class MainWindowTest : public QObject {
     QStringList files;
     for (int i = 0; i < 3; ++i) {
       files.prepend(QString::fromStdString(directory_->Write("f" + std::to_string(i) + ".hex", ":020000002A0EC6\n")));
-      form_->ListFile(files.front());
+      QVERIFY(form_.List(files.front()));
     }
     QCOMPARE(RecentEntries(), files);
   }
@@ -443,18 +444,19 @@ class MainWindowTest : public QObject {
 
   void f5ListsTheFileAgain() {
     const std::string file = directory_->Write("fw.hex", ":020000002A0EC6\n");
-    form_->ListFile(QString::fromStdString(file));
+    QVERIFY(form_.List(QString::fromStdString(file)));
     directory_->Write("fw.hex", ":02000000816E0F\n");
     QVERIFY(form_.Action("Reload1")->isEnabled());
     form_.Memo1()->setFocus();
     QTest::keyClick(form_.Memo1(), Qt::Key_F5);
+    QVERIFY(form_.Settle());
     QCOMPARE(form_.Memo1()->toPlainText(), QStringLiteral("L_0000\tMOVWF\tPORTB,A"));
   }
 
   // A firmware file rebuilt on disk is offered for listing, never listed by itself.
   void changedFileIsOfferedAndEditsStay() {
     const QString file = QString::fromStdString(directory_->Write("fw.hex", ":020000002A0EC6\n"));
-    form_->ListFile(file);
+    QVERIFY(form_.List(file));
     form_.Memo1()->moveCursor(QTextCursor::End);
     QTest::keyClicks(form_.Memo1(), QStringLiteral("\t; mine"));
     directory_->Write("fw.hex", ":02000000816E0F\n");
@@ -462,6 +464,7 @@ class MainWindowTest : public QObject {
     QVERIFY(form_->reloadBar()->geometry().bottom() <= form_.Memo1()->mapTo(form_->centralWidget(), QPoint()).y());
     QCOMPARE(form_.Memo1()->toPlainText(), QStringLiteral("L_0000\tMOVLW\tH'2A'\t\t; d'42'\t; mine"));
     QTest::mouseClick(form_->reloadBar()->reload(), Qt::LeftButton);
+    QVERIFY(form_.Settle());
     QCOMPARE(form_.Memo1()->toPlainText(), QStringLiteral("L_0000\tMOVWF\tPORTB,A"));
     QVERIFY(!form_->reloadBar()->isVisible());
   }
@@ -485,7 +488,7 @@ class MainWindowTest : public QObject {
 
   // The part comes from the file name, else the last one chosen; a name that is no part is not taken.
   void exportSourceAsksForThePart() {
-    form_->ListFile(QString::fromStdString(directory_->Write("pic18f4550-usb.hex", ":020000006D6E23\n")));
+    QVERIFY(form_.List(QString::fromStdString(directory_->Write("pic18f4550-usb.hex", ":020000006D6E23\n"))));
     QString offered, problem;
     ModalDriver driver;
     driver.Then<PartDialog>([&](PartDialog* dialog) {
@@ -506,7 +509,7 @@ class MainWindowTest : public QObject {
     QVERIFY(source.find("\tLIST\tP=18F2550\r\n") != std::string::npos);
     QVERIFY(source.find("\tMOVWF\tUCON,A\r\n") != std::string::npos);
 
-    form_->ListFile(Demo());
+    QVERIFY(form_.List(Demo()));
     ModalDriver again;
     again.Then<PartDialog>([&](PartDialog* dialog) {
       offered = dialog->Part();
@@ -520,7 +523,7 @@ class MainWindowTest : public QObject {
   // (a typo such as 18F2250 for 18F2550 names its likely part); Enter on a
   // name the completion offers takes it at once.
   void exportSourceWarnsBeforeAPartWithoutDataAndEnterTakesACompletion() {
-    form_->ListFile(Demo());
+    QVERIFY(form_.List(Demo()));
     QString warning;
     ModalDriver driver;
     driver.Then<PartDialog>([&](PartDialog* dialog) {
@@ -562,7 +565,7 @@ class MainWindowTest : public QObject {
 
   void exportSourceOfABadRecordSaysWhereAndWritesNothing() {
     const QString bad = QString::fromStdString(directory_->Write("bad.hex", ":020000002A0EC6\n:020000002A0EC7\n"));
-    form_->ListFile(bad);  // the listing does not check checksums
+    QVERIFY(form_.List(bad));  // the listing does not check checksums
     SeenBox box;
     ModalDriver driver;
     driver.Then<PartDialog>(AcceptPart());
@@ -616,7 +619,7 @@ class MainWindowTest : public QObject {
     const std::string original = ReadBytes(SourcePath("examples/demo.hex"));
     const QString hex = QString::fromStdString(directory_->Write("fw.hex", original));
     std::filesystem::create_symlink(hex.toStdString(), directory_->path() / "link.hex");
-    form_->ListFile(hex);
+    QVERIFY(form_.List(hex));
     for (QAction* command : {form_.Action("SaveAs"), form_.Action("ExportSource1")}) {
       for (const QString& target : {hex, InDirectory(*directory_, "link.hex")}) {
         SeenBox box;
@@ -636,7 +639,7 @@ class MainWindowTest : public QObject {
 
   // Export, unlike Save As, asks before it replaces a file; No is the default and Escape keeps it.
   void exportAsksBeforeReplacingAFile() {
-    form_->ListFile(Demo());
+    QVERIFY(form_.List(Demo()));
     const QString existing = QString::fromStdString(directory_->Write("mine.asm", "precious"));
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     ModalDriver driver;
@@ -661,7 +664,7 @@ class MainWindowTest : public QObject {
   void reloadOfADeletedFileKeepsTheListingAndTheCaption() {
     const QString file =
         QString::fromStdString(directory_->Write("fw.hex", ReadBytes(SourcePath("examples/demo.hex"))));
-    form_->ListFile(file);
+    QVERIFY(form_.List(file));
     std::filesystem::remove(file.toStdString());
     QTRY_VERIFY_WITH_TIMEOUT(form_->reloadBar()->isVisible(), 5000);
     QVERIFY2(form_->reloadBar()->message().contains(QStringLiteral("fw.hex was deleted")),
@@ -680,7 +683,7 @@ class MainWindowTest : public QObject {
   // What make clean, then make, does: the new file is watched as the old one was.
   void aFileDeletedAndMadeAgainStaysWatched() {
     const QString file = QString::fromStdString(directory_->Write("fw.hex", ":020000002A0EC6\n"));
-    form_->ListFile(file);
+    QVERIFY(form_.List(file));
     std::filesystem::remove(file.toStdString());
     QTRY_VERIFY_WITH_TIMEOUT(form_->reloadBar()->message().contains(QStringLiteral("was deleted")), 5000);
     directory_->Write("fw.hex", ":02000000816E0F\n");
@@ -695,7 +698,7 @@ class MainWindowTest : public QObject {
   // away until the content changes.
   void onlyAChangedContentIsOffered() {
     const QString file = QString::fromStdString(directory_->Write("fw.hex", ":020000002A0EC6\n"));
-    form_->ListFile(file);
+    QVERIFY(form_.List(file));
     auto* system = form_->findChild<FileWatch*>()->findChild<QFileSystemWatcher*>();
     QSignalSpy fileReports(system, &QFileSystemWatcher::fileChanged);
     QSignalSpy folderReports(system, &QFileSystemWatcher::directoryChanged);
@@ -716,7 +719,7 @@ class MainWindowTest : public QObject {
 
   void theReloadBarNeverWidensTheWindow() {
     const QString file = QString::fromStdString(directory_->Write(std::string(62, 'n') + ".hex", ":020000002A0EC6\n"));
-    form_->ListFile(file);
+    QVERIFY(form_.List(file));
     form_->resize(420, form_->height());
     const int width = form_->width();
     form_->reloadBar()->ShowChanged(file);
@@ -734,12 +737,13 @@ class MainWindowTest : public QObject {
       lines += record;
     }
     const QString file = QString::fromStdString(directory_->Write("long.hex", lines));
-    form_->ListFile(file);
+    QVERIFY(form_.List(file));
     QTextCursor caret(form_->views()->listingLabels()->LineOf(QStringLiteral("L_0400")));
     caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 9);
     form_.Memo1()->setTextCursor(caret);
     form_.Memo1()->verticalScrollBar()->setValue(0x400 - 7);
     form_.Action("Reload1")->trigger();
+    QVERIFY(form_.Settle());
     QCOMPARE(form_.Memo1()->textCursor().block().text().left(7), QStringLiteral("L_0400\t"));
     QCOMPARE(form_.Memo1()->textCursor().positionInBlock(), 9);
     QCOMPARE(form_.Memo1()->verticalScrollBar()->value(), 0x400 - 7);
@@ -747,6 +751,7 @@ class MainWindowTest : public QObject {
     // Where the caret's label is gone, as near as the new listing allows.
     directory_->Write("long.hex", lines.substr(0, lines.size() / 2));
     form_.Action("Reload1")->trigger();
+    QVERIFY(form_.Settle());
     QCOMPARE(form_.Memo1()->textCursor().blockNumber(), form_.Memo1()->blockCount() - 1);
   }
 
@@ -774,8 +779,8 @@ class MainWindowTest : public QObject {
     std::filesystem::create_directories(directory_->path() / std::string(120, 'd'));
     const QString deep = InDirectory(*directory_, (std::string(120, 'd') + "/deep.hex").c_str());
     directory_->Write(std::string(120, 'd') + "/deep.hex", ":020000002A0EC6\n");
-    form_->ListFile(ampersand);
-    form_->ListFile(deep);
+    QVERIFY(form_.List(ampersand));
+    QVERIFY(form_.List(deep));
     emit form_.Menu("RecentFiles1")->aboutToShow();
     const QList<QAction*> entries = form_.Menu("RecentFiles1")->actions();
     QCOMPARE(entries.size(), 2);

@@ -17,8 +17,16 @@
 
 namespace p18dis::testing {
 
+// The longest a test waits for the window to do what it was asked: far
+// more than it takes on a busy machine, so that a hang fails the test.
+inline constexpr int kLongestWait = 120000;
+
 class ModalDriver {
  public:
+  // What a run waits for once its command has returned, besides its
+  // steps: the window idle, every command it started through. None: nothing.
+  static inline std::function<bool()> settled;
+
   ModalDriver() {
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
@@ -39,8 +47,12 @@ class ModalDriver {
   bool Run(const std::function<void()>& command) {
     timer_.start();
     command();
+    // The window runs what the command started on its own: the boxes it
+    // shows then are handled as they come up.
+    const bool settledInTime =
+        QTest::qWaitFor([this] { return stuck_ || (steps_.empty() && (!settled || settled())); }, kLongestWait);
     timer_.stop();
-    return steps_.empty() && !stuck_;
+    return settledInTime && steps_.empty() && !stuck_;
   }
 
  private:

@@ -76,7 +76,7 @@ class NavigationTest : public QObject {
   void init() {
     QVERIFY(form_.Start());
     view_ = form_.Memo1();
-    form_->ListFile(Demo());
+    QVERIFY(form_.List(Demo()));
     view_->setFocus();
   }
 
@@ -316,7 +316,7 @@ class NavigationTest : public QObject {
     PlaceCursor(QStringLiteral("L_0035"), QStringLiteral("L_0010"));
     QTest::keyClick(view_, Qt::Key_F12);
     ScratchDirectory directory;
-    form_->ListFile(QString::fromStdString(directory.Write("other.hex", ":080000002A0E2A0E2A0E2A0E8E\n")));
+    QVERIFY(form_.List(QString::fromStdString(directory.Write("other.hex", ":080000002A0E2A0E2A0E2A0E8E\n"))));
     view_->moveCursor(QTextCursor::End);
     const int position = view_->textCursor().position();
     QTest::keyClick(view_, Qt::Key_Left, Qt::AltModifier);

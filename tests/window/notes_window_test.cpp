@@ -79,8 +79,9 @@ class NotesWindowTest : public QObject {
   }
   bool HasLine(const QString& line) const { return Source()->toPlainText().split(u'\n').contains(line); }
   void ShowTheSource() {
-    form_->ListFile(file_);
+    QVERIFY(form_.List(file_));
     if (!form_->views()->SourceShown()) QTest::keyClick(form_.Memo1(), Qt::Key_U, Qt::ControlModifier);
+    QVERIFY(form_.Settle());
     QVERIFY(form_->views()->SourceShown());
   }
 
@@ -120,18 +121,21 @@ class NotesWindowTest : public QObject {
     PutCaretOn(QStringLiteral("C_0066\tBNN"), QStringLiteral("\tBRA\tC_0034"));
     Activate();
     QTest::keyClick(Source(), Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(form_.Settle());
     QVERIFY(!Source()->toPlainText().contains(QStringLiteral("\tBNN\t")));
     QVERIFY(NotesFile().contains(QStringLiteral("\ndata 0066 006A\n")));
 
     QTest::keyClick(Source(), Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(form_.Settle());
     QVERIFY(HasLine(QStringLiteral("C_0066\tBNN\tC_006A")));
     QVERIFY(!NotesFile().contains(QStringLiteral("\ndata ")));
     QTest::keyClick(Source(), Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(form_.Settle());
     QVERIFY(!Source()->toPlainText().contains(QStringLiteral("\tBNN\t")));
 
     // Export Source writes the notes too, the part the notes name offered.
     directory_->Write("pic18f4550-demo.hex.p18dis", NotesFile().toStdString() + "part 18F4520\n");
-    form_->ListFile(file_);
+    QVERIFY(form_.List(file_));
     QVERIFY(Source()->toPlainText().contains(QStringLiteral("; Written for the 18F4520, which the notes name.")));
     QString offered;
     ModalDriver exporting;
@@ -153,6 +157,7 @@ class NotesWindowTest : public QObject {
 
     // Exit asks nothing; the next run finds every note.
     form_.Action("Exit1")->trigger();
+    QVERIFY(form_.Settle());
     form_.Restart();
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -215,6 +220,7 @@ class NotesWindowTest : public QObject {
 
   void theRoutinesAreListedFilteredAndGoneTo() {
     form_.Action("ViewRoutines1")->trigger();
+    QVERIFY(form_.Settle());
     auto* dock = form_.Named<RoutinesDock>("Routines1");
     QVERIFY(dock->isVisible());
     QTreeWidget* list = dock->list();

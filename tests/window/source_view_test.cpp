@@ -74,7 +74,7 @@ class SourceViewTest : public QObject {
     file_ =
         QString::fromStdString(directory_->Write("pic18f4550-demo.hex", ReadBytes(SourcePath("examples/demo.hex"))));
     QVERIFY(form_.Start());
-    form_->ListFile(file_);
+    QVERIFY(form_.List(file_));
   }
   void cleanup() {
     form_.reset();
@@ -85,6 +85,7 @@ class SourceViewTest : public QObject {
     const QString listing = form_.Memo1()->toPlainText();
     PutCaretOn(form_.Memo1(), QStringLiteral("L_0023"));
     QTest::keyClick(form_.Memo1(), Qt::Key_U, Qt::ControlModifier);
+    QVERIFY(form_.Settle());
     QVERIFY(form_->views()->SourceShown());
     QVERIFY(form_.Action("ViewSource1")->isChecked());
     QVERIFY(Source()->hasFocus() || !form_->isActiveWindow());
@@ -100,6 +101,7 @@ class SourceViewTest : public QObject {
     QTest::keyClick(Source(), Qt::Key_Down);
     QVERIFY(CaretLine(Source()).startsWith(QStringLiteral("\tCALL\tC_006E,FAST")));
     QTest::keyClick(Source(), Qt::Key_U, Qt::ControlModifier);
+    QVERIFY(form_.Settle());
     QVERIFY(!form_->views()->SourceShown());
     QVERIFY(form_.Action("ViewListing1")->isChecked());
     QVERIFY2(CaretLine(form_.Memo1()).startsWith(QStringLiteral("L_0025\tCALL")), qPrintable(CaretLine(form_.Memo1())));
@@ -116,7 +118,7 @@ class SourceViewTest : public QObject {
                               HexRecord(0x0000, 0x04, {0x00, 0x01}) +
                               HexRecord(0x129A, 0x00, {0x2A, 0x0E, 0x12, 0x00}) +  // MOVLW 2Ah, RETURN
                               HexRecord(0x0000, 0x01, {});
-    form_->ListFile(QString::fromStdString(directory_->Write("pic18f4550-far.hex", image)));
+    QVERIFY(form_.List(QString::fromStdString(directory_->Write("pic18f4550-far.hex", image))));
     const struct {
       QString listing;
       QString source;
@@ -126,17 +128,20 @@ class SourceViewTest : public QObject {
     for (const auto& place : places) {
       PutCaretOn(form_.Memo1(), place.listing.section(QLatin1Char('\t'), 0, 0));
       QTest::keyClick(form_.Memo1(), Qt::Key_U, Qt::ControlModifier);
+      QVERIFY(form_.Settle());
       QVERIFY(form_->views()->SourceShown());
       QVERIFY2(CaretLine(Source()).startsWith(place.source), qPrintable(CaretLine(Source())));
       // And back from the source's line to the listing's.
       form_.Memo1()->moveCursor(QTextCursor::End);
       QTest::keyClick(Source(), Qt::Key_U, Qt::ControlModifier);
+      QVERIFY(form_.Settle());
       QVERIFY2(CaretLine(form_.Memo1()).startsWith(place.listing), qPrintable(CaretLine(form_.Memo1())));
     }
   }
 
   void labelsOfNotesAndByteAddressesAreFollowed() {
     form_.Action("ViewSource1")->trigger();
+    QVERIFY(form_.Settle());
     // F12 on any part of a place a "called from" note names, its offset
     // too: the place, 4 bytes on from C_0046, not the routine the note is of.
     const QTextBlock note = Source()->document()->find(QStringLiteral("; C_006E: called from C_0046+4")).block();
@@ -196,6 +201,7 @@ class SourceViewTest : public QObject {
 
   void coloursTellThePartsOfALine() {
     form_.Action("ViewSource1")->trigger();
+    QVERIFY(form_.Settle());
     const QTextBlock line = form_->views()->source()->navigator()->LineOf(QStringLiteral("C_0020"));
     QVERIFY(line.text().startsWith(QStringLiteral("C_0020\tMOVLW\tH'2A'\t\t; d'42'")));
     const auto colourAt = [&](int column) {
@@ -248,6 +254,7 @@ class SourceViewTest : public QObject {
   // Long lines stay whole, the view scrolling sideways; the listing wraps as it always has.
   void theSourceDoesNotWrap() {
     form_.Action("ViewSource1")->trigger();
+    QVERIFY(form_.Settle());
     QCOMPARE(Source()->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(Source()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(form_.Memo1()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
@@ -258,6 +265,7 @@ class SourceViewTest : public QObject {
 
   void saveAsWritesTheSourceAsItStands() {
     form_.Action("ViewSource1")->trigger();
+    QVERIFY(form_.Settle());
     Source()->moveCursor(QTextCursor::End);
     QTest::keyClick(Source(), Qt::Key_Return);
     QTest::keyClicks(Source(), QStringLiteral("; my note"));
@@ -274,6 +282,7 @@ class SourceViewTest : public QObject {
   // A new part makes the source again; the user's edits are asked for first.
   void aNewPartAsksBeforeTheEditsGo() {
     form_.Action("ViewSource1")->trigger();
+    QVERIFY(form_.Settle());
     Source()->moveCursor(QTextCursor::End);
     QTest::keyClick(Source(), Qt::Key_Return);
     QTest::keyClicks(Source(), QStringLiteral("; my note"));
@@ -296,12 +305,13 @@ class SourceViewTest : public QObject {
     packs.Write("Microchip/PIC18F-X_DFP/1.0.0/edc/PIC18F16Q99.PIC",
                 ReadBytes(std::string(P18DIS_TEST_PACKS) + "/PIC18F16Q99.PIC"));
     using p18dis::testing::HexRecord;
-    form_->ListFile(QString::fromStdString(
-        directory_->Write("fw-pic18f16q99.hex", HexRecord(0, 0, {0xD8, 0xA4, 0x12, 0x00}) + HexRecord(0, 1, {}))));
+    QVERIFY(form_.List(QString::fromStdString(
+        directory_->Write("fw-pic18f16q99.hex", HexRecord(0, 0, {0xD8, 0xA4, 0x12, 0x00}) + HexRecord(0, 1, {})))));
     ModalDriver driver;
     driver.Then<QFileDialog>(ChooseFile(QString::fromStdString(packs.path().string())));
     QVERIFY(driver.Run([&] { form_.Action("ViewPacks1")->trigger(); }));
     form_.Action("ViewSource1")->trigger();
+    QVERIFY(form_.Settle());
     QVERIFY2(Source()->toPlainText().contains(QStringLiteral("\tBTFSS\tSTATUS,Z,A\n")),
              qPrintable(Source()->toPlainText()));
     QVERIFY(Source()->toPlainText().contains(QStringLiteral("device pack PIC18F-X_DFP 1.0.0")));
@@ -317,8 +327,10 @@ class SourceViewTest : public QObject {
 
   void reloadKeepsTheSourceViewAndItsPlace() {
     form_.Action("ViewSource1")->trigger();
+    QVERIFY(form_.Settle());
     PutCaretOn(Source(), QStringLiteral("C_006A"), 3);
     form_.Action("Reload1")->trigger();
+    QVERIFY(form_.Settle());
     QVERIFY(form_->views()->SourceShown());
     QVERIFY(CaretLine(Source()).startsWith(QStringLiteral("C_006A\tGOTO")));
     QCOMPARE(Source()->textCursor().positionInBlock(), 3);
@@ -353,13 +365,14 @@ class SourceViewTest : public QObject {
       image += p18dis::testing::HexRecord(static_cast<std::uint16_t>(address), 0x00, bytes);
     }
     image += p18dis::testing::HexRecord(0, 0x01, {});
-    form_->ListFile(QString::fromStdString(directory_->Write("pic18f4550-long.hex", image)));
+    QVERIFY(form_.List(QString::fromStdString(directory_->Write("pic18f4550-long.hex", image))));
     const QString caption = form_->windowTitle();
     int stopped = 0;
     connect(form_->views()->source()->pump(), &FormPump::firstLinesComing, this, [&] {
       if (stopped++ == 0) QTest::keyClick(Source(), Qt::Key_Escape);
     });
     form_.Action("ViewSource1")->trigger();
+    QVERIFY(form_.Settle());
     QCOMPARE(stopped, 1);
     QVERIFY(!form_->views()->SourceShown());
     QVERIFY(form_->views()->source()->madeFrom().isEmpty());
@@ -368,6 +381,7 @@ class SourceViewTest : public QObject {
     QVERIFY(form_.Action("SaveAs")->isEnabled());
 
     form_.Action("ViewSource1")->trigger();
+    QVERIFY(form_.Settle());
     QVERIFY(form_->views()->SourceShown());
     QVERIFY(Source()->toPlainText().endsWith(QStringLiteral("\tEND")));
     QVERIFY(!form_->views()->source()->Edited());
@@ -377,6 +391,7 @@ class SourceViewTest : public QObject {
   // the view say whose source it is, until the listing shows again.
   void editsKeptForAnotherFileAreSaidToBeItsSource() {
     form_.Action("ViewSource1")->trigger();
+    QVERIFY(form_.Settle());
     QTest::keyClicks(Source(), QStringLiteral("; mine"));
     const QString other = QString::fromStdString(directory_->Write("other.hex", ":020000002A0EC6\n"));
     ModalDriver driver;
@@ -392,6 +407,7 @@ class SourceViewTest : public QObject {
         notice->text().startsWith(QStringLiteral("This is the source of pic18f4550-demo.hex, kept with your edits")),
         qPrintable(notice->text()));
     form_.Action("ViewListing1")->trigger();
+    QVERIFY(form_.Settle());
     QVERIFY(!notice->isVisible());
     QCOMPARE(form_->windowTitle(), QStringLiteral("other.hex - Microchip 18FXX2 disassembler"));
   }

@@ -12,8 +12,9 @@
 # completed as typed, the source view (Ctrl+U, F12 on a note's label, Ctrl+G
 # with a byte address, Save As, back), Reload of a deleted file, the notices of a file
 # without data and of Ctrl+G in sight, a long listing that a menu's Escape
-# leaves running and the view's Escape ends, with the caption saying so, the
-# window's frame on screen at scale 2 and at 640x480, Exit; then notes taken
+# leaves running and the view's Escape ends, with the caption saying so, View,
+# Packs Folder... while a 2 MB image's source is made, the window's frame on
+# screen at scale 2 and at 640x480, Exit during a making; then notes taken
 # (rename, comment, a data mark, cross-references, the routine list), Exit,
 # and all of them there on the next run. Exit status 77
 # (skipped) only when no X server can start.
@@ -439,6 +440,37 @@ stopped_caption=$'\n'"long\\.hex \\(stopped at [0-9]+%\\) - $caption"$'\n'
 stopped() { [[ $'\n'"$(shown_windows)"$'\n' =~ $stopped_caption ]]; }
 wait_until "the caption does not say that the listing stopped" stopped
 
+# 13b. While the source of a 2 MB image is made, View, Packs Folder...
+# opens its dialog; the folder chosen, the making is stopped, the packs read
+# and the source made anew, the window up all the while.
+"$(dirname "$app")/p18dis-gen-hex" program 2048 "$work/big.hex"
+open_typed "$work/big.hex"
+wait_active "big.hex - $caption"
+xdotool key ctrl+u
+# The edits of the far source, kept in 10d, go now.
+wait_active "Source"
+xdotool key alt+y
+making() { [[ $'\n'"$(shown_windows)" == *$'\n'"big.hex: making the source"* ]]; }
+wait_until "no making of the source in the caption" making
+# View, Packs Folder...: its fourth entry.
+xdotool key alt+v Down Down Down Return
+wait_active "Packs Folder"
+xdotool key Return
+made_whole() { [[ "$(active_name)" == "big.hex - $caption" ]]; }
+for _ in $(seq 12); do poll made_whole && break; done
+made_whole || fail "after View, Packs Folder... during a making the source was not made: $(shown_windows | tr '\n' '|')"
+kill -0 "$app_pid" 2>/dev/null || fail "View, Packs Folder... during a making ended the program"
+# The view shows the source, whole: Save As writes it, to its END.
+xdotool key ctrl+shift+s
+wait_active "Save As"
+xdotool type --delay 15 "$work/big-source.asm"
+xdotool key Return
+# The x keeps the line end that $(...) would take off.
+saved_whole() { [[ "$(tail -c 6 "$work/big-source.asm" 2>/dev/null; echo x)" == $'\tEND\r\nx' ]]; }
+poll saved_whole ||
+  fail "the source of big.hex was not made whole after View, Packs Folder...: $(tail -c 200 "$work/big-source.asm" 2>&1 | tr '\r\n' '  ')"
+wait_active "big.hex - $caption"
+
 # 14. The window, frame and all, fits the screen at scale factor 2 and on a
 # 640x480 screen, the caption and its buttons in sight.
 frame_on_screen() {
@@ -484,7 +516,9 @@ frame_on_screen 640 480 QT_SCALE_FACTOR=1
 export DISPLAY=$main_display
 xdotool windowactivate --sync "$main"
 
-# 15. Exit ends the program, without a question.
+# 15. Exit ends the program, without a question, even while the source is made anew (F5).
+xdotool key F5
+wait_until "F5 made no source anew" making
 xdotool key ctrl+q
 exit_waited "Exit left p18dis running"
 wait "$app_pid" || fail "p18dis ended with status $?"
