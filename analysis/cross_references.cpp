@@ -55,6 +55,18 @@ void ForEachDataAddress(const Program& program, std::size_t item, Visit visit) {
   }
 }
 
+// Gives each use of code the place it stands in, as the notes name a
+// referrer: the last label of code at or before it in its run, else the run's start.
+std::vector<Use> InTheirRoutines(const Program& program, std::vector<Use> uses) {
+  for (Use& use : uses) {
+    std::optional<std::size_t> item = program.IndexAt(WordAddressOf(use.at).Value());
+    if (!item || !Runs(program.items[*item].Kind())) continue;
+    while (!program.items[*item].startsRun && !program.labelled.Contains(program.items[*item].Address())) --*item;
+    use.routine = program.items[*item].Address();
+  }
+  return uses;
+}
+
 }  // namespace
 
 std::string_view UseText(UseKind kind) { return kUseTexts[static_cast<std::size_t>(kind)]; }
@@ -73,9 +85,16 @@ std::vector<Use> UsesOfProgramAddress(const Program& program, ByteAddress target
   for (const AddressLoad& load : program.addressLoads) {
     if (load.target == target) uses.push_back({ByteAddressOf(load.item), UseKind::LoadsAddress});
   }
+  // An entry of the vector table holds its handler's address.
+  if (program.vectorTable && StartsWord(target)) {
+    for (const VectorEntry& vector : program.vectors) {
+      if (vector.vector != Vector::Numbered || ByteAddressOf(vector.address) != target) continue;
+      uses.push_back({program.vectorTable->base + BytesOfWords(vector.number), UseKind::HoldsAddress});
+    }
+  }
   std::ranges::sort(uses);
   uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
-  return uses;
+  return InTheirRoutines(program, std::move(uses));
 }
 
 std::vector<Use> UsesOfDataAddress(const Program& program, std::uint32_t address) {
@@ -89,7 +108,7 @@ std::vector<Use> UsesOfDataAddress(const Program& program, std::uint32_t address
       }
     });
   }
-  return uses;
+  return InTheirRoutines(program, std::move(uses));
 }
 
 std::vector<std::uint32_t> DataAddressesOf(const Program& program, std::size_t item) {

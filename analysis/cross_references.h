@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -19,11 +20,15 @@ std::string_view UseText(UseKind kind);
 struct Use {
   ByteAddress at;  // the item that uses it
   UseKind kind;
+  // Where code stands that uses it: the last label at or before it in its
+  // run, as notes name a referrer (C_0020, C_0020+4).
+  std::optional<WordAddress> routine = std::nullopt;
 
   auto operator<=>(const Use&) const = default;
 };
 
-// The uses of program memory at `target`, in address order.
+// The uses of program memory at `target`, in address order: instructions,
+// tables of addresses, and the entries of the interrupt vector table.
 std::vector<Use> UsesOfProgramAddress(const Program& program, ByteAddress target);
 
 // The uses of data address `address`, a register or RAM, where the bank is certain; in address order.

@@ -39,6 +39,9 @@ class SymbolCollector {
           if (fileAddress) registers_.set(*fileAddress);
           break;
         case OperandKind::DataAddress: registers_.set(value); break;
+        case OperandKind::AddressLiteral:
+          if (value < kDataAddresses) literals_.set(value);
+          break;
         case OperandKind::Bit:
           if (fileAddress) bits_.set(*fileAddress * kBitsPerRegister + value);
           break;
@@ -52,7 +55,6 @@ class SymbolCollector {
           break;
         case OperandKind::Literal:
         case OperandKind::Character:
-        case OperandKind::AddressLiteral:
         case OperandKind::Target:
         case OperandKind::Offset:
         case OperandKind::Word: break;
@@ -64,15 +66,23 @@ class SymbolCollector {
   // bits, where the name is the file's only one of that spelling. W, F, A
   // and the other operand symbols come first, then registers, then bits; a
   // bit name that two bits of different numbers share is left to neither.
-  UsedSymbols Named(const Part& part) const {
+  // The reader's names of data addresses come first, for registers and
+  // for the addresses LFSR loads.
+  UsedSymbols Named(const Part& part, const Notes& notes) const {
     UsedSymbols used(part.DataEnd());
     std::unordered_set<std::string_view> taken;
     for (std::size_t i = 0; i < kOperandSymbols.size(); ++i) {
       taken.insert(kOperandSymbols[i].name);
       if (operands_[i]) used.operands.push_back(&kOperandSymbols[i]);
     }
+    for (const RamNameNote& ram : notes.ramNames) {
+      if (ram.address < kDataAddresses && (registers_[ram.address] || literals_[ram.address])) {
+        used.NameByReader(ram.address, ram.name);
+      }
+    }
     for (std::size_t address = registers_._Find_first(); address < registers_.size();
          address = registers_._Find_next(address)) {
+      if (notes.RamNameAt(static_cast<std::uint32_t>(address))) continue;
       const auto name = part.RegisterName(static_cast<std::uint32_t>(address));
       if (name && taken.insert(*name).second) used.NameRegister(static_cast<std::uint32_t>(address), *name);
     }
@@ -104,6 +114,7 @@ class SymbolCollector {
   ByOperands<Noted> notedOperands_;
   std::bitset<kOperandSymbols.size()> operands_;
   std::bitset<kDataAddresses> registers_;
+  std::bitset<kDataAddresses> literals_;  // loaded by LFSR
   std::bitset<kDataAddresses * kBitsPerRegister> bits_;
 };
 
@@ -115,7 +126,7 @@ void NameTheSymbols(Program& program) {
     // Words of an instruction gpasm will not write name its registers in their comment.
     if (Runs(program.items[i].Kind())) symbols.Note(program, i);
   }
-  program.symbols = symbols.Named(program.part);
+  program.symbols = symbols.Named(program.part, program.notes);
 }
 
 }  // namespace p18dis

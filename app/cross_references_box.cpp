@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/views/source_view.h"
+#include "source/named_labels.h"
 
 namespace {
 
@@ -23,14 +24,22 @@ CrossReferencesBox::CrossReferencesBox(QWidget* parent, const QString& what, con
   setWindowTitle(tr("Cross-references to %1").arg(what));
   list_->setObjectName(QStringLiteral("CrossReferenceList"));
   list_->setFont(source.view()->font());
+  // The routine each use stands in, by the label the source gives it.
+  const auto routineOf = [&](const p18dis::Use& use) {
+    if (!use.routine || !source.made().program) return QString();
+    char label[p18dis::kLongestText];
+    const char* end = p18dis::WriteCodeLabel(label, *source.made().program, *use.routine);
+    return tr("in %1").arg(QString::fromUtf8(label, static_cast<qsizetype>(end - label)));
+  };
   for (const p18dis::Use& use : uses) {
     const QTextBlock line = source.LineOfAddress(use.at);
     const QString kind =
         QString::fromLatin1(p18dis::UseText(use.kind).data(), static_cast<qsizetype>(p18dis::UseText(use.kind).size()));
-    auto* row = new QListWidgetItem(
-        QStringLiteral("%1h  %2  %3")
-            .arg(AddressDigits(use.at.Value()), kind.leftJustified(18), line.text().replace(QLatin1Char('\t'), u' ')),
-        list_);
+    auto* row =
+        new QListWidgetItem(QStringLiteral("%1h  %2  %3  %4")
+                                .arg(AddressDigits(use.at.Value()), kind.leftJustified(18),
+                                     routineOf(use).leftJustified(20), line.text().replace(QLatin1Char('\t'), u' ')),
+                            list_);
     row->setData(kAddressRole, use.at.Value());
   }
   auto* count = new QLabel(

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -74,7 +75,7 @@ void FileDialog::ReadFolderOf(const QString& file) {
   reading.exec();
 }
 
-std::optional<QString> FileDialog::Choose(const QString& filterText) {
+std::optional<QString> FileDialog::Choose(const QString& filterText, const QString& suggestedName) {
   const QStringList filters = NameFilters(filterText);
   setNameFilters(filters);
   // With the details hidden the dialog reports a filter by its description
@@ -82,9 +83,13 @@ std::optional<QString> FileDialog::Choose(const QString& filterText) {
   for (const QString& filter : filters) {
     if (filter.startsWith(lastFilter_ + QStringLiteral(" ("))) selectNameFilter(filter);
   }
-  if (!lastFile_.isEmpty()) {
-    ReadFolderOf(lastFile_);
-    selectFile(lastFile_);
+  // The file chosen last, else the name suggested, in the folder last used.
+  const QString offered = !lastFile_.isEmpty() || suggestedName.isEmpty()
+                              ? lastFile_
+                              : QDir(directory().absolutePath()).filePath(suggestedName);
+  if (!offered.isEmpty()) {
+    ReadFolderOf(offered);
+    selectFile(offered);
   }
   const int result = exec();
   // The name field's completer shows its popup as its own window, which

@@ -19,8 +19,10 @@ class FileDialog : public QFileDialog {
   // `folderKey` names the setting that keeps the folder last used.
   FileDialog(QWidget* parent, AcceptMode mode, const QString& folderKey);
 
-  // Shows the dialog with `filterText`; the chosen file, or nothing when cancelled.
-  std::optional<QString> Choose(const QString& filterText);
+  // Shows the dialog with `filterText` and the file last chosen in it, or
+  // before any, `suggestedName` in the folder last used; the chosen file,
+  // or nothing when cancelled.
+  std::optional<QString> Choose(const QString& filterText, const QString& suggestedName = {});
 
  private:
   // Shows the folder of `file`, read whole.

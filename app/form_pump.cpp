@@ -75,13 +75,16 @@ namespace {
 // Hands the worker's buffers to the window, waiting while it is far behind.
 class WorkerSink : public p18dis::LineSink {
  public:
-  WorkerSink(FormPump::Worker& worker, const CountingSource& counted, std::function<void()> post)
-      : LineSink("\n"), worker_(worker), counted_(counted), post_(std::move(post)) {}
+  // The listing's text is 8-bit, a character a byte; the other forms' UTF-8.
+  WorkerSink(FormPump::Worker& worker, const CountingSource& counted, bool utf8, std::function<void()> post)
+      : LineSink("\n"), worker_(worker), counted_(counted), utf8_(utf8), post_(std::move(post)) {}
 
  private:
   void Drain(std::string_view lines) override {
     lines.remove_suffix(1);
-    Buffer buffer{QString::fromLatin1(lines.data(), static_cast<qsizetype>(lines.size())), counted_.Counted()};
+    const auto size = static_cast<qsizetype>(lines.size());
+    Buffer buffer{utf8_ ? QString::fromUtf8(lines.data(), size) : QString::fromLatin1(lines.data(), size),
+                  counted_.Counted()};
     std::unique_lock lock(worker_.mutex);
     worker_.room.wait(lock, [&] { return worker_.buffers.size() < kMostBuffersAhead || worker_.cancel; });
     if (worker_.cancel) throw ListingCancelled{};
@@ -91,6 +94,7 @@ class WorkerSink : public p18dis::LineSink {
 
   FormPump::Worker& worker_;
   const CountingSource& counted_;
+  bool utf8_;
   std::function<void()> post_;
 };
 
@@ -167,7 +171,7 @@ void FormPump::Start(Job job) {
   Worker& worker = *worker_;
   worker.thread = std::thread([this, &worker, job = std::move(job)]() mutable {
     CountingSource counted(*job.file);
-    WorkerSink lines(worker, counted,
+    WorkerSink lines(worker, counted, job.form->kind != p18dis::FormKind::Listing,
                      [this] { QMetaObject::invokeMethod(this, &FormPump::TakeLines, Qt::QueuedConnection); });
     Outcome outcome = WriteTheForm(job, counted, lines);
     const std::lock_guard lock(worker.mutex);

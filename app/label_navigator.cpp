@@ -77,6 +77,12 @@ LabelScheme ListingLabels() {
               if (line.isValid()) return line;
             }
             return QTextBlock();
+          },
+          [prefix](const QString& label) -> std::optional<qulonglong> {
+            if (!label.startsWith(prefix)) return std::nullopt;
+            bool isNumber = false;
+            const qulonglong address = label.mid(prefix.size()).toULongLong(&isNumber, 16);
+            return isNumber ? std::optional(address) : std::nullopt;
           }};
 }
 
@@ -168,16 +174,19 @@ QStringList LabelNavigator::Labels() const {
   return labels;
 }
 
-QTextBlock LabelNavigator::LineOfPlace(const QString& place) const {
+std::optional<qulonglong> LabelNavigator::AddressOfPlace(const QString& place) const {
   const Place parts = PlaceOf(place);
-  if (parts.offset == 0) return LineOf(parts.label);
-  for (const QString& prefix : scheme_.prefixes) {
-    if (!parts.label.startsWith(prefix)) continue;
-    bool isNumber = false;
-    const qulonglong address = parts.label.mid(prefix.size()).toULongLong(&isNumber, 16);
-    if (isNumber) return scheme_.lineOfAddress(*this, address + parts.offset);
-  }
-  return {};
+  if (!parts.valid || !scheme_.addressOfLabel) return std::nullopt;
+  const std::optional<qulonglong> address = scheme_.addressOfLabel(parts.label);
+  if (!address) return std::nullopt;
+  return *address + parts.offset;
+}
+
+QTextBlock LabelNavigator::LineOfPlace(const QString& place) const {
+  if (const std::optional<qulonglong> address = AddressOfPlace(place)) return scheme_.lineOfAddress(*this, *address);
+  // A label the text carries that stands for no address it knows: its line.
+  const Place parts = PlaceOf(place);
+  return parts.offset == 0 ? LineOf(parts.label) : QTextBlock();
 }
 
 QString LabelNavigator::LabelOf(const QString& prefix, qulonglong address) {
@@ -229,28 +238,31 @@ void LabelNavigator::GoToAsked() {
 bool LabelNavigator::GoTo(const QString& place) {
   const QString typed = place.trimmed();
   const Place parts = PlaceOf(typed);
-  QString digits = parts.label;
-  QString prefix;
-  for (const QString& known : scheme_.prefixes) {
-    if (!digits.startsWith(known, Qt::CaseInsensitive)) continue;
-    prefix = known;
-    digits.remove(0, known.size());
-    break;
+  // A label, or a name of the reader's (one of hex digits too), names the
+  // address it stands for; else the digits, with a label's prefix or
+  // without, are the address.
+  std::optional<qulonglong> address = AddressOfPlace(typed);
+  QString named = typed;
+  if (!address && parts.valid) {
+    QString digits = parts.label;
+    for (const QString& known : scheme_.prefixes) {
+      if (!digits.startsWith(known, Qt::CaseInsensitive)) continue;
+      digits.remove(0, known.size());
+      break;
+    }
+    bool isNumber = false;
+    const qulonglong number = digits.toULongLong(&isNumber, 16);
+    if (isNumber && digits.size() <= 8) {
+      address = number + parts.offset;
+      named = scheme_.nameOfAddress(*address);
+    }
   }
-  bool isNumber = false;
-  const qulonglong address = digits.toULongLong(&isNumber, 16);
-  if (!isNumber || digits.size() > 8 || !parts.valid) {
+  if (!address) {
     Notify(tr("%1 is neither a label nor a %2").arg(typed, scheme_.addressKind));
     return false;
   }
-  // A label typed in names its own line; an address, or a label and an
-  // offset, the line that holds the address.
-  QTextBlock line = prefix.isEmpty() || parts.offset != 0 ? QTextBlock() : LineOf(LabelOf(prefix, address));
-  if (!line.isValid()) line = scheme_.lineOfAddress(*this, address + parts.offset);
+  const QTextBlock line = scheme_.lineOfAddress(*this, *address);
   if (!line.isValid()) {
-    const QString named = prefix.isEmpty()    ? scheme_.nameOfAddress(address + parts.offset)
-                          : parts.offset == 0 ? LabelOf(prefix, address)
-                                              : LabelOf(prefix, address) + QStringLiteral("+%1").arg(parts.offset);
     Notify(tr("%1 is not in this %2").arg(named, scheme_.name));
     return false;
   }

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class DocumentText;
@@ -35,6 +36,9 @@ struct LabelScheme {
   std::function<QString(qulonglong address)> nameOfAddress;
   // The line that holds `address`, typed in Go To, or an invalid block.
   std::function<QTextBlock(const LabelNavigator&, qulonglong address)> lineOfAddress;
+  // The address a label of the text stands for, a name of the reader's
+  // included, or none for a word that is no label.
+  std::function<std::optional<qulonglong>(const QString& label)> addressOfLabel;
 };
 
 // The listing's: "L_" and word addresses; a two-word instruction holds the
@@ -71,9 +75,11 @@ class LabelNavigator : public QObject {
 
   // The first line that carries `label` (starts with it and a tab, or holds it alone), or an invalid block.
   QTextBlock LineOf(const QString& label) const;
-  // The line of `place`: a label's, or that of the address an offset on
-  // from a label ("C_0040+6", as notes name a place); an invalid block when none.
+  // The line of `place`: that of the address its label stands for, or an
+  // offset on from it ("C_0040+6", as notes name a place); an invalid block when none.
   QTextBlock LineOfPlace(const QString& place) const;
+  // The address `place` stands for: its label's, and the offset on from it.
+  std::optional<qulonglong> AddressOfPlace(const QString& place) const;
   // The line that holds `address`, as Go To finds it, or an invalid block.
   QTextBlock LineOfAddress(qulonglong address) const { return scheme_.lineOfAddress(*this, address); }
 

@@ -527,8 +527,10 @@ void TForm1::ExportClick(const p18dis::OutputForm& form) {
     part = std::move(chosen.part);
   }
   ExportDialog1->setDefaultSuffix(QStringLiteral("ASM"));
+  // The listed file's name offered, as gpasm names a source.
   const auto fileName =
-      ExportDialog1->Choose(tr("ASM files (*.asm)|*.ASM|Text files (*.txt)|*.TXT|All files (*.*)|*.*"));
+      ExportDialog1->Choose(tr("ASM files (*.asm)|*.ASM|Text files (*.txt)|*.TXT|All files (*.*)|*.*"),
+                            QFileInfo(currentFile_).completeBaseName() + QStringLiteral(".asm"));
   if (!fileName) return;
   RefuseTheListedFile(*fileName);
   if (QFileInfo::exists(*fileName) &&

@@ -38,9 +38,16 @@ void NotesCommands::StepBy(const std::function<void()>& step) {
   views_->MakeSource(views_->listedFile(), false);
 }
 
+std::optional<p18dis::ByteAddress> NotesCommands::OwnLabelAddress(const QTextBlock& line) const {
+  const QString label = views_->source()->navigator()->OwnLabel(line.text());
+  return label.isEmpty() ? std::nullopt : views_->source()->AddressOfLabel(label);
+}
+
 p18dis::ByteAddress NotesCommands::CaretLineAddress() const {
   const SourceView* source = views_->source();
   const QTextCursor caret = source->view()->textCursor();
+  // A line that starts with a label stands for the label's own byte, at an odd address too.
+  if (const std::optional<p18dis::ByteAddress> labelled = OwnLabelAddress(caret.block())) return *labelled;
   const auto bytes = source->BytesOfLines(caret.blockNumber(), caret.blockNumber());
   if (!bytes) throw CommandFailure(tr("No byte of program memory stands on or after this line."));
   return bytes->first;
@@ -64,8 +71,13 @@ std::pair<p18dis::ByteAddress, p18dis::ByteAddress> NotesCommands::SelectedBytes
       document->findBlock(caret.selectionEnd()).position() == caret.selectionEnd()) {
     --last;
   }
-  const auto bytes = views_->source()->BytesOfLines(first, last);
+  auto bytes = views_->source()->BytesOfLines(first, last);
   if (!bytes) throw CommandFailure(tr("These lines hold no byte of program memory."));
+  // From the byte the first line's label stands for, where it starts with one.
+  if (const auto labelled = OwnLabelAddress(document->findBlockByNumber(first));
+      labelled && bytes->first <= *labelled && *labelled < bytes->second) {
+    bytes->first = *labelled;
+  }
   return *bytes;
 }
 
@@ -74,31 +86,88 @@ void NotesCommands::Rename() {
   const p18dis::Program& program = *views_->source()->made().program;
   QString label;
   std::optional<p18dis::ByteAddress> address = LabelAtCaret(&label);
+  // On an operand that names RAM, F2 names the RAM.
+  if (!address) {
+    if (const std::optional<std::uint32_t> data = DataAddressAtCaret(true)) return RenameRam(*data);
+  }
   if (!address) {
     address = CaretLineAddress();
     label = AddressText(address->Value());
   }
-  const std::string* named = program.NameAt(*address);
-  bool ok = false;
-  const QString name = QInputDialog::getText(window_, tr("Rename Label"),
-                                             tr("Name for %1 (empty: the label p18dis gives it):").arg(label),
-                                             QLineEdit::Normal, named ? QString::fromStdString(*named) : QString(), &ok)
-                           .trimmed();
-  if (!ok || (named && name.toStdString() == *named)) return;
-  const std::string wanted = name.toStdString();
-  if (!wanted.empty()) {
-    if (const auto refusal = p18dis::NameRules(program.part).Refusal(wanted)) {
-      throw CommandFailure(tr("The name cannot be given."), QString::fromStdString(*refusal) + u'.');
-    }
-    for (const p18dis::NameNote& other : views_->notes()->notes().names) {
-      if (other.name == wanted && other.at != *address) {
-        throw CommandFailure(tr("The name cannot be given."),
-                             tr("'%1' names %2 already.").arg(name, AddressText(other.at.Value())));
-      }
+  const p18dis::ByteAddress at = *address;
+  const std::string* named = program.NameAt(at);
+  const std::optional<QString> wanted =
+      AskForName(tr("Name for %1 (empty: the label p18dis gives it):").arg(label),
+                 named ? QString::fromStdString(*named) : QString(),
+                 [&](const std::string& name) { return RefusalOf(program, name, at, std::nullopt); });
+  if (!wanted) return;
+  const std::string name = wanted->toStdString();
+  Apply([&](p18dis::Notes& notes) { notes.SetName(at, name); });
+}
+
+void NotesCommands::RenameRam(std::uint32_t address) {
+  const p18dis::Program& program = *views_->source()->made().program;
+  if (const auto registered = program.part.RegisterName(address)) {
+    throw CommandFailure(tr("%1 is %2, a register of the %3: its name stays.")
+                             .arg(AddressText(address),
+                                  QString::fromLatin1(registered->data(), static_cast<qsizetype>(registered->size())),
+                                  QString::fromStdString(program.part.Name())));
+  }
+  const p18dis::RamNameNote* named = views_->notes()->notes().RamNameAt(address);
+  const QString before = named ? QString::fromStdString(named->name) : QString();
+  const std::optional<QString> wanted =
+      AskForName(tr("Name for RAM %1 (empty: none):").arg(AddressText(address)), before,
+                 [&](const std::string& name) { return RefusalOf(program, name, std::nullopt, address); });
+  if (!wanted) return;
+  const std::string name = wanted->toStdString();
+  Apply([&](p18dis::Notes& notes) { notes.SetRamName(address, name); });
+}
+
+std::optional<QString> NotesCommands::AskForName(
+    const QString& prompt, const QString& before,
+    const std::function<std::optional<QString>(const std::string&)>& refusal) {
+  // A name refused is asked for again, with what was typed and why it cannot be.
+  QString typed = before;
+  QString why;
+  for (;;) {
+    bool ok = false;
+    typed = QInputDialog::getText(window_, tr("Rename Label"),
+                                  why.isEmpty() ? prompt : why + QStringLiteral("\n\n") + prompt, QLineEdit::Normal,
+                                  typed, &ok)
+                .trimmed();
+    if (!ok || typed == before) return std::nullopt;
+    const std::optional<QString> refused = typed.isEmpty() ? std::nullopt : refusal(typed.toStdString());
+    if (!refused) return typed;
+    why = *refused;
+  }
+}
+
+std::optional<QString> NotesCommands::RefusalOf(const p18dis::Program& program, const std::string& name,
+                                                std::optional<p18dis::ByteAddress> at,
+                                                std::optional<std::uint32_t> ram) const {
+  if (name.empty()) return std::nullopt;
+  if (const auto refusal = p18dis::NameRules(program.part).Refusal(name)) {
+    return QString::fromStdString(*refusal) + u'.';
+  }
+  const p18dis::Notes& notes = views_->notes()->notes();
+  for (const p18dis::NameNote& other : notes.names) {
+    if (other.name == name && other.at != at) {
+      return tr("'%1' names %2 already.").arg(QString::fromStdString(name), AddressText(other.at.Value()));
     }
   }
-  const p18dis::ByteAddress at = *address;
-  Apply([&](p18dis::Notes& notes) { notes.SetName(at, wanted); });
+  for (const p18dis::RamNameNote& other : notes.ramNames) {
+    if (other.name == name && other.address != ram) {
+      return tr("'%1' names RAM %2 already.").arg(QString::fromStdString(name), AddressText(other.address));
+    }
+  }
+  // A routine of the runtime keeps the name its compiler gave it: one routine, one name.
+  for (const p18dis::RuntimeRoutine& routine : program.runtimeRoutines) {
+    if (routine.facts->name == name && p18dis::ByteAddressOf(routine.address) != at) {
+      return tr("'%1' is the name of the runtime routine at %2.")
+          .arg(QString::fromStdString(name), AddressText(p18dis::ByteAddressOf(routine.address).Value()));
+    }
+  }
+  return std::nullopt;
 }
 
 void NotesCommands::Comment() {
@@ -140,6 +209,37 @@ void NotesCommands::Redo() {
   StepBy([this] { views_->notes()->Redo(); });
 }
 
+std::optional<std::uint32_t> NotesCommands::DataAddressAtCaret(bool inTheOperands) const {
+  const SourceView* source = views_->source();
+  const p18dis::Program& program = *source->made().program;
+  const QTextCursor caret = source->view()->textCursor();
+  const QString line = caret.block().text();
+  // The operands stand after the mnemonic's field, past the line's second tab.
+  const qsizetype operands = line.indexOf(u'\t', line.indexOf(u'\t') + 1);
+  if (inTheOperands && (operands < 0 || caret.positionInBlock() <= operands)) return std::nullopt;
+  const auto bytes = source->BytesOfLines(caret.blockNumber(), caret.blockNumber());
+  const std::optional<std::size_t> item =
+      bytes ? program.IndexAt(p18dis::WordAddressOf(bytes->first).Value()) : std::nullopt;
+  if (!item) return std::nullopt;
+  const std::vector<std::uint32_t> data = p18dis::DataAddressesOf(program, *item);
+  if (data.empty()) return std::nullopt;
+  // Of MOVFF's two, the one the caret stands after the comma of.
+  const bool second = data.size() > 1 && caret.positionInBlock() > line.lastIndexOf(u',');
+  return data[second ? 1 : 0];
+}
+
+QString NotesCommands::DataAddressText(std::uint32_t address) const {
+  const p18dis::Program& program = *views_->source()->made().program;
+  if (const p18dis::RamNameNote* named = program.notes.RamNameAt(address)) {
+    return QStringLiteral("%1 (RAM %2)").arg(QString::fromStdString(named->name), AddressText(address));
+  }
+  if (const std::optional<std::string_view> name = program.part.RegisterName(address)) {
+    return QStringLiteral("%1 (%2)").arg(QString::fromLatin1(name->data(), static_cast<qsizetype>(name->size())),
+                                         AddressText(address));
+  }
+  return tr("RAM %1").arg(AddressText(address));
+}
+
 void NotesCommands::CrossReferences() {
   RequireTheSource();
   SourceView* source = views_->source();
@@ -149,25 +249,13 @@ void NotesCommands::CrossReferences() {
   if (const std::optional<p18dis::ByteAddress> labelled = LabelAtCaret(&what)) {
     uses = p18dis::UsesOfProgramAddress(program, *labelled);
     what += QStringLiteral(" (%1)").arg(AddressText(labelled->Value()));
+  } else if (const std::optional<std::uint32_t> data = DataAddressAtCaret(false)) {
+    uses = p18dis::UsesOfDataAddress(program, *data);
+    what = DataAddressText(*data);
   } else {
     const p18dis::ByteAddress line = CaretLineAddress();
-    const std::optional<std::size_t> item = program.IndexAt(p18dis::WordAddressOf(line).Value());
-    const std::vector<std::uint32_t> data =
-        item ? p18dis::DataAddressesOf(program, *item) : std::vector<std::uint32_t>();
-    if (data.empty()) {
-      uses = p18dis::UsesOfProgramAddress(program, line);
-      what = AddressText(line.Value());
-    } else {
-      // Of MOVFF's two, the one the caret stands after the comma of.
-      const QTextCursor caret = source->view()->textCursor();
-      const bool second = data.size() > 1 && caret.positionInBlock() > caret.block().text().lastIndexOf(u',');
-      const std::uint32_t address = data[second ? 1 : 0];
-      uses = p18dis::UsesOfDataAddress(program, address);
-      const std::optional<std::string_view> name = program.part.RegisterName(address);
-      what = name ? QStringLiteral("%1 (%2)").arg(
-                        QString::fromLatin1(name->data(), static_cast<qsizetype>(name->size())), AddressText(address))
-                  : tr("RAM %1").arg(AddressText(address));
-    }
+    uses = p18dis::UsesOfProgramAddress(program, line);
+    what = AddressText(line.Value());
   }
   CrossReferencesBox box(window_, what, uses, *source);
   if (box.exec() == QDialog::Accepted && box.chosen()) {

@@ -10,7 +10,9 @@
 #include <optional>
 
 #include "model/notes.h"
+#include "model/program.h"
 
+class QTextBlock;
 class QWidget;
 class Views;
 
@@ -40,7 +42,26 @@ class NotesCommands : public QObject {
   std::pair<p18dis::ByteAddress, p18dis::ByteAddress> SelectedBytes() const;
   // The address of the label the caret stands on, if it stands on one.
   std::optional<p18dis::ByteAddress> LabelAtCaret(QString* label) const;
+  // The address of the label `line` starts with, if it starts with one.
+  std::optional<p18dis::ByteAddress> OwnLabelAddress(const QTextBlock& line) const;
+  // The byte the caret's line stands for: its label's, else its first byte's.
   p18dis::ByteAddress CaretLineAddress() const;
+  // Why `name` cannot name program memory at `at`, or RAM at `ram`, in
+  // `program`, or nothing when it can: the name rules, a name of another
+  // address, a runtime routine's name.
+  std::optional<QString> RefusalOf(const p18dis::Program& program, const std::string& name,
+                                   std::optional<p18dis::ByteAddress> at, std::optional<std::uint32_t> ram) const;
+  // The data address of the operand the caret stands on, where its bank is
+  // certain; anywhere on the line unless `inTheOperands`.
+  std::optional<std::uint32_t> DataAddressAtCaret(bool inTheOperands) const;
+  // "PORTB (0F81h)", "rx_byte (RAM 050Bh)", "RAM 050Bh".
+  QString DataAddressText(std::uint32_t address) const;
+  // F2 on an operand that names RAM.
+  void RenameRam(std::uint32_t address);
+  // Asks for a name with `prompt`, `before` offered; a name `refusal` refuses
+  // is asked for again with why. None when the user cancels or keeps `before`.
+  std::optional<QString> AskForName(const QString& prompt, const QString& before,
+                                    const std::function<std::optional<QString>(const std::string&)>& refusal);
 
   QWidget* window_;
   Views* views_;

@@ -43,7 +43,7 @@ char* WriteOperand(char* out, const ReadOperands& read, std::size_t index, const
     case OperandKind::Target: return spelling.Target(out, instruction, operand.value);
     case OperandKind::Literal: return spelling.Literal(out, value, false);
     case OperandKind::Character: return spelling.Literal(out, value, true);
-    case OperandKind::AddressLiteral: return WriteQuotedHex(out, value, 3);
+    case OperandKind::AddressLiteral: return spelling.AddressLiteral(out, value);
     case OperandKind::Offset: return WriteText(WriteQuotedHex(WriteText(out, "["), value, 2), "]");
     case OperandKind::Word: return WriteRawWordText(out, value, instruction.Row().comment);
     case OperandKind::Access:
@@ -94,6 +94,10 @@ class Listing : public OperandSpelling {
 };
 
 }  // namespace
+
+char* OperandSpelling::AddressLiteral(char* out, std::uint32_t address) const {
+  return WriteQuotedHex(out, address, 3);
+}
 
 const OperandSpelling& ListingSpelling() {
   static const Listing listing;

@@ -21,6 +21,8 @@ class OperandSpelling {
   virtual char* Bit(char* out, std::uint32_t file, std::uint32_t access, std::uint32_t bit) const = 0;
   // A data address, as each word of MOVFF carries it (12 bits) or MOVFFL (14).
   virtual char* DataAddress(char* out, std::uint32_t address) const = 0;
+  // A data address LFSR loads into an FSR: H'05B' unless a form names it.
+  virtual char* AddressLiteral(char* out, std::uint32_t address) const;
   virtual char* Target(char* out, const Instruction& instruction, std::int32_t target) const = 0;
   // An 8-bit literal; `character` when the instruction compares it with, or
   // returns it as, a character.

@@ -52,11 +52,11 @@ struct FormRequest {
   // The reader's notes, as read from their file, for a form written from
   // the program model: their part counts after the one asked for; none when null.
   const NotesRead* notes = nullptr;
-  std::string notesName;  // the notes file, as the header and messages name it
+  std::string notesName{};  // the notes file, as the header and messages name it
   // Told, before the form writes a line, what the reader should know of
   // its input: the notes that do not hold and why, in line order, as
   // "FILE:LINE: message"; a file name that names no known part.
-  std::function<void(const std::string&)> warn;
+  std::function<void(const std::string&)> warn{};
   // Where a form written from the program model leaves it, for a view; nowhere when null.
   ModelMade* made = nullptr;
 };

@@ -5,18 +5,25 @@
 namespace p18dis {
 namespace {
 
+// Where a note of `Note` stands: the field that orders notes of its kind.
 template <typename Note>
-const Note* FindAt(const std::vector<Note>& notes, ByteAddress address) {
-  const auto at = std::ranges::lower_bound(notes, address, {}, &Note::at);
-  return at != notes.end() && at->at == address ? &*at : nullptr;
+constexpr auto kPlaceOf = &Note::at;
+template <>
+constexpr auto kPlaceOf<RamNameNote> = &RamNameNote::address;
+
+template <typename Note, typename Place>
+const Note* FindAt(const std::vector<Note>& notes, Place address) {
+  const auto at = std::ranges::lower_bound(notes, address, {}, kPlaceOf<Note>);
+  return at != notes.end() && (*at).*kPlaceOf<Note> == address ? &*at : nullptr;
 }
 
 // Puts `note` in address order in place of the one at its address, or
 // takes that one away when `keep` is false.
 template <typename Note>
 void Replace(std::vector<Note>& notes, Note note, bool keep) {
-  const auto at = std::ranges::lower_bound(notes, note.at, {}, &Note::at);
-  const bool there = at != notes.end() && at->at == note.at;
+  const auto place = note.*kPlaceOf<Note>;
+  const auto at = std::ranges::lower_bound(notes, place, {}, kPlaceOf<Note>);
+  const bool there = at != notes.end() && (*at).*kPlaceOf<Note> == place;
   if (!keep) {
     if (there) notes.erase(at);
   } else if (there) {
@@ -32,6 +39,8 @@ const NameNote* Notes::NameAt(ByteAddress address) const { return FindAt(names, 
 
 const CommentNote* Notes::CommentAt(ByteAddress address) const { return FindAt(comments, address); }
 
+const RamNameNote* Notes::RamNameAt(std::uint32_t dataAddress) const { return FindAt(ramNames, dataAddress); }
+
 const MarkNote* Notes::MarkAt(ByteAddress address) const {
   const auto after = std::ranges::upper_bound(marks, address, {}, &MarkNote::begin);
   if (after == marks.begin()) return nullptr;
@@ -45,6 +54,10 @@ void Notes::SetName(ByteAddress address, const std::string& name) {
 
 void Notes::SetComment(ByteAddress address, const std::string& text) {
   Replace(comments, CommentNote{address, text}, !text.empty());
+}
+
+void Notes::SetRamName(std::uint32_t dataAddress, const std::string& name) {
+  Replace(ramNames, RamNameNote{dataAddress, name}, !name.empty());
 }
 
 void Notes::Mark(MarkKind kind, ByteAddress begin, ByteAddress end) {

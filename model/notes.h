@@ -27,6 +27,13 @@ struct NameNote {
   NoteLine line = 0;
 };
 
+// A name of a data address, RAM or a register the part does not name.
+struct RamNameNote {
+  std::uint32_t address;
+  std::string name;
+  NoteLine line = 0;
+};
+
 struct CommentNote {
   ByteAddress at;
   std::string text;
@@ -60,17 +67,21 @@ struct Notes {
   std::vector<NameNote> names;         // by address, one an address
   std::vector<CommentNote> comments;   // by address, one an address
   std::vector<MarkNote> marks;         // by address, none overlapping
+  std::vector<RamNameNote> ramNames;   // by data address, one an address
   std::vector<Fingerprint> fingerprints;
 
   const NameNote* NameAt(ByteAddress address) const;
   const CommentNote* CommentAt(ByteAddress address) const;
   // The mark that holds `address`, if any.
   const MarkNote* MarkAt(ByteAddress address) const;
+  const RamNameNote* RamNameAt(std::uint32_t dataAddress) const;
 
   // Names `address` `name`, or forgets its name when `name` is empty.
   void SetName(ByteAddress address, const std::string& name);
   // Comments `address` with `text`, or forgets its comment when `text` is empty.
   void SetComment(ByteAddress address, const std::string& text);
+  // Names data address `dataAddress` `name`, or forgets its name when `name` is empty.
+  void SetRamName(std::uint32_t dataAddress, const std::string& name);
   // Marks bytes `begin` up to `end` as `kind`, over what marks held them before.
   void Mark(MarkKind kind, ByteAddress begin, ByteAddress end);
   // Forgets every mark of bytes `begin` up to `end`, keeping those of the bytes around them.

@@ -13,6 +13,7 @@ void UsedSymbols::NameBit(std::uint32_t dataAddress, std::uint32_t bit, std::str
 
 std::map<std::uint32_t, std::string_view> UsedSymbols::Registers() const {
   std::map<std::uint32_t, std::string_view> named;
+  for (const auto& [address, name] : readerNames_) named.emplace(address, name);
   for (std::uint32_t address = 0; address < registerNames_.size(); ++address) {
     if (!registerNames_[address].empty()) named.emplace(address, registerNames_[address]);
   }

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "decoder/operand_symbols.h"
@@ -23,9 +25,14 @@ class UsedSymbols {
   std::vector<const OperandSymbol*> operands;  // in the order of kOperandSymbols
 
   void NameRegister(std::uint32_t dataAddress, std::string_view name);
+  // A name of the reader's for a data address, kept here.
+  void NameByReader(std::uint32_t dataAddress, std::string name) { readerNames_[dataAddress] = std::move(name); }
   void NameBit(std::uint32_t dataAddress, std::uint32_t bit, std::string_view name);
 
   std::optional<std::string_view> Register(std::uint32_t dataAddress) const {
+    if (!readerNames_.empty()) {
+      if (const auto named = readerNames_.find(dataAddress); named != readerNames_.end()) return named->second;
+    }
     if (dataAddress >= registerNames_.size() || registerNames_[dataAddress].empty()) return std::nullopt;
     return registerNames_[dataAddress];
   }
@@ -46,6 +53,7 @@ class UsedSymbols {
  private:
   static constexpr std::uint16_t kNoBitName = 0xFFFF;
   std::vector<std::string_view> registerNames_;
+  std::map<std::uint32_t, std::string> readerNames_;
   // Bits named are few beside the bits there are: each place holds the index of its name.
   std::vector<std::uint16_t> bitNameAt_;
   std::vector<std::string_view> bitNames_;

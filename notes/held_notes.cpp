@@ -15,7 +15,7 @@ namespace {
 class Holding {
  public:
   Holding(const Notes& notes, const MemoryImage& image, const Part& part, HeldNotes& held)
-      : notes_(notes), image_(image), rules_(part), held_(held) {
+      : notes_(notes), image_(image), part_(part), rules_(part), held_(held) {
     held_.imageChanged = notes.image && *notes.image != ImageDigest(image);
   }
 
@@ -50,12 +50,7 @@ class Holding {
 
   void Name(const NameNote& note) {
     if (!DefinesWordOf(note.at, note.line)) return;
-    if (const std::optional<std::string> refusal = rules_.Refusal(note.name)) return Refuse(note.line, *refusal);
-    const auto [before, fresh] = namedAt_.emplace(note.name, note);
-    if (!fresh) {
-      return Refuse(note.line, Quoted(note.name) + " names " + AddressText(before->second.at) + " already" +
-                                   (before->second.line ? " (line " + std::to_string(before->second.line) + ")" : ""));
-    }
+    if (!Takes(note.name, "names " + AddressText(note.at), note.line)) return;
     if (Unchanged(WordFingerprint(image_, note.at))) held_.notes.names.push_back(note);
   }
 
@@ -64,12 +59,43 @@ class Holding {
     if (Unchanged(WordFingerprint(image_, note.at))) held_.notes.comments.push_back(note);
   }
 
+  // A RAM name names a data address of the part that none of its registers
+  // names, by a name the rules let it take and no other note gives.
+  void RamName(const RamNameNote& note) {
+    const std::string where = HexText(static_cast<std::int32_t>(note.address), 3) + "h";
+    if (note.address >= part_.DataEnd()) {
+      return Refuse(note.line, where + ": the " + part_.Name() + "'s data memory ends at " +
+                                   HexText(static_cast<std::int32_t>(part_.DataEnd() - 1), 3) + "h");
+    }
+    if (const auto registered = part_.RegisterName(note.address)) {
+      return Refuse(note.line, where + " is " + std::string(*registered) + ", a register of the " + part_.Name());
+    }
+    if (!Takes(note.name, "names RAM " + where, note.line)) return;
+    held_.notes.ramNames.push_back(note);
+  }
+
   void Mark(const MarkNote& note) {
     if (!Defines(note.begin, note.begin, note.end, note.line)) return;
     if (Unchanged(RangeFingerprint(image_, note.begin, note.end))) held_.notes.marks.push_back(note);
   }
 
  private:
+  // Whether `name`, which `names` ("names 0040h"), on line `line`, is one
+  // the rules let a note give and no note before gives, of the program or of the RAM.
+  bool Takes(const std::string& name, std::string names, NoteLine line) {
+    if (const std::optional<std::string> refusal = rules_.Refusal(name)) {
+      Refuse(line, *refusal);
+      return false;
+    }
+    const auto [before, fresh] = given_.emplace(name, Given{std::move(names), line});
+    if (!fresh) {
+      const Given& first = before->second;
+      Refuse(line, Quoted(name) + " " + first.names + " already" +
+                       (first.line ? " (line " + std::to_string(first.line) + ")" : ""));
+    }
+    return fresh;
+  }
+
   static std::string AddressText(ByteAddress address) {
     return HexText(static_cast<std::int32_t>(address.Value()), 4) + "h";
   }
@@ -77,9 +103,15 @@ class Holding {
 
   const Notes& notes_;
   const MemoryImage& image_;
+  const Part& part_;
   NameRules rules_;
   HeldNotes& held_;
-  std::map<std::string, NameNote> namedAt_;
+  // Each name given, what it names and on which line.
+  struct Given {
+    std::string names;
+    NoteLine line;
+  };
+  std::map<std::string, Given> given_;
 };
 
 }  // namespace
@@ -92,6 +124,7 @@ HeldNotes NotesHeld(const Notes& notes, const MemoryImage& image, const Part& pa
   for (const NameNote& name : notes.names) holding.Name(name);
   for (const CommentNote& comment : notes.comments) holding.Comment(comment);
   for (const MarkNote& mark : notes.marks) holding.Mark(mark);
+  for (const RamNameNote& ram : notes.ramNames) holding.RamName(ram);
   if (held.imageChanged) {
     held.problems.Add(0, "the image is not the one these notes were written for: " + Counted(held.changed, "note") +
                              " whose bytes changed " + (held.changed == 1 ? "is" : "are") + " left out, the rest hold");

@@ -4,28 +4,15 @@
 #include <array>
 #include <cctype>
 
+#include "base/gpasm_words.h"
 #include "base/labels.h"
 #include "base/text_format.h"
 #include "decoder/opcode_table.h"
+#include "decoder/operand_symbols.h"
 #include "model/notes.h"
 
 namespace p18dis {
 namespace {
-
-// gpasm's directives and the operators of its expressions (gputils' manual, "Directives").
-constexpr auto kDirectives = std::to_array<std::string_view>({
-    "ACCESS_OVR", "BADRAM",   "BANKISEL", "BANKSEL",   "CBLOCK",    "CODE",      "CODE_PACK",  "CONFIG",   "CONSTANT",
-    "DA",         "DATA",     "DB",       "DE",        "DT",        "DTM",       "DW",         "ELSE",     "END",
-    "ENDC",       "ENDIF",    "ENDM",     "ENDW",      "EQU",       "ERROR",     "ERRORLEVEL", "EXITM",    "EXPAND",
-    "EXTERN",     "FILL",     "GLOBAL",   "HIGH",      "IDATA",     "IDATA_ACS", "IDLOCS",     "IF",       "IFDEF",
-    "IFNDEF",     "INCLUDE",  "LIST",     "LOCAL",     "LOW",       "MACRO",     "MESSG",      "NOEXPAND", "NOLIST",
-    "ORG",        "PAGE",     "PAGESEL",  "PAGESELW",  "PROCESSOR", "RADIX",     "RES",        "SET",      "SPACE",
-    "SUBTITLE",   "TITLE",    "UDATA",    "UDATA_ACS", "UDATA_OVR", "UDATA_SHR", "UPPER",      "VARIABLE", "WHILE",
-    "__BADRAM",   "__CONFIG", "__IDLOCS", "__MAXRAM",  "__MAXROM",  "__BADROM",
-});
-
-// The words the operands of instructions take.
-constexpr auto kOperandWords = std::to_array<std::string_view>({"W", "F", "A", "ACCESS", "BANKED", "FAST"});
 
 std::string Upper(std::string_view text) {
   std::string upper(text);
@@ -50,12 +37,19 @@ bool IsMadeLabel(std::string_view name) {
 bool StartsName(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool InName(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// A mnemonic as gpasm reads it as a word: TBLRD for TBLRD*+.
+std::string_view MnemonicWord(std::string_view mnemonic) { return mnemonic.substr(0, mnemonic.find_first_of("*+-")); }
+
 }  // namespace
 
 NameRules::NameRules(const Part& part) {
-  for (const std::string_view directive : kDirectives) taken_.emplace(directive, "a directive of gpasm");
-  for (const std::string_view word : kOperandWords) taken_.emplace(word, "a word instructions take as an operand");
-  for (const OpcodeRow& row : OpcodeRows()) taken_.emplace(Upper(row.mnemonic), "an instruction");
+  for (const std::string_view directive : kGpasmDirectives) taken_.emplace(directive, "a directive of gpasm");
+  for (const std::string_view word : kGpasmOperators) taken_.emplace(word, "an operator of gpasm");
+  for (const std::string_view word : kGpasmSpecialInstructions) taken_.emplace(word, "an instruction gpasm takes");
+  for (const OperandSymbol& symbol : kOperandSymbols) {
+    taken_.emplace(symbol.name, "a name the source defines for an operand");
+  }
+  for (const OpcodeRow& row : OpcodeRows()) taken_.emplace(Upper(MnemonicWord(row.mnemonic)), "an instruction");
   const std::string ofPart = " of the " + part.Name();
   for (std::uint32_t address = 0; address < part.DataEnd(); ++address) {
     if (const auto name = part.RegisterName(address)) taken_.emplace(Upper(*name), "a register" + ofPart);

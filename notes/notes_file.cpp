@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "base/text_format.h"
 #include "hex/file_byte_source.h"
@@ -15,6 +16,8 @@ namespace {
 
 // Byte addresses of the PIC18's 24-bit address space.
 constexpr std::uint64_t kAddressSpace = 1u << 24;
+// Data addresses of the largest data memory, the newer cores' 14 bits.
+constexpr std::uint64_t kDataSpace = 1u << 14;
 
 constexpr std::string_view kBlanks = " \t\r";
 
@@ -45,167 +48,280 @@ std::optional<std::uint64_t> ParseHex(std::string_view text) {
   return value;
 }
 
-// Reads one line of notes into the notes, or the problem with it.
-class LineReader {
+// Raised by a reader of a line that says no note, with why.
+struct Refused {
+  std::string message;
+};
+
+// Reads the rest of one line, after its kind's word, into an entry.
+class EntryReader {
  public:
-  LineReader(NotesRead& read, NoteLine line) : read_(read), line_(line) {}
+  explicit EntryReader(std::string_view rest) : rest_(rest) {}
 
-  void Refuse(std::string message) { read_.problems.Add(line_, std::move(message)); }
-
-  // Each kind's line, after its first word.
-  void Part(std::string_view rest) {
-    const std::string_view name = TakeWord(rest);
-    if (name.empty()) return Refuse("the part's name is missing, such as 18F57Q43");
-    if (NothingMore(rest)) read_.notes.part = std::string(name);
+  // Each kind's line.
+  NoteEntry Part() {
+    const std::string_view name = TakeWord(rest_);
+    if (name.empty()) throw Refused{"the part's name is missing, such as 18F57Q43"};
+    return End({.kind = NoteKind::Part, .text = std::string(name)});
   }
-
-  void Image(std::string_view rest) {
-    const std::optional<std::uint64_t> digest = ParseHex(TakeWord(rest));
-    if (!digest) return Refuse("the image's digest is sixteen hex digits");
-    if (NothingMore(rest)) read_.notes.image = *digest;
+  NoteEntry Image() {
+    const std::optional<std::uint64_t> digest = ParseHex(TakeWord(rest_));
+    if (!digest) throw Refused{"the image's digest is sixteen hex digits"};
+    return End({.kind = NoteKind::Image, .digest = *digest});
   }
-
-  void Name(std::string_view rest) {
-    const std::optional<ByteAddress> at = Address(rest);
-    if (!at) return;
-    const std::string_view name = TakeWord(rest);
-    if (name.empty()) return Refuse("the name is missing after the address");
-    if (!NothingMore(rest)) return;
-    if (const NameNote* before = read_.notes.NameAt(*at)) return Twice("named", before->line);
-    read_.notes.SetName(*at, std::string(name));
-    LineOf(read_.notes.names, *at);
+  NoteEntry Name() {
+    const ByteAddress at = Address();
+    const std::string_view name = TakeWord(rest_);
+    if (name.empty()) throw Refused{"the name is missing after the address"};
+    return End({.kind = NoteKind::Name, .begin = at, .text = std::string(name)});
   }
-
-  void Comment(std::string_view rest) {
-    const std::optional<ByteAddress> at = Address(rest);
-    if (!at) return;
-    if (rest.empty()) return Refuse("the comment's text is missing after the address");
+  NoteEntry Comment() {
+    const ByteAddress at = Address();
+    if (rest_.empty()) throw Refused{"the comment's text is missing after the address"};
     // A comment stands at the end of a line of the source, which a control byte would break.
-    if (std::ranges::any_of(rest, IsControl)) return Refuse("a comment holds no control byte but tabs");
-    if (const CommentNote* before = read_.notes.CommentAt(*at)) return Twice("commented", before->line);
-    read_.notes.SetComment(*at, std::string(rest));
-    LineOf(read_.notes.comments, *at);
-  }
-
-  void Code(std::string_view rest) { MarkAs(MarkKind::Code, rest); }
-  void Data(std::string_view rest) { MarkAs(MarkKind::Data, rest); }
-
-  void MarkAs(MarkKind kind, std::string_view rest) {
-    const auto range = Range(rest);
-    if (!range || !NothingMore(rest)) return;
-    const auto overlapping = std::ranges::find_if(
-        read_.notes.marks, [&](const MarkNote& mark) { return mark.begin < range->second && range->first < mark.end; });
-    if (overlapping != read_.notes.marks.end()) {
-      return Refuse("the range overlaps that of line " + std::to_string(overlapping->line));
+    if (std::ranges::any_of(rest_, IsControl)) throw Refused{"a comment holds no control byte but tabs"};
+    for (std::size_t at = 0; at < rest_.size(); at += Utf8CharacterAt(rest_, at)) {
+      if (Utf8CharacterAt(rest_, at) == 0)
+        throw Refused{"a comment is text in UTF-8, which byte " + Quoted(rest_.substr(at, 1)) + " is no part of"};
     }
-    read_.notes.Mark(kind, range->first, range->second);
-    std::ranges::find(read_.notes.marks, range->first, &MarkNote::begin)->line = line_;
+    return {.kind = NoteKind::Comment, .begin = at, .text = std::string(rest_)};
   }
-
-  void Bytes(std::string_view rest) {
-    const auto range = Range(rest);
-    if (!range) return;
-    const std::optional<std::uint64_t> digest = ParseHex(TakeWord(rest));
-    if (!digest || *digest > UINT32_MAX) return Refuse("the bytes' digest is eight hex digits");
-    if (NothingMore(rest)) {
-      read_.notes.fingerprints.push_back({range->first, range->second, static_cast<std::uint32_t>(*digest)});
+  NoteEntry Code() { return Mark(NoteKind::Code); }
+  NoteEntry Data() { return Mark(NoteKind::Data); }
+  NoteEntry Ram() {
+    const std::string_view word = TakeWord(rest_);
+    const std::optional<std::uint64_t> address = ParseHex(word);
+    if (!address || *address >= kDataSpace) {
+      throw Refused{word.empty() ? "a data address in hex is missing"
+                                 : Quoted(word) + " is no data address: hex digits up to 3FFF, such as 050B"};
     }
+    const std::string_view name = TakeWord(rest_);
+    if (name.empty()) throw Refused{"the name is missing after the address"};
+    return End({.kind = NoteKind::Ram, .dataAddress = static_cast<std::uint32_t>(*address), .text = std::string(name)});
+  }
+  NoteEntry Bytes() {
+    const auto [begin, end] = Range();
+    const std::optional<std::uint64_t> digest = ParseHex(TakeWord(rest_));
+    if (!digest || *digest > UINT32_MAX) throw Refused{"the bytes' digest is eight hex digits"};
+    return End({.kind = NoteKind::Bytes, .begin = begin, .end = end, .digest = *digest});
   }
 
  private:
-  std::optional<ByteAddress> Address(std::string_view& rest) {
-    const std::string_view word = TakeWord(rest);
+  NoteEntry Mark(NoteKind kind) {
+    const auto [begin, end] = Range();
+    return End({.kind = kind, .begin = begin, .end = end});
+  }
+
+  ByteAddress Address() {
+    const std::string_view word = TakeWord(rest_);
     const std::optional<std::uint64_t> value = ParseHex(word);
     if (!value || *value >= kAddressSpace) {
-      Refuse(word.empty() ? "a byte address in hex is missing"
-                          : Quoted(word) + " is no byte address: hex digits up to FFFFFF, such as 0DF4");
-      return std::nullopt;
+      throw Refused{word.empty() ? "a byte address in hex is missing"
+                                 : Quoted(word) + " is no byte address: hex digits up to FFFFFF, such as 0DF4"};
     }
     return ByteAddress(static_cast<std::uint32_t>(*value));
   }
 
-  // A range's begin and end, the end after the begin; nothing follows them.
-  std::optional<std::pair<ByteAddress, ByteAddress>> Range(std::string_view& rest) {
-    const std::optional<ByteAddress> begin = Address(rest);
-    if (!begin) return std::nullopt;
-    const std::optional<ByteAddress> end = Address(rest);
-    if (!end) return std::nullopt;
-    if (*end <= *begin) {
-      Refuse("a range ends after it begins: the first byte, then the byte after the last");
-      return std::nullopt;
-    }
-    return std::pair(*begin, *end);
+  // A range's begin and end, the end after the begin.
+  std::pair<ByteAddress, ByteAddress> Range() {
+    const ByteAddress begin = Address();
+    const ByteAddress end = Address();
+    if (end <= begin) throw Refused{"a range ends after it begins: the first byte, then the byte after the last"};
+    return {begin, end};
   }
 
-  bool NothingMore(std::string_view rest) {
-    if (rest.empty()) return true;
-    Refuse(Quoted(rest) + " is more than this kind of note takes");
-    return false;
+  // `entry`, once nothing follows what it takes.
+  NoteEntry End(NoteEntry entry) const {
+    if (!rest_.empty()) throw Refused{Quoted(rest_) + " is more than this kind of note takes"};
+    return entry;
   }
 
-  void Twice(std::string_view what, NoteLine before) {
-    Refuse("the address is " + std::string(what) + " on line " + std::to_string(before) + " already");
-  }
-
-  template <typename Note>
-  void LineOf(std::vector<Note>& notes, ByteAddress at) {
-    std::ranges::lower_bound(notes, at, {}, &Note::at)->line = line_;
-  }
-
-  NotesRead& read_;
-  NoteLine line_;
+  std::string_view rest_;
 };
 
-// Each kind of note, by the word its line starts with.
-struct NoteKind {
+// Each kind of note: the word its line starts with, and its reader.
+struct KindRow {
+  NoteKind kind;
   std::string_view word;
-  void (LineReader::*read)(std::string_view rest);
+  NoteEntry (EntryReader::*read)();
 };
-constexpr auto kNoteKinds = std::to_array<NoteKind>({
-    {"part", &LineReader::Part},
-    {"image", &LineReader::Image},
-    {"name", &LineReader::Name},
-    {"comment", &LineReader::Comment},
-    {"code", &LineReader::Code},
-    {"data", &LineReader::Data},
-    {"bytes", &LineReader::Bytes},
+constexpr auto kKinds = std::to_array<KindRow>({
+    {NoteKind::Part, "part", &EntryReader::Part},
+    {NoteKind::Image, "image", &EntryReader::Image},
+    {NoteKind::Name, "name", &EntryReader::Name},
+    {NoteKind::Comment, "comment", &EntryReader::Comment},
+    {NoteKind::Code, "code", &EntryReader::Code},
+    {NoteKind::Data, "data", &EntryReader::Data},
+    {NoteKind::Ram, "ram", &EntryReader::Ram},
+    {NoteKind::Bytes, "bytes", &EntryReader::Bytes},
 });
 
-void ReadLine(NotesRead& read, NoteLine number, std::string_view line) {
-  LineReader reader(read, number);
-  const std::string_view kind = TakeWord(line);
-  // Written by hand, a kind may come in capitals.
-  const auto row = std::ranges::find_if(kNoteKinds, [&](const NoteKind& known) {
-    return kind.size() == known.word.size() &&
-           std::equal(kind.begin(), kind.end(), known.word.begin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-  });
-  if (row == kNoteKinds.end()) {
-    return reader.Refuse(Quoted(kind) +
-                         " is no kind of note: part, image, name, comment, code, data or bytes, then what it says");
+const KindRow& RowOf(NoteKind kind) { return *std::ranges::find(kKinds, kind, &KindRow::kind); }
+
+// "part, image, name, ...": the kinds' words, for the message of a line of none.
+std::string KindWords() {
+  std::string words;
+  for (std::size_t i = 0; i < kKinds.size(); ++i) {
+    words += (i == 0 ? "" : i + 1 == kKinds.size() ? " or " : ", ") + std::string(kKinds[i].word);
   }
-  (reader.*row->read)(line);
+  return words;
 }
 
 std::string AddressWord(ByteAddress address) { return HexText(static_cast<std::int32_t>(address.Value()), 4); }
 
+template <typename Note>
+void LineOf(std::vector<Note>& notes, auto place, auto field, NoteLine line) {
+  std::ranges::lower_bound(notes, place, {}, field)->line = line;
+}
+
 }  // namespace
+
+bool NoteEntry::SameSubject(const NoteEntry& other) const {
+  if (kind != other.kind) {
+    // A range is marked as code or as data: one mark stands in the other's place.
+    const auto isMark = [](NoteKind k) { return k == NoteKind::Code || k == NoteKind::Data; };
+    return isMark(kind) && isMark(other.kind) && begin == other.begin && end == other.end;
+  }
+  switch (kind) {
+    case NoteKind::Part:
+    case NoteKind::Image: return true;
+    case NoteKind::Name:
+    case NoteKind::Comment: return begin == other.begin;
+    case NoteKind::Code:
+    case NoteKind::Data:
+    case NoteKind::Bytes: return begin == other.begin && end == other.end;
+    case NoteKind::Ram: return dataAddress == other.dataAddress;
+  }
+  return false;
+}
+
+std::optional<LineReading> ReadNoteLine(std::string_view line) {
+  line = Trimmed(line);
+  if (line.empty() || line.starts_with('#')) return std::nullopt;
+  const std::string_view word = TakeWord(line);
+  // Written by hand, a kind may come in capitals.
+  const auto row = std::ranges::find_if(kKinds, [&](const KindRow& known) {
+    return word.size() == known.word.size() &&
+           std::equal(word.begin(), word.end(), known.word.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+  });
+  if (row == kKinds.end()) {
+    return LineReading(Quoted(word) + " is no kind of note: " + KindWords() + ", then what it says");
+  }
+  try {
+    EntryReader reader(line);
+    return LineReading((reader.*row->read)());
+  } catch (const Refused& refused) {
+    return LineReading(refused.message);
+  }
+}
+
+std::string LineText(const NoteEntry& entry) {
+  std::string line(RowOf(entry.kind).word);
+  switch (entry.kind) {
+    case NoteKind::Part: return line + " " + entry.text;
+    case NoteKind::Image:
+      return line + " " + HexText(static_cast<std::int32_t>(entry.digest >> 32), 8) +
+             HexText(static_cast<std::int32_t>(entry.digest & UINT32_MAX), 8);
+    case NoteKind::Name:
+    case NoteKind::Comment: return line + " " + AddressWord(entry.begin) + " " + entry.text;
+    case NoteKind::Code:
+    case NoteKind::Data: return line + " " + AddressWord(entry.begin) + " " + AddressWord(entry.end);
+    case NoteKind::Ram: return line + " " + HexText(static_cast<std::int32_t>(entry.dataAddress), 4) + " " + entry.text;
+    case NoteKind::Bytes:
+      return line + " " + AddressWord(entry.begin) + " " + AddressWord(entry.end) + " " +
+             HexText(static_cast<std::int32_t>(entry.digest), 8);
+  }
+  return line;
+}
+
+std::vector<NoteEntry> EntriesOf(const Notes& notes) {
+  std::vector<NoteEntry> entries;
+  if (notes.part) entries.push_back({.kind = NoteKind::Part, .text = *notes.part});
+  if (notes.image) entries.push_back({.kind = NoteKind::Image, .digest = *notes.image});
+  for (const MarkNote& mark : notes.marks) {
+    entries.push_back(
+        {.kind = mark.kind == MarkKind::Code ? NoteKind::Code : NoteKind::Data, .begin = mark.begin, .end = mark.end});
+  }
+  for (const NameNote& name : notes.names)
+    entries.push_back({.kind = NoteKind::Name, .begin = name.at, .text = name.name});
+  for (const CommentNote& comment : notes.comments) {
+    entries.push_back({.kind = NoteKind::Comment, .begin = comment.at, .text = comment.text});
+  }
+  for (const RamNameNote& ram : notes.ramNames) {
+    entries.push_back({.kind = NoteKind::Ram, .dataAddress = ram.address, .text = ram.name});
+  }
+  for (const Fingerprint& print : notes.fingerprints) {
+    entries.push_back({.kind = NoteKind::Bytes, .begin = print.begin, .end = print.end, .digest = print.digest});
+  }
+  return entries;
+}
+
+namespace {
+
+// Takes `entry`, of line `line`, into `read`, or notes why it cannot be taken.
+void TakeEntry(NotesRead& read, const NoteEntry& entry, NoteLine line) {
+  Notes& notes = read.notes;
+  const auto twice = [&](std::string_view what, NoteLine before) {
+    read.problems.Add(line, "the address is " + std::string(what) + " on line " + std::to_string(before) + " already");
+  };
+  switch (entry.kind) {
+    case NoteKind::Part: notes.part = entry.text; return;
+    case NoteKind::Image: notes.image = entry.digest; return;
+    case NoteKind::Name:
+      if (const NameNote* before = notes.NameAt(entry.begin)) return twice("named", before->line);
+      notes.SetName(entry.begin, entry.text);
+      return LineOf(notes.names, entry.begin, &NameNote::at, line);
+    case NoteKind::Comment:
+      if (const CommentNote* before = notes.CommentAt(entry.begin)) return twice("commented", before->line);
+      notes.SetComment(entry.begin, entry.text);
+      return LineOf(notes.comments, entry.begin, &CommentNote::at, line);
+    case NoteKind::Ram:
+      if (const RamNameNote* before = notes.RamNameAt(entry.dataAddress)) return twice("named", before->line);
+      notes.SetRamName(entry.dataAddress, entry.text);
+      return LineOf(notes.ramNames, entry.dataAddress, &RamNameNote::address, line);
+    case NoteKind::Code:
+    case NoteKind::Data: {
+      const auto overlapping = std::ranges::find_if(
+          notes.marks, [&](const MarkNote& mark) { return mark.begin < entry.end && entry.begin < mark.end; });
+      if (overlapping != notes.marks.end()) {
+        return read.problems.Add(line, "the range overlaps that of line " + std::to_string(overlapping->line));
+      }
+      notes.Mark(entry.kind == NoteKind::Code ? MarkKind::Code : MarkKind::Data, entry.begin, entry.end);
+      return LineOf(notes.marks, entry.begin, &MarkNote::begin, line);
+    }
+    case NoteKind::Bytes: {
+      const Fingerprint print{entry.begin, entry.end, static_cast<std::uint32_t>(entry.digest)};
+      notes.fingerprints.insert(
+          std::ranges::upper_bound(notes.fingerprints, std::pair(print.begin, print.end), {},
+                                   [](const Fingerprint& known) { return std::pair(known.begin, known.end); }),
+          print);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void TakeNoteLine(NotesRead& read, std::string_view text, NoteLine number) {
+  if (text.size() > kLongestNoteLine) {
+    read.problems.Add(number, "the line is longer than " + std::to_string(kLongestNoteLine) +
+                                  " characters, more than any note takes");
+    return;
+  }
+  const std::optional<LineReading> reading = ReadNoteLine(text);
+  if (!reading) return;
+  if (const auto* refused = std::get_if<std::string>(&*reading)) return read.problems.Add(number, *refused);
+  TakeEntry(read, std::get<NoteEntry>(*reading), number);
+}
 
 NotesRead ReadNotes(ByteSource& source) {
   NotesRead read;
   // One character more than the longest line, to tell a line too long.
   ForEachLine(source, kLongestNoteLine + 1, [&](std::string_view text, std::size_t number) {
-    if (text.size() > kLongestNoteLine) {
-      read.problems.Add(number, "the line is longer than " + std::to_string(kLongestNoteLine) +
-                                    " characters, more than any note takes");
-      return true;
-    }
-    const std::string_view line = Trimmed(text);
-    if (!line.empty() && !line.starts_with('#')) ReadLine(read, number, line);
+    TakeNoteLine(read, text, number);
     return true;
   });
-  std::ranges::sort(read.notes.fingerprints, {},
-                    [](const Fingerprint& print) { return std::pair(print.begin, print.end); });
   return read;
 }
 
@@ -221,26 +337,16 @@ NotesRead ReadNotesFile(const std::string& path) {
   return read;
 }
 
+std::string NotesFileHeading(std::string_view firmware) { return "# p18dis notes for " + std::string(firmware); }
+
 std::string NotesText(const Notes& notes, std::string_view firmware) {
-  std::string text = "# p18dis notes for " + std::string(firmware) + "\n";
-  if (notes.part) text += "part " + *notes.part + "\n";
-  if (notes.image) {
-    text += "image " + HexText(static_cast<std::int32_t>(*notes.image >> 32), 8) +
-            HexText(static_cast<std::int32_t>(*notes.image & UINT32_MAX), 8) + "\n";
-  }
-  for (const MarkNote& mark : notes.marks) {
-    text += std::string(mark.kind == MarkKind::Code ? "code " : "data ") + AddressWord(mark.begin) + " " +
-            AddressWord(mark.end) + "\n";
-  }
-  for (const NameNote& name : notes.names) text += "name " + AddressWord(name.at) + " " + name.name + "\n";
-  for (const CommentNote& comment : notes.comments) {
-    text += "comment " + AddressWord(comment.at) + " " + comment.text + "\n";
-  }
-  const std::vector<Fingerprint>& prints = notes.fingerprints;
-  if (!prints.empty()) text += "# the bytes the notes stand on, to tell which still hold when the image changes\n";
-  for (const Fingerprint& print : prints) {
-    text += "bytes " + AddressWord(print.begin) + " " + AddressWord(print.end) + " " +
-            HexText(static_cast<std::int32_t>(print.digest), 8) + "\n";
+  std::string text = NotesFileHeading(firmware) + "\n";
+  bool digests = false;
+  for (const NoteEntry& entry : EntriesOf(notes)) {
+    if (entry.kind == NoteKind::Bytes && !std::exchange(digests, true)) {
+      text += "# the bytes the notes stand on, to tell which still hold when the image changes\n";
+    }
+    text += LineText(entry) + "\n";
   }
   return text;
 }

@@ -30,6 +30,9 @@ mkdir -p "$data"
 [[ -f $data/lines.hex ]] || "$bin/p18dis-gen-hex" lines 1000000 "$data/lines.hex"
 [[ -f $data/program.hex ]] || "$bin/p18dis-gen-hex" program 2048 "$data/program.hex"
 [[ -f $data/PIC18F57Q99.PIC ]] || "$bin/p18dis-gen-hex" pack 2560 "$data/PIC18F57Q99.PIC"
+# Notes files that are junk: 100 MB of random bytes, and a million lines that are no note.
+[[ -f $data/junk.p18dis ]] || head -c 100000000 /dev/urandom | tr -d '\032' >"$data/junk.p18dis"
+[[ -f $data/bad-lines.p18dis ]] || yes 'bogus line' | head -n 1000000 >"$data/bad-lines.p18dis"
 
 # Wall time in seconds of one run of the command, its output thrown away.
 seconds() {
@@ -125,6 +128,14 @@ packed=(--pack "$data/PIC18F57Q99.PIC" --source --processor 18F57Q99 "$full")
 with_pack=$(median_seconds "$bin/p18dis-list" "${packed[@]}")
 echo "--source with a 2.5 MB pack $with_pack s   limit 3 x listing + 0.05 s = $(echo "scale=4; 3 * $listing + 0.05" | bc) s" \
   "  peak resident $(peak_mb "$bin/p18dis-list" "${packed[@]}") MB"
+
+echo
+echo "== --source of the 128 KB image with a notes file of junk, median of $runs runs"
+quiet() { "$@" 2>/dev/null; }
+echo "peak resident: $(peak_mb "$bin/p18dis-list" --source "$full") MB without notes," \
+  "$(peak_mb "$bin/p18dis-list" --source --notes "$data/junk.p18dis" "$full") MB with 100 MB of random bytes"
+echo "a million bad lines: $(median_seconds quiet "$bin/p18dis-list" --source --notes "$data/bad-lines.p18dis" "$full") s" \
+  "beside $source s without notes"
 
 echo
 echo "== Window (offscreen): the same path as File, Open beside a bare QPlainTextEdit"

@@ -21,7 +21,8 @@ void WriteNotesHeard(const Notes& notes, const NotesHeard& heard, SourceLines& l
   AddComment(lines, "With the notes of " + Printable(heard.file) + ": " + Counted(notes.names.size(), "name") + ", " +
                         Counted(notes.comments.size(), "comment") + ", " +
                         Counted(static_cast<std::size_t>(marked(MarkKind::Code)), "code range") + ", " +
-                        Counted(static_cast<std::size_t>(marked(MarkKind::Data)), "data range") + ".");
+                        Counted(static_cast<std::size_t>(marked(MarkKind::Data)), "data range") + ", " +
+                        Counted(notes.ramNames.size(), "RAM name") + ".");
   if (heard.imageChanged) {
     AddComment(lines, "The image has changed since the notes were written: " + Counted(heard.changed, "note") +
                           " whose bytes changed " + (heard.changed == 1 ? "is" : "are") + " left out.");

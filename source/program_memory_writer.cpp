@@ -14,6 +14,9 @@
 namespace p18dis {
 namespace {
 
+// The column a tab after a label takes the mnemonic to.
+constexpr std::ptrdiff_t kLabelColumn = 8;
+
 // Room enough for any line of program memory: a label, an instruction of
 // two words or the directive of a data item, and the note or comment after
 // it; or a line of data, each byte in its longest form; and a label of the reader's name.
@@ -97,17 +100,22 @@ void WriteProgramMemory(const Program& program, SourceLines& lines, std::vector<
     char* out = lines.Begin(room);
     // A name the reader gives stands once, where the code and its data share an address.
     const bool named = program.NameAt(ByteAddressOf(address));
+    // A label as wide as the label's column stands on a line of its own, so
+    // that what follows keeps the column a tab takes it to.
+    const auto longer = [](const char* label, const char* end) { return end - label >= kLabelColumn; };
     if (program.DataLabelled(address) && !(named && program.Labelled(address))) {
+      const char* label = out;
       out = WriteDataLabel(out, program, address);
-      if (program.Labelled(address)) {
+      if (program.Labelled(address) || longer(label, out)) {
         lines.End(out);
         out = lines.Begin(room);
       }
     }
     if (program.Labelled(address)) {
+      const char* label = out;
       out = WriteCodeLabel(out, program, address);
       // A runtime routine's name in the comment stands apart from the label, which it does not name.
-      if (item.Kind() == ItemKind::Instruction && RuntimeCalled(program, i)) {
+      if ((item.Kind() == ItemKind::Instruction && RuntimeCalled(program, i)) || longer(label, out)) {
         lines.End(out);
         out = lines.Begin(room);
       }

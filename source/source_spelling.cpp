@@ -35,6 +35,13 @@ char* SourceSpelling::DataAddress(char* out, std::uint32_t address) const {
   return WriteQuotedHex(out, address, 3);
 }
 
+char* SourceSpelling::AddressLiteral(char* out, std::uint32_t address) const {
+  if (program_.notes.RamNameAt(address)) {
+    if (const auto name = program_.symbols.Register(address)) return WriteText(out, *name);
+  }
+  return OperandSpelling::AddressLiteral(out, address);
+}
+
 char* SourceSpelling::Target(char* out, const Instruction& instruction, std::int32_t target) const {
   if (program_.labelled.ContainsTarget(target))
     return WriteCodeLabel(out, program_, WordAddress(static_cast<std::uint32_t>(target)));

@@ -23,6 +23,8 @@ class SourceSpelling : public OperandSpelling {
   char* File(char* out, std::uint32_t file, std::uint32_t access) const override;
   char* Bit(char* out, std::uint32_t file, std::uint32_t access, std::uint32_t bit) const override;
   char* DataAddress(char* out, std::uint32_t address) const override;
+  // By the reader's name of the address, where the notes give one.
+  char* AddressLiteral(char* out, std::uint32_t address) const override;
   char* Target(char* out, const Instruction& instruction, std::int32_t target) const override;
   char* Literal(char* out, std::uint32_t value, bool character) const override;
   bool KeepsEmptyOperands() const override { return false; }

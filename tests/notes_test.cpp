@@ -269,7 +269,9 @@ TEST(SourceWithNotes, AMarkOfDataPartsAnInstructionsWords) {
   const std::vector<std::string> noted = SourceWith("data 0024 0028\nname 0026 second_word\n");
   EXPECT_THAT(noted, HasLine("; second_word: named in the notes"));
   EXPECT_THAT(noted, HasLine("\tDB\tH'20',H'EC'"));
-  EXPECT_THAT(noted, HasLine("second_word\tDB\tH'00',H'F0'"));
+  // A name as wide as the label's column stands on a line of its own.
+  EXPECT_THAT(noted, HasLine("second_word"));
+  EXPECT_THAT(noted, HasLine("\tDB\tH'00',H'F0'"));
   EXPECT_EQ(std::ranges::count_if(noted, [](const std::string& line) { return line.ends_with("CALL\tC_0040"); }), 1);
 }
 
@@ -280,11 +282,13 @@ TEST(SourceWithNotes, ARoutinesHeaderGoesByTheReadersName) {
 
 TEST(CrossReferences, TheCallsOfARoutineAndTheUsesOfRam) {
   const Program program = Analyse(ImageOfWords(0, kProgram), *Part::WithDeviceData("18F452"));
+  // Each use with the routine it stands in.
+  const WordAddress main(0x20 / 2), blink(0x40 / 2), reset(0);
   EXPECT_EQ(UsesOfProgramAddress(program, ByteAddress(0x40)),
-            (std::vector<Use>{{ByteAddress(0x20), UseKind::Calls}, {ByteAddress(0x24), UseKind::Calls}}));
+            (std::vector<Use>{{ByteAddress(0x20), UseKind::Calls, main}, {ByteAddress(0x24), UseKind::Calls, main}}));
   EXPECT_EQ(UsesOfProgramAddress(program, ByteAddress(0x20)),
-            (std::vector<Use>{{ByteAddress(0x00), UseKind::JumpsTo}}));
-  EXPECT_EQ(UsesOfDataAddress(program, 0x20), (std::vector<Use>{{ByteAddress(0x42), UseKind::Writes}}));
+            (std::vector<Use>{{ByteAddress(0x00), UseKind::JumpsTo, reset}}));
+  EXPECT_EQ(UsesOfDataAddress(program, 0x20), (std::vector<Use>{{ByteAddress(0x42), UseKind::Writes, blink}}));
   EXPECT_THAT(UsesOfDataAddress(program, 0x21), IsEmpty());
   EXPECT_EQ(DataAddressesOf(program, *program.IndexAt(0x42 / 2)), (std::vector<std::uint32_t>{0x20}));
 }
@@ -293,8 +297,9 @@ TEST(CrossReferences, MovffReadsOneAndWritesTheOther) {
   // GOTO 0004h; MOVFF 025h,PORTB (F81h); BRA $.
   const Program program =
       Analyse(ImageOfWords(0, {0xEF02, 0xF000, 0xC025, 0xFF81, 0xD7FF}), *Part::WithDeviceData("18F452"));
-  EXPECT_EQ(UsesOfDataAddress(program, 0x025), (std::vector<Use>{{ByteAddress(0x04), UseKind::Reads}}));
-  EXPECT_EQ(UsesOfDataAddress(program, 0xF81), (std::vector<Use>{{ByteAddress(0x04), UseKind::Writes}}));
+  const WordAddress routine(0x04 / 2);
+  EXPECT_EQ(UsesOfDataAddress(program, 0x025), (std::vector<Use>{{ByteAddress(0x04), UseKind::Reads, routine}}));
+  EXPECT_EQ(UsesOfDataAddress(program, 0xF81), (std::vector<Use>{{ByteAddress(0x04), UseKind::Writes, routine}}));
 }
 
 TEST(RoutineList, EachEntryWithItsSizeAndCallers) {

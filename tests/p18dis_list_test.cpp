@@ -692,8 +692,8 @@ TEST_F(ListerTest, NotesTellWhatIsWrongWithThem) {
   EXPECT_EQ(source.status, 0);
   EXPECT_EQ(source.err, "p18dis-list: warning: " + hex + ".p18dis:2: 'PORTB' is a register of the 18F452\n" +
                             "p18dis-list: warning: " + hex + ".p18dis:3: 'bogus' is no kind of note: part, image, " +
-                            "name, comment, code, data or bytes, then what it says\n" + "p18dis-list: warning: " + hex +
-                            ".p18dis:4: a comment holds no control byte but tabs\n");
+                            "name, comment, code, data, ram or bytes, then what it says\n" +
+                            "p18dis-list: warning: " + hex + ".p18dis:4: a comment holds no control byte but tabs\n");
   EXPECT_NE(source.out.find("\nstart\t"), std::string::npos);
 
   const auto missing = RunLister({"--source", "--notes", Path("none.p18dis"), hex});
@@ -719,7 +719,7 @@ TEST_F(ListerTest, NotesOfJunkGiveBoundedPrintableMessages) {
   const std::vector<std::string> lines = testing::SplitLines(source.err, "\n");
   ASSERT_EQ(lines.size(), 101u);
   EXPECT_EQ(lines[0], "p18dis-list: warning: " + hex + ".p18dis:1: '\\x01\\x1B[2J\\xFF\\xC3' is no kind of note: " +
-                          "part, image, name, comment, code, data or bytes, then what it says");
+                          "part, image, name, comment, code, data, ram or bytes, then what it says");
   EXPECT_EQ(lines[99].substr(0, lines[99].find(": '")), "p18dis-list: warning: " + hex + ".p18dis:100");
   EXPECT_EQ(lines[100], "p18dis-list: warning: " + hex + ".p18dis: 4901 more problems are not shown");
   for (const std::string& line : lines) {

@@ -133,9 +133,10 @@ class SourceRoundTrip : public ::testing::Test {
     }
   }
 
-  std::string RoundTripText(const std::string& text, const std::vector<std::string>& options = {}) {
+  std::string RoundTripText(const std::string& text, const std::vector<std::string>& options = {},
+                            std::string_view warning = {}) {
     const std::string hex = directory_.Write("input.hex", text);
-    return RoundTrip(hex, options);
+    return RoundTrip(hex, options, warning);
   }
 
   // Every byte the original defines has its value, and the assembled image
@@ -242,7 +243,7 @@ TEST_F(SourceRoundTrip, WithTheReadersNotes) {
   // The same notes elsewhere, named on the command line.
   const std::string elsewhere = directory_.Write("elsewhere.notes", "name 0040 flash_led\n");
   const std::string other = RoundTrip(hex, {"--processor", "18F452", "--notes", elsewhere});
-  EXPECT_NE(other.find("\nflash_led\tMOVLW"), std::string::npos);
+  EXPECT_NE(other.find("\nflash_led\n\tMOVLW"), std::string::npos);
   EXPECT_EQ(other.find("blink"), std::string::npos);
 }
 
@@ -329,8 +330,10 @@ TEST_F(SourceRoundTrip, PartOfAPack) {
 
 class GeneratedRoundTrip : public SourceRoundTrip, public ::testing::WithParamInterface<int> {};
 
+// Its records overlap, some with other bytes, which the lister warns of.
 TEST_P(GeneratedRoundTrip, MixedImage) {
-  RoundTripText(bench::Collect([](const bench::TextOutput& output) { bench::MixedImage(GetParam(), output); }));
+  RoundTripText(bench::Collect([](const bench::TextOutput& output) { bench::MixedImage(GetParam(), output); }), {},
+                "p18dis-list: warning: ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedRoundTrip, ::testing::Range(1, 9));

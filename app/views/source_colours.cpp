@@ -3,14 +3,21 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringView>
+#include <string_view>
+
+#include "base/gpasm_words.h"
 
 namespace {
 
 // What gpasm takes as a directive where a mnemonic would stand.
 const QSet<QString>& Directives() {
-  static const QSet<QString> directives = {QStringLiteral("ORG"),    QStringLiteral("DB"),        QStringLiteral("DW"),
-                                           QStringLiteral("EQU"),    QStringLiteral("LIST"),      QStringLiteral("END"),
-                                           QStringLiteral("CONFIG"), QStringLiteral("ERRORLEVEL")};
+  static const QSet<QString> directives = [] {
+    QSet<QString> words;
+    for (const std::string_view directive : p18dis::kGpasmDirectives) {
+      words << QString::fromLatin1(directive.data(), static_cast<qsizetype>(directive.size()));
+    }
+    return words;
+  }();
   return directives;
 }
 
@@ -60,8 +67,17 @@ void SourceColours::Paint(qsizetype from, qsizetype count, Kind kind) {
   setFormat(static_cast<int>(from), static_cast<int>(count), ColourOf(kind));
 }
 
+void SourceColours::SetNames(const QStringList& names) {
+  QStringList escaped;
+  for (const QString& name : names) escaped << QRegularExpression::escape(name);
+  names_ = escaped.isEmpty() ? QRegularExpression()
+                             : QRegularExpression(QStringLiteral("(?<![\\w.])(?:%1)(?![\\w])").arg(escaped.join(u'|')));
+  rehighlight();
+}
+
 void SourceColours::highlightBlock(const QString& line) {
-  static const QRegularExpression label(QStringLiteral("\\b[CT]_[0-9A-F]{4,8}\\b"));
+  // p18dis's own labels, and the word a line starts with: a label gpasm defines.
+  static const QRegularExpression label(QStringLiteral("\\b[CT]_[0-9A-F]{4,8}\\b|^\\w+"));
   // A number is a token of its own: the digits of a name such as 18F46K42 are none.
   static const QRegularExpression number(QStringLiteral("(?<![\\w'])(?:[HDBAhdba]'[^']*'|\\d+)(?![\\w'])"));
   QList<Quoted> strings;
@@ -85,8 +101,11 @@ void SourceColours::highlightBlock(const QString& line) {
     const auto match = matches.next();
     Paint(match.capturedStart(), match.capturedLength(), Kind::Number);
   }
-  for (auto matches = label.globalMatch(code); matches.hasNext();) {
-    const auto match = matches.next();
-    Paint(match.capturedStart(), match.capturedLength(), Kind::Label);
+  for (const QRegularExpression* labels : {&label, static_cast<const QRegularExpression*>(&names_)}) {
+    if (!labels->isValid() || labels->pattern().isEmpty()) continue;
+    for (auto matches = labels->globalMatch(code); matches.hasNext();) {
+      const auto match = matches.next();
+      Paint(match.capturedStart(), match.capturedLength(), Kind::Label);
+    }
   }
 }

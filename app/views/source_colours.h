@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QColor>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QSyntaxHighlighter>
 
 class SourceColours : public QSyntaxHighlighter {
@@ -15,10 +17,14 @@ class SourceColours : public QSyntaxHighlighter {
   static QColor ColourOf(Kind kind);
 
   explicit SourceColours(QTextDocument* document);
+  // The reader's names, coloured as the labels they stand for, wherever they stand.
+  void SetNames(const QStringList& names);
 
  protected:
   void highlightBlock(const QString& line) override;
 
  private:
   void Paint(qsizetype from, qsizetype count, Kind kind);
+
+  QRegularExpression names_;  // the reader's names as words; none when empty
 };

@@ -16,6 +16,7 @@
 #include "base/labels.h"
 #include "forms/output_forms.h"
 #include "hex/file_byte_source.h"
+#include "source/named_labels.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ QString AddressText(std::uint32_t address) { return AddressDigits(address) + u'h
 SourceView::SourceView(QWidget* parent)
     : QObject(parent), view_(new QPlainTextEdit(parent)), text_(new DocumentText(view_->document())) {
   view_->setObjectName(QStringLiteral("SourceView1"));
-  new SourceColours(view_->document());
+  colours_ = new SourceColours(view_->document());
   pump_ = new FormPump(parent->window(), view_, text_, kBuffersPerTurn);
   connect(pump_, &FormPump::finished, this, &SourceView::Made);
   // The source before stays until the new one comes: a file that fails leaves it.
@@ -59,6 +60,10 @@ SourceView::SourceView(QWidget* parent)
        [](qulonglong address) { return AddressText(static_cast<std::uint32_t>(address)); },
        [this](const LabelNavigator&, qulonglong address) {
          return LineOfAddress(p18dis::ByteAddress(static_cast<std::uint32_t>(address)));
+       },
+       [this](const QString& label) -> std::optional<qulonglong> {
+         const std::optional<p18dis::ByteAddress> address = AddressOfLabel(label);
+         return address ? std::optional<qulonglong>(address->Value()) : std::nullopt;
        }});
 }
 
@@ -113,8 +118,10 @@ void SourceView::Made(const FormPump::Outcome& outcome) {
   QStringList names;
   if (made_.program) {
     for (const p18dis::NameNote& name : made_.program->notes.names) names << QString::fromStdString(name.name);
+    for (const p18dis::RamNameNote& ram : made_.program->notes.ramNames) names << QString::fromStdString(ram.name);
   }
   navigator_->SetNames(names);
+  colours_->SetNames(names);
   SetSaved();
   end(Ending::Whole);
 }
@@ -129,9 +136,8 @@ std::optional<std::pair<p18dis::ByteAddress, p18dis::ByteAddress>> SourceView::B
 void SourceView::GoTo(p18dis::ByteAddress address) { navigator_->GoTo(AddressDigits(address.Value())); }
 
 std::optional<p18dis::ByteAddress> SourceView::AddressOfLabel(const QString& label) const {
-  const QTextBlock line = navigator_->LineOf(label);
-  if (!line.isValid()) return std::nullopt;
-  return AddressOfLine(line.blockNumber());
+  if (!made_.program) return std::nullopt;
+  return p18dis::AddressOfLabel(*made_.program, label.toStdString());
 }
 
 bool SourceView::Edited() const { return view_->document()->isModified(); }

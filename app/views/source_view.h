@@ -21,6 +21,7 @@
 #include "parts/part.h"
 
 class DocumentText;
+class SourceColours;
 class LabelNavigator;
 class QPlainTextEdit;
 class QWidget;
@@ -65,7 +66,8 @@ class SourceView : public QObject {
   const QStringList& Warnings() const { return warnings_; }
   // Goes to the line that holds `address`, remembering the way back.
   void GoTo(p18dis::ByteAddress address);
-  // The address of `label`, a label of the source or the reader's name, if the source has it.
+  // The byte address `label` stands for, a label of the source (at an odd
+  // byte too) or the reader's name, if the source has it.
   std::optional<p18dis::ByteAddress> AddressOfLabel(const QString& label) const;
   // What makes the source into the view: whether it is at it, and the
   // signals that tell how far it has come.
@@ -88,6 +90,7 @@ class SourceView : public QObject {
   QPlainTextEdit* view_;
   DocumentText* text_;
   LabelNavigator* navigator_;
+  SourceColours* colours_;
   FormPump* pump_;
   AddressMap lines_;
   QString madeFrom_;

@@ -74,7 +74,7 @@ Views::Views(QWidget* parent, CommandGate* gate)
   keptNotice_->hide();
   connect(this, &Views::sourceMade, this, &Views::ShowKeptNotice);
   connect(this, &Views::shown, this, &Views::ShowKeptNotice);
-  notes_ = new NotesBook(this);
+  notes_ = new NotesBook(window_, this);
   notesNotice_ = new QLabel(parent);
   notesNotice_->setObjectName(QStringLiteral("NotesNotice"));
   notesNotice_->setWordWrap(true);

@@ -168,20 +168,23 @@ class NotesWindowTest : public QObject {
     QVERIFY(Source()->toPlainText().contains(QStringLiteral("; With the notes of pic18f4550-demo.hex.p18dis")));
   }
 
+  // A name refused comes back in the box, as typed, with the reason; Cancel leaves the notes as they were.
   void aNameThatClashesIsRefusedWithItsReason() {
     PutCaretOn(QStringLiteral("C_006E\tRETURN"));
-    QString said;
+    QString said, kept;
     ModalDriver driver;
     driver.Then<QInputDialog>([](QInputDialog* dialog) {
       dialog->setTextValue(QStringLiteral("PORTB"));
       dialog->accept();
     });
-    driver.Then<QMessageBox>([&said](QMessageBox* box) {
-      said = box->text() + u' ' + box->informativeText();
-      box->accept();
+    driver.Then<QInputDialog>([&](QInputDialog* dialog) {
+      said = dialog->labelText();
+      kept = dialog->textValue();
+      dialog->reject();
     });
     QVERIFY(driver.Run([&] { QTest::keyClick(Source(), Qt::Key_F2); }));
     QVERIFY2(said.contains(QStringLiteral("'PORTB' is a register of the 18F4550")), qPrintable(said));
+    QCOMPARE(kept, QStringLiteral("PORTB"));
     QVERIFY(HasLine(QStringLiteral("C_006E\tRETURN")));
     QVERIFY(!QFile::exists(file_ + ".p18dis"));
   }
